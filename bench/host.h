@@ -1,0 +1,202 @@
+// The bench's host: loads modules, serves their panel service calls and drives their gauges.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/module_file.h"
+#include "bench/needle.h"
+#include "bench/views.h"
+
+namespace bench {
+
+struct ServiceCall {
+    std::string service;
+    Address args[3];
+};
+
+struct KeyEvent {
+    uint32_t id;
+    uint32_t value;
+    bool operator==(const KeyEvent&) const = default;
+};
+
+struct SoundCall {
+    std::string path;
+    uint32_t flags;
+};
+
+// One gauge a module lists, as validated when the module was loaded.
+struct GaugeInfo {
+    GaugeHeaderView header;
+    std::string name;
+    uint32_t version;
+};
+
+class Module {
+public:
+    const ModuleFile& file() const { return *file_; }
+    const std::vector<GaugeInfo>& gauges() const { return gauges_; }
+    const GaugeInfo* find(const std::string& name) const;
+    // A picture of this module; pictures that elements name were checked when it was loaded.
+    const Picture* picture(uint32_t id) const;
+    // The id step from a strip's or sprite's picture to its mask: 3 or 1 by module family.
+    uint32_t mask_step() const { return mask_step_; }
+    Address linkage() const { return linkage_; }
+    Address import_table() const { return import_table_; }
+
+private:
+    friend class Host;
+    std::unique_ptr<ModuleFile> file_;
+    Address linkage_ = 0;
+    Address import_table_ = 0;
+    std::vector<GaugeInfo> gauges_;
+    uint32_t mask_step_ = 3;
+    mutable std::map<uint32_t, std::optional<Picture>> pictures_;
+};
+
+// What the host shows of one element after the last update; a renderer only reads it.
+struct ElementState {
+    Address record = 0;
+    Kind kind = Kind::StaticImage;
+    int depth = 0;                 // place in the chain: 0 for the background
+    bool updated = false;          // an update has given it values
+    double value[3] = {0, 0, 0};   // axis values: needle or icon [0]; x, y; sprite x, y, rotation
+    double needle_deg = 0;         // screen angle the needle picture's right side points at
+    double strip_offset_px[2] = {0, 0};  // where the window starts within the strip, x and y
+    int window_px[2] = {0, 0};     // MovingImage and Sprite window: the mask's size
+    double slide_px[2] = {0, 0};   // Slider and Sprite movement
+    double sprite_deg = 0;         // Sprite turn, clockwise on screen
+    int icon_state = 0;
+
+    ElementView view() const { return {record}; }
+};
+
+struct GaugeOptions {
+    int width_px = 0;              // drawn width; 0 draws the background at its own width
+    uint32_t install_parameter = 0;
+    uint32_t generate_parameter = 0;
+};
+
+class Host;
+
+class Gauge {
+public:
+    const GaugeInfo& info() const { return info_; }
+    const Module& module() const { return module_; }
+    const std::vector<ElementState>& elements() const { return elements_; }
+    const ElementState* element(int depth) const;
+    int drawn_width() const { return drawn_w_; }
+    int drawn_height() const { return drawn_h_; }
+    int background_width() const { return background_w_; }
+    int background_height() const { return background_h_; }
+    bool mouse_registered() const { return mouse_registered_; }
+    Address mouse_areas() const { return mouse_areas_; }
+    bool running() const { return running_; }
+    uint32_t query_result() const { return query_result_; }
+
+private:
+    friend class Host;
+    Gauge(Host& host, const Module& module, const GaugeInfo& info, const GaugeOptions& options);
+
+    struct HostImageRecord {
+        uint32_t host_0 = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        uint32_t host_12[5] = {};
+    };
+
+    Host& host_;
+    const Module& module_;
+    GaugeInfo info_;
+    GaugeOptions options_;
+    int background_w_ = 0, background_h_ = 0, drawn_w_ = 0, drawn_h_ = 0;
+    Address installed_root_ = 0;
+    std::vector<ElementState> elements_;
+    std::vector<std::unique_ptr<HostImageRecord>> images_;
+    std::map<Address, double> needle_unwrapped_deg_;
+    Address mouse_areas_ = 0;
+    int mouse_size_[2] = {0, 0};
+    bool mouse_registered_ = false;
+    bool running_ = false;
+    uint32_t query_result_ = 0;
+};
+
+class Host {
+public:
+    Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Loads and checks a module, hands it the services table and opens it.
+    // Throws BenchError naming the file and what is wrong with it.
+    Module& load(const std::string& path);
+
+    // Starts a gauge of a loaded module: query, install, initialize.
+    Gauge& start(const Module& module, const std::string& gauge_name, const GaugeOptions& options = {});
+    // One panel update of a gauge: update, generate, draw.
+    void update(Gauge& gauge);
+    // Removes a gauge from the panel (kill); its record stays readable until the host goes.
+    void kill(Gauge& gauge);
+    // Advances the tick counter by one for each tick and updates every running gauge each time.
+    void run_ticks(int ticks);
+
+    // A click at a point of the gauge as drawn, in pixels from its top-left.
+    void click(Gauge& gauge, int x_px, int y_px);
+
+    void set(uint32_t token, double value) { variables_[token] = value; }
+    double value(uint32_t token) const;
+
+    const std::vector<ServiceCall>& calls() const { return calls_; }
+    const std::vector<KeyEvent>& key_events() const { return key_events_; }
+    const std::vector<SoundCall>& sounds() const { return sounds_; }
+    void clear_records();
+
+    // Called by the services table; public so the table's routines can reach them.
+    uint32_t service_query(Address root);
+    void service_install(Address root, uint32_t parameter);
+    void service_initialize(Address root);
+    void service_update(Address root);
+    void service_generate(Address root, uint32_t parameter);
+    void service_draw(Address root);
+    void service_release(Address root);
+    void service_prepare_mouse(Address areas, Address header, Address size);
+    void service_register_mouse(Address areas, Address header);
+    void service_withdraw_mouse(Address areas, Address header);
+    void service_key_event(uint32_t id, uint32_t value);
+    void service_bind(Address variable);
+    void service_refresh(Address variable);
+    void service_sound(const char* path, uint32_t flags);
+
+    static Host* current();
+    static constexpr uint32_t kTickToken = 1;
+
+private:
+    void record(const char* service, Address a = 0, Address b = 0, Address c = 0);
+    void fail(const std::string& why);
+    void throw_pending(const Gauge& gauge);
+    Gauge* driving(const char* service);
+    void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
+    void install_tree(Gauge& gauge, Address root);
+    void update_tree(Gauge& gauge, Address root);
+    void update_element(Gauge& gauge, ElementState& state);
+    double evaluate_axis(const Gauge& gauge, Address element, const AxisLayout& axis);
+    void send_key_event(uint32_t id, uint32_t value);
+
+    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<std::unique_ptr<Gauge>> gauges_;
+    std::map<uint32_t, double> variables_;
+    std::vector<Address> bound_;
+    std::vector<ServiceCall> calls_;
+    std::vector<KeyEvent> key_events_;
+    std::vector<SoundCall> sounds_;
+    std::string pending_error_;
+    Gauge* driving_ = nullptr;
+    Host* previous_ = nullptr;
+};
+
+} // namespace bench

@@ -1,0 +1,68 @@
+// The shipped DLLs as the Windows loader sees them: exports, imports and bitmap resources.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "bench/pe_file.h"
+#include "bench/picture.h"
+#include "support.h"
+
+namespace {
+
+struct Resource {
+    uint32_t id;
+    int width, height;
+};
+
+struct ShippedModule {
+    const char* stem;
+    std::set<std::string> imports;  // DLL names, upper case
+    std::vector<Resource> bitmaps;
+};
+
+const std::set<std::string> kBaseImports = {"KERNEL32.DLL", "MSVCRT.DLL"};
+
+const ShippedModule kModules[] = {
+    {"Zarek_AOA", kBaseImports, {{200, 276, 276}, {300, 181, 21}}},
+};
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+TEST(ShippedDll, ExportsImportsAndBitmaps) {
+    for (const ShippedModule& m : kModules) {
+        SCOPED_TRACE(m.stem);
+        std::string error;
+        const auto pe = bench::read_pe_file(test::module_path(m.stem), error);
+        ASSERT_TRUE(pe) << error;
+        EXPECT_EQ(pe->machine, 0x14c) << "i386";
+        EXPECT_TRUE(pe->is_dll);
+        std::vector<std::string> exports = pe->exports;
+        std::sort(exports.begin(), exports.end());
+        EXPECT_EQ(exports, (std::vector<std::string>{"ImportTable", "Linkage"}));
+
+        std::set<std::string> imports;
+        for (const bench::PeImport& imp : pe->imports)
+            imports.insert(upper(imp.dll));
+        EXPECT_EQ(imports, m.imports);
+
+        ASSERT_EQ(pe->bitmaps.size(), m.bitmaps.size());
+        for (size_t i = 0; i < m.bitmaps.size(); ++i) {
+            const Resource& want = m.bitmaps[i];
+            EXPECT_EQ(pe->bitmaps[i].id, want.id);
+            const auto picture =
+                bench::parse_dib(pe->bitmaps[i].dib.data(), pe->bitmaps[i].dib.size(), error);
+            ASSERT_TRUE(picture) << "bitmap " << want.id << ": " << error;
+            EXPECT_EQ(picture->width, want.width) << "bitmap " << want.id;
+            EXPECT_EQ(picture->height, want.height) << "bitmap " << want.id;
+            EXPECT_EQ(picture->bits_per_pixel, 8) << "bitmap " << want.id;
+            EXPECT_EQ(picture->palette[0], bench::kTransparent) << "bitmap " << want.id;
+        }
+    }
+}
+
+} // namespace

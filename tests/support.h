@@ -1,0 +1,31 @@
+// Where the tests find the built modules, and small helpers shared by the test files.
+#pragma once
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "bench/host.h"
+
+namespace test {
+
+inline std::string module_path(const std::string& stem) {
+    return std::string(GAUGE_MODULE_DIR) + "/" + stem + GAUGE_MODULE_SUFFIX;
+}
+
+inline std::string fixture_path(const std::string& stem) {
+    return std::string(GAUGE_FIXTURE_DIR) + "/" + stem + GAUGE_MODULE_SUFFIX;
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Degrees between the needle's pointing direction and the direction from (px, py) to (tx, ty).
+inline double off_target_deg(double needle_deg, double px, double py, double tx, double ty) {
+    const double want_deg = std::atan2(ty - py, tx - px) * 180.0 / kPi;
+    return std::fabs(bench::fold_deg(needle_deg - want_deg));
+}
+
+} // namespace test
+
+namespace bench {
+inline void PrintTo(const KeyEvent& e, std::ostream* os) { *os << "{0x" << std::hex << e.id << ", " << std::dec << e.value << "}"; }
+} // namespace bench
