@@ -1,0 +1,41 @@
+// Digit extraction and the drums of counter displays: rolling drums and stepped drums.
+#pragma once
+#include <stdint.h>
+
+namespace gauge {
+
+// Truncation toward zero done in floating point, so that no value a 32-bit integer cannot
+// hold is ever converted to one.
+inline double trunc_toward_zero(double a) { return __builtin_trunc(a); }
+
+// a = v * scale, then `steps` times a = (a - trunc(a)) * 10. trunc(result) is the digit and the
+// rest the fraction the lower digits make of it. A value that is not finite gives 0.
+inline double digit_extraction(double v, double scale, int steps) {
+    if (!__builtin_isfinite(v))
+        return 0.0;
+    double a = v * scale;
+    for (int i = 0; i < steps; ++i)
+        a = (a - trunc_toward_zero(a)) * 10.0;
+    return a;
+}
+
+// Position of the lowest rolling drum: it turns continuously with its digit and fraction.
+inline double rolling_drum_lowest(double a) { return a * 10.0; }
+
+// Position of a rolling drum above the lowest: it stands on its digit until the lower digits'
+// fraction passes `threshold`, then turns one digit with `gain` (gain * (1 - threshold) = 1).
+inline double rolling_drum(double a, double threshold, double gain) {
+    const double t = trunc_toward_zero(a);
+    const double f = a - t;
+    if (f >= threshold)
+        return (t + (f - threshold) * gain) * 10.0;
+    return t * 10.0;
+}
+
+// Position of a stepped drum: whole digits only, 10 x digit formed as an integer.
+inline double stepped_drum(double v, double scale, int steps) {
+    const int32_t digit = static_cast<int32_t>(trunc_toward_zero(digit_extraction(v, scale, steps)));
+    return static_cast<double>(10 * digit);
+}
+
+} // namespace gauge
