@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 
 #include "art/recipe.h"
