@@ -65,7 +65,9 @@ private:
 } // namespace
 
 std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A bare file name would make dlopen search the library path instead of opening the file.
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
         throw BenchError(path + ": not a loadable module (" + (why ? why : "unknown reason") + ")");

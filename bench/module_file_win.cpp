@@ -12,6 +12,9 @@ std::string last_error_text() {
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
                    sizeof text, nullptr);
     std::string s = text;
+    // Some system texts carry an insert for the file name that FormatMessage left in place.
+    for (size_t at = s.find("%1"); at != std::string::npos; at = s.find("%1"))
+        s.replace(at, 2, "the file");
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
         s.pop_back();
     return s.empty() ? "error " + std::to_string(code) : s;
