@@ -12,12 +12,6 @@ constexpr size_t kMaxFailures = 64;
 constexpr uint32_t kMaxCalibration = 256;
 constexpr size_t kMaxMouseAreas = 1024;
 
-std::string hex(Address a) {
-    char text[16];
-    snprintf(text, sizeof text, "0x%x", a);
-    return text;
-}
-
 bool known_kind(uint32_t kind) { return kind <= 6 && kind != 2; }
 
 bool code_or_null(Address fn, const ImageRange& image) { return fn == 0 || image.holds(fn, 1); }

@@ -21,12 +21,6 @@ constexpr uint32_t kServiceSlots = 0xa4 / 4;
 constexpr size_t kMaxGauges = 256;
 constexpr size_t kMaxNameLength = 255;
 
-std::string hex(Address a) {
-    char text[16];
-    snprintf(text, sizeof text, "0x%x", a);
-    return text;
-}
-
 Host& host() { return *g_current; }
 
 uint32_t BENCH_CALL query_elements(Address root) { return host().service_query(root); }

@@ -1,6 +1,7 @@
 // Reading module records by byte offset, and the address range a module's image occupies.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -39,6 +40,13 @@ Address address_of(T* p) {
 template <typename T>
 T* pointer_to(Address at) {
     return reinterpret_cast<T*>(static_cast<uintptr_t>(at));
+}
+
+// An address or code as messages show it: 0x followed by hex digits.
+inline std::string hex(uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", v);
+    return text;
 }
 
 // The bytes a loaded module occupies; every record pointer it hands over must lie inside.
