@@ -23,10 +23,25 @@ struct Row {
     double max;
 };
 
-// Rows are added with the gauges whose clicks they answer.
+// Rows are added with the gauges whose clicks they answer. A knob's top half (the increase
+// cursor) raises its value by one step, its bottom half lowers it, within what a pilot can set;
+// a value outside those limits, such as the store's 0 before any setting, goes to the nearer one.
+// clang-format off
 constexpr Row kRows[] = {
-    {0, 0, Effect::Set, 0, 0, 0},
+    // Altimeter setting, token 0x4c, inches of mercury: 0.01 a click, 28.00 to 31.00.
+    {0x1015b, 0x4c, Effect::Add, +0.01, 28.00, 31.00},
+    {0x1015c, 0x4c, Effect::Add, -0.01, 28.00, 31.00},
+    // Commanded altitude, token 0x6d, feet: 100 a click, 0 to 99900, as far as five drums show.
+    {0x10164, 0x6d, Effect::Add, +100,  0,     99900},
+    {0x10165, 0x6d, Effect::Add, -100,  0,     99900},
+    // Commanded Mach, token 0x76: 0.01 a click, over the Mach tape's 0.40 to 3.20.
+    {0x1017c, 0x76, Effect::Add, +0.01, 0.40,  3.20},
+    {0x1017d, 0x76, Effect::Add, -0.01, 0.40,  3.20},
+    // Commanded airspeed, token 0x74, knots: 1 a click, from the tape's 40 to 999, three drums' most.
+    {0x10168, 0x74, Effect::Add, +1,    40,    999},
+    {0x10169, 0x74, Effect::Add, -1,    40,    999},
 };
+// clang-format on
 
 } // namespace
 

@@ -9,6 +9,14 @@ struct PixelPoint {
     int y_px;
 };
 
+// A rectangle on a gauge picture: its top-left corner and size, in pixels.
+struct PixelBox {
+    int x_px;
+    int y_px;
+    int width_px;
+    int height_px;
+};
+
 // A picture's resource id and size.
 struct PictureSize {
     unsigned id;

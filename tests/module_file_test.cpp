@@ -26,6 +26,12 @@ const std::set<std::string> kBaseImports = {"KERNEL32.DLL", "MSVCRT.DLL"};
 
 const ShippedModule kModules[] = {
     {"Zarek_AOA", kBaseImports, {{200, 276, 276}, {300, 181, 21}}},
+    {"pellan_altimeter", kBaseImports,
+     {{100, 210, 350}, {110, 10, 504}, {113, 35, 264}, {120, 60, 4620}, {123, 60, 220}, {130, 32, 660},
+      {133, 32, 220}, {140, 40, 1156}, {143, 40, 156}, {150, 13, 231}, {153, 13, 21}}},
+    {"pellan_airspeed", kBaseImports,
+     {{100, 161, 350}, {110, 50, 940}, {113, 50, 220}, {120, 46, 1900}, {123, 46, 220}, {130, 36, 1180},
+      {133, 36, 220}, {140, 13, 231}, {143, 13, 21}}},
 };
 
 std::string upper(std::string s) {
