@@ -1,7 +1,5 @@
-// Digit extraction and the drums of counter displays: rolling drums and stepped drums.
+// Digit extraction and the rolling drums of counter displays (stepped drums: strips.h).
 #pragma once
-#include <stdint.h>
-
 namespace gauge {
 
 // Truncation toward zero done in floating point, so that no value a 32-bit integer cannot
@@ -30,12 +28,6 @@ inline double rolling_drum(double a, double threshold, double gain) {
     if (f >= threshold)
         return (t + (f - threshold) * gain) * 10.0;
     return t * 10.0;
-}
-
-// Position of a stepped drum: whole digits only, 10 x digit formed as an integer.
-inline double stepped_drum(double v, double scale, int steps) {
-    const int32_t digit = static_cast<int32_t>(trunc_toward_zero(digit_extraction(v, scale, steps)));
-    return static_cast<double>(10 * digit);
 }
 
 } // namespace gauge
