@@ -23,10 +23,20 @@ struct Row {
     double max;
 };
 
+// The attitude indicator's reference bar: each knob click moves token 612 one step.
+constexpr uint32_t kBarUpEvent = 0x1030e;
+constexpr uint32_t kBarDownEvent = 0x1030f;
+constexpr uint32_t kBarAdjustToken = 612;
+constexpr double kBarStep = 10;
+constexpr double kBarTravel = 100;
+
 // Rows are added with the gauges whose clicks they answer.
+// clang-format off
 constexpr Row kRows[] = {
-    {0, 0, Effect::Set, 0, 0, 0},
+    {kBarUpEvent,   kBarAdjustToken, Effect::Add, kBarStep,  -kBarTravel, kBarTravel},
+    {kBarDownEvent, kBarAdjustToken, Effect::Add, -kBarStep, -kBarTravel, kBarTravel},
 };
+// clang-format on
 
 } // namespace
 
