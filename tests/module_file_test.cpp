@@ -26,6 +26,11 @@ const std::set<std::string> kBaseImports = {"KERNEL32.DLL", "MSVCRT.DLL"};
 
 const ShippedModule kModules[] = {
     {"Zarek_AOA", kBaseImports, {{200, 276, 276}, {300, 181, 21}}},
+    {"HxVarn",
+     kBaseImports,
+     {{0x1000, 210, 192}, {0x1002, 160, 160}, {0x1003, 160, 160}, {0x1005, 50, 123}, {0x1007, 69, 5},
+      {0x1009, 60, 5}, {0x100b, 39, 35}, {0x100c, 39, 35}, {0x1300, 200, 200}, {0x1302, 143, 167},
+      {0x1304, 55, 7}, {0x1306, 55, 7}}},
 };
 
 std::string upper(std::string s) {
