@@ -85,6 +85,7 @@ using PlainRoutine = void(BENCH_CALL*)();
 using VariableCallback = double(BENCH_CALL*)(Address variable);
 using ElementCallback = double(BENCH_CALL*)(Address element);
 using MouseFunction = uint32_t(BENCH_CALL*)(int32_t* point, uint32_t flags);
+using GaugeCallback = void(BENCH_CALL*)(Address header, uint32_t service_id, uint32_t value);
 using ModuleRoutine = void(BENCH_CALL*)();
 
 template <typename Fn>
@@ -95,6 +96,13 @@ Fn as_fn(Address at) {
 const char* const kRoutineNames[] = {"query", "install", "initialize", "update", "generate", "draw", "kill"};
 
 double clamp_unit(double t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
+
+// A movement or turn that is not a number of pixels or degrees leaves the picture where it was,
+// as a needle given such a value stays put.
+void move_if_finite(double& shown, double wanted) {
+    if (std::isfinite(wanted))
+        shown = wanted;
+}
 
 } // namespace
 
@@ -278,6 +286,15 @@ Gauge& Host::start(const Module& module, const std::string& gauge_name, const Ga
     throw_pending(gauge);
     call_routine(gauge, Install, options.install_parameter);
     call_routine(gauge, Initialize);
+    if (info->version == kVersion2bc) {
+        // The module never registers a version 0x2bc list itself: the host takes it from the
+        // header, after ServiceInitialize so that no mouse function runs before it.
+        deliver_service(gauge, kServiceInitialize);
+        gauge.mouse_areas_ = info->header.mouse_areas();
+        gauge.mouse_size_[0] = gauge.drawn_w_;
+        gauge.mouse_size_[1] = gauge.drawn_h_;
+        gauge.mouse_registered_ = true;
+    }
     gauge.running_ = true;
     return gauge;
 }
@@ -285,6 +302,9 @@ Gauge& Host::start(const Module& module, const std::string& gauge_name, const Ga
 void Host::update(Gauge& gauge) {
     if (!gauge.running_)
         throw BenchError("gauge \"" + gauge.info_.name + "\" is not running");
+    // Before update_elements reads the elements' variables and calls their value callbacks.
+    if (gauge.info_.version == kVersion2bc)
+        deliver_service(gauge, kServiceUpdate);
     call_routine(gauge, Update);
     call_routine(gauge, Generate, gauge.options_.generate_parameter);
     call_routine(gauge, Draw);
@@ -294,6 +314,8 @@ void Host::kill(Gauge& gauge) {
     if (!gauge.running_)
         return;
     gauge.running_ = false;
+    if (gauge.info_.version == kVersion2bc)
+        gauge.mouse_registered_ = false;
     call_routine(gauge, Kill);
 }
 
@@ -304,6 +326,23 @@ void Host::run_ticks(int ticks) {
             if (g->running_)
                 update(*g);
     }
+}
+
+void Host::deliver_service(Gauge& gauge, uint32_t service_id, uint32_t value) {
+    if (gauge.info_.version != kVersion2bc || !gauge.info_.header.callback())
+        return;
+    Gauge* outer = driving_;
+    driving_ = &gauge;
+    as_fn<GaugeCallback>(gauge.info_.header.callback())(gauge.info_.header.at, service_id, value);
+    driving_ = outer;
+    throw_pending(gauge);
+}
+
+// A version 0x2bc module names one set of routines in all its headers; they take no gauge
+// argument and pass the root of the module's first gauge. The element services therefore act
+// on the tree of the gauge being driven, read through its own header's root pointer.
+Address Host::tree_root(const Gauge& gauge, Address passed) const {
+    return gauge.info_.version == kVersion2bc ? gauge.info_.header.root() : passed;
 }
 
 void Host::call_routine(Gauge& gauge, Routine routine, uint32_t parameter) {
@@ -345,7 +384,8 @@ uint32_t Host::service_query(Address root) {
     if (!gauge)
         return 0;
     std::vector<ChainEntry> chain;
-    if (std::string why = check_tree(root, gauge->info_.version, gauge->module_.file().range(), chain);
+    if (std::string why =
+            check_tree(tree_root(*gauge, root), gauge->info_.version, gauge->module_.file().range(), chain);
         !why.empty()) {
         fail(why);
         return 0;
@@ -356,7 +396,7 @@ uint32_t Host::service_query(Address root) {
 void Host::service_install(Address root, uint32_t parameter) {
     record("install_elements", root, parameter);
     if (Gauge* gauge = driving("install_elements"))
-        install_tree(*gauge, root);
+        install_tree(*gauge, tree_root(*gauge, root));
 }
 
 void Host::install_tree(Gauge& gauge, Address root) {
@@ -402,7 +442,7 @@ void Host::service_initialize(Address root) {
 void Host::service_update(Address root) {
     record("update_elements", root);
     if (Gauge* gauge = driving("update_elements"))
-        update_tree(*gauge, root);
+        update_tree(*gauge, tree_root(*gauge, root));
 }
 
 void Host::update_tree(Gauge& gauge, Address root) {
@@ -419,14 +459,14 @@ double Host::evaluate_axis(const Gauge& gauge, Address element, const AxisLayout
     const HostVariableView variable{element + axis.variable};
     if (variable.token() != 0)
         variable.set_value(value(variable.token()));
-    const Address element_form =
-        gauge.info_.version == kVersion2bc && axis.element_callback ? read_u32(element + axis.element_callback) : 0;
+    // Version 0x2bc records carry their callbacks in element form, version 0x262 records in
+    // variable form; the host calls only the form of the record's version.
+    if (gauge.info_.version == kVersion2bc) {
+        const Address element_form = axis.element_callback ? read_u32(element + axis.element_callback) : 0;
+        return element_form ? as_fn<ElementCallback>(element_form)(element) : variable.value();
+    }
     const Address variable_form = read_u32(element + axis.variable_callback);
-    if (element_form)
-        return as_fn<ElementCallback>(element_form)(element);
-    if (variable_form)
-        return as_fn<VariableCallback>(variable_form)(variable.at);
-    return variable.value();
+    return variable_form ? as_fn<VariableCallback>(variable_form)(variable.at) : variable.value();
 }
 
 void Host::update_element(Gauge& gauge, ElementState& state) {
@@ -471,8 +511,8 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
         const SliderView slider{{at}};
         state.value[0] = evaluate_axis(gauge, at, SliderView::kX);
         state.value[1] = evaluate_axis(gauge, at, SliderView::kY);
-        state.slide_px[0] = state.value[0] * slider.x_scale();
-        state.slide_px[1] = state.value[1] * slider.y_scale();
+        move_if_finite(state.slide_px[0], state.value[0] * slider.x_scale());
+        move_if_finite(state.slide_px[1], state.value[1] * slider.y_scale());
         break;
     }
     case Kind::Icon: {
@@ -488,9 +528,9 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
         state.value[0] = evaluate_axis(gauge, at, SpriteView::kX);
         state.value[1] = evaluate_axis(gauge, at, SpriteView::kY);
         state.value[2] = evaluate_axis(gauge, at, SpriteView::kRotation);
-        state.slide_px[0] = state.value[0] * sprite.x_scale();
-        state.slide_px[1] = state.value[1] * sprite.y_scale();
-        state.sprite_deg = state.value[2] * sprite.rotation_scale();
+        move_if_finite(state.slide_px[0], state.value[0] * sprite.x_scale());
+        move_if_finite(state.slide_px[1], state.value[1] * sprite.y_scale());
+        move_if_finite(state.sprite_deg, state.value[2] * sprite.rotation_scale());
         break;
     }
     }

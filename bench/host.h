@@ -69,7 +69,9 @@ struct ElementState {
     double strip_offset_px[2] = {0, 0};  // where the window starts within the strip, x and y
     int window_px[2] = {0, 0};     // MovingImage and Sprite window: the mask's size
     double slide_px[2] = {0, 0};   // Slider and Sprite movement
-    double sprite_deg = 0;         // Sprite turn, clockwise on screen
+    // A Sprite's picture is centred on its offset point, moved by slide_px and turned by this
+    // many degrees clockwise on screen, and seen through window_px at the element's position.
+    double sprite_deg = 0;
     int icon_state = 0;
 
     ElementView view() const { return {record}; }
@@ -144,6 +146,9 @@ public:
     void kill(Gauge& gauge);
     // Advances the tick counter by one for each tick and updates every running gauge each time.
     void run_ticks(int ticks);
+    // Calls a version 0x2bc gauge's callback with any service id, as start and update do with
+    // ServiceInitialize and ServiceUpdate; nothing for a gauge without one.
+    void deliver_service(Gauge& gauge, uint32_t service_id, uint32_t value = 0);
 
     // A click at a point of the gauge as drawn, in pixels from its top-left.
     void click(Gauge& gauge, int x_px, int y_px);
@@ -174,6 +179,8 @@ public:
 
     static Host* current();
     static constexpr uint32_t kTickToken = 1;
+    static constexpr uint32_t kServiceInitialize = 4;
+    static constexpr uint32_t kServiceUpdate = 6;
 
 private:
     void record(const char* service, Address a = 0, Address b = 0, Address c = 0);
@@ -181,6 +188,7 @@ private:
     void throw_pending(const Gauge& gauge);
     Gauge* driving(const char* service);
     void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
+    Address tree_root(const Gauge& gauge, Address passed) const;
     void install_tree(Gauge& gauge, Address root);
     void update_tree(Gauge& gauge, Address root);
     void update_element(Gauge& gauge, ElementState& state);

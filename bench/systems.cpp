@@ -40,6 +40,9 @@ constexpr Row kRows[] = {
     // Commanded airspeed, token 0x74, knots: 1 a click, from the tape's 40 to 999, three drums' most.
     {0x10168, 0x74, Effect::Add, +1,    40,    999},
     {0x10169, 0x74, Effect::Add, -1,    40,    999},
+    // The attitude indicator's reference bar: token 612, 10 a click within ±100.
+    {0x1030e, 612,  Effect::Add, +10,   -100,  100},
+    {0x1030f, 612,  Effect::Add, -10,   -100,  100},
 };
 // clang-format on
 

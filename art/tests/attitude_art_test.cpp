@@ -1,0 +1,118 @@
+// The HxVarn attitude group's pictures: scales marked where the tables point, masks, luminous copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "art/recipe.h"
+
+namespace art {
+namespace {
+
+const Recipe& recipe(unsigned id) {
+    for (const Recipe& r : registered_recipes())
+        if (std::string(r.module) == "HxVarn" && r.picture.id == id)
+            return r;
+    throw std::runtime_error("no HxVarn picture " + std::to_string(id));
+}
+
+int brightness(Rgb c) { return c.r + c.g + c.b; }
+
+struct Point {
+    int x, y;
+};
+
+// The picture's pixel on the line from `pivot` toward `towards`, at a distance from the pivot.
+Rgb along(const IndexedImage& picture, Point pivot, Point towards, double radius_px, Point origin = {0, 0}) {
+    const double angle = std::atan2(towards.y - pivot.y, towards.x - pivot.x);
+    return picture.at(static_cast<int>(std::lround(pivot.x + radius_px * std::cos(angle))) - origin.x,
+                      static_cast<int>(std::lround(pivot.y + radius_px * std::sin(angle))) - origin.y);
+}
+
+double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+constexpr Point kBankPivot = {107, 95};
+constexpr Point kTableA[] = {{61, 40}, {83, 28}, {107, 24}, {132, 29}, {152, 41}};
+constexpr Point kRollPivot = {102, 62};
+constexpr Point kTableC[] = {{47, 44}, {74, 26}, {102, 14}, {128, 26}, {154, 44}};
+constexpr Point kDivePivot = {115, 117};
+constexpr Point kTableB[] = {{140, 65}, {159, 92}, {164, 118}, {159, 144}, {141, 170}};
+constexpr int kMinContrast = 200;
+
+TEST(AttitudeFace, BankScaleMarksStandWhereTableAPoints) {
+    const IndexedImage face = render(recipe(0x1000));
+    ASSERT_EQ(face.width_px, 210);
+    ASSERT_EQ(face.height_px, 192);
+    const int ground = brightness(along(face, kBankPivot, {0, 0}, 72));
+    for (Point p : kTableA) {
+        SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
+        EXPECT_GT(brightness(along(face, kBankPivot, p, 71)) - ground, kMinContrast);
+    }
+}
+
+TEST(AttitudeMasks, TheCardLeavesTheBankScaleAndCornersToTheFace) {
+    const IndexedImage mask = render(recipe(0x1003));
+    ASSERT_EQ(mask.width_px, 160);
+    ASSERT_EQ(mask.height_px, 160);
+    EXPECT_EQ(mask.index(80, 80), kNearBlackIndex);
+    for (Point corner : {Point{0, 0}, Point{159, 0}, Point{0, 159}, Point{159, 159}})
+        EXPECT_EQ(mask.index(corner.x, corner.y), kTransparentIndex);
+    // The window lies at (27, 16); around every bank mark the face must show through.
+    for (Point p : kTableA)
+        for (double r = 66; r <= 76; r += 1)
+            EXPECT_EQ(along(mask, kBankPivot, p, r, {27, 16}), kTransparentRgb)
+                << p.x << ", " << p.y << " at " << r;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const uint8_t i = mask.index(x, y);
+            EXPECT_TRUE(i == kNearBlackIndex || i == kTransparentIndex) << x << ", " << y;
+        }
+
+    const IndexedImage knob_mask = render(recipe(0x100c));
+    ASSERT_EQ(knob_mask.width_px, 39);
+    ASSERT_EQ(knob_mask.height_px, 35);
+    EXPECT_EQ(knob_mask.index(19, 17), kNearBlackIndex) << "the knob's centre, (180, 166) on the face";
+    EXPECT_EQ(knob_mask.index(0, 0), kTransparentIndex);
+    const IndexedImage knob = render(recipe(0x100b));
+    EXPECT_NE(knob.index(19, 17), kTransparentIndex);
+}
+
+TEST(RollDiveScales, MarkedWhereTablesBAndCPointOnTheFaceAndItsLuminousCopy) {
+    const IndexedImage face = render(recipe(0x1300));
+    const IndexedImage lit = render(recipe(0x1302));
+    ASSERT_EQ(lit.width_px, 143);
+    ASSERT_EQ(lit.height_px, 167);
+    constexpr Point kLitAt = {39, 8};
+    const int ground = brightness(face.at(60, 160));
+    auto check = [&](Point pivot, const Point(&table)[5]) {
+        for (Point p : table) {
+            SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
+            const double r = distance(pivot, p);
+            EXPECT_GT(brightness(along(face, pivot, p, r)) - ground, kMinContrast);
+            EXPECT_NE(along(lit, pivot, p, r, kLitAt), kTransparentRgb);
+        }
+    };
+    check(kRollPivot, kTableC);
+    check(kDivePivot, kTableB);
+    EXPECT_EQ(lit.at(kDivePivot.x - kLitAt.x, kDivePivot.y - kLitAt.y), kTransparentRgb) << "a clear ground";
+}
+
+TEST(Pointers, PointRightFromTheirPivots) {
+    for (unsigned id : {0x1304u, 0x1306u}) {
+        const IndexedImage pointer = render(recipe(id));
+        ASSERT_EQ(pointer.width_px, 55);
+        ASSERT_EQ(pointer.height_px, 7);
+        for (int x = 2; x <= 54; ++x)
+            EXPECT_NE(pointer.index(x, 3), kTransparentIndex) << "pointer " << id << " x " << x;
+        EXPECT_EQ(pointer.index(54, 0), kTransparentIndex);
+    }
+    EXPECT_NE(brightness(render(recipe(0x1306)).at(40, 3)), brightness(render(recipe(0x1304)).at(40, 3)))
+        << "the luminous pointer has its own colour";
+    const IndexedImage bank = render(recipe(0x1007));
+    ASSERT_EQ(bank.width_px, 69);
+    EXPECT_NE(bank.index(66, 2), kTransparentIndex) << "the index at the pointer's far end, on row 2";
+}
+
+} // namespace
+} // namespace art

@@ -1,0 +1,170 @@
+// HxVarn attitude group: the attitude indicator "Attitude" and the roll and dive indicator "Roll_Dive".
+#include "framework/values.h"
+#include "panel/attitude_table.h"
+#include "panel/panel.h"
+
+using namespace gauge;
+
+namespace panel {
+
+inline constexpr uint32_t kPitchToken = 77;
+inline constexpr uint32_t kBankToken = 79;
+inline constexpr uint32_t kBarAdjustToken = 612;
+
+// Bank from 180 up to (not including) 360 is the same bank as from -180 up to 0.
+double signed_bank_deg(double bank_deg) {
+    return bank_deg >= 180.0 && bank_deg < 360.0 ? bank_deg - 360.0 : bank_deg;
+}
+
+namespace attitude {
+
+inline constexpr uint32_t kNominalWidth = 148;
+inline constexpr uint32_t kHelpId = 0xab0d;
+inline constexpr uint32_t kBarUpEvent = 0x1030e;
+inline constexpr uint32_t kBarDownEvent = 0x1030f;
+inline constexpr int kRotationLimit_deg = 0;
+
+double GAUGE_CALL card_pitch(ElementHead* element) {
+    const double pitch_deg = element_record<Sprite2bc>(element).y_variable.value;
+    return limit(pitch_deg, -kCardPitchLimit_deg, kCardPitchLimit_deg);
+}
+
+double GAUGE_CALL bank_40(ElementHead* element) {
+    return limit(signed_bank_deg(needle_value(element)), -kBankLimit_deg, kBankLimit_deg);
+}
+
+double GAUGE_CALL knob_turn(ElementHead* element) {
+    return element_record<Sprite2bc>(element).rotation_variable.value * kKnobTurn_deg;
+}
+
+extern GaugeHeader2bc header;
+extern StaticImage2bc face;
+extern Sprite2bc card, card_lit, knob;
+extern Icon2bc scale, scale_lit;
+extern Needle2bc bank, bank_lit;
+extern Slider2bc bar, bar_lit;
+
+constinit FailureRecord fail_8_1[] = {{8, 1, 0}, kFailureEnd};
+constinit CalibrationTable<5> table_a = calibration(kBankTable);
+
+// links[n] is the child list of chain element n.
+// clang-format off
+constinit ChildList links[] = {
+    child(card.head),
+    child(card_lit.head),
+    child(scale.head),
+    child(scale_lit.head),
+    child(bank.needle.head),
+    child(bank_lit.needle.head),
+    child(bar.head),
+    child(bar_lit.head),
+    child(knob.head),
+    end_of_chain(),
+};
+// clang-format on
+constinit ElementHead* root = &face.head;
+
+constexpr GaugeHeader* self = &header.header;
+constexpr SpriteDrive card_drive = {
+    kStillAxis,
+    {kPitchToken, card_pitch, kCardPitchScale_px_per_deg},
+    {kBankToken, nullptr, kCardBankScale},
+};
+constexpr NeedleDrive bank_drive = needle_drive(kBankToken, bank_40, table_a, kRotationLimit_deg);
+constexpr SliderDrive bar_drive = {{0, 0.0}, {kBarAdjustToken, kReferenceBarScale_px}};
+constexpr SpriteDrive knob_drive = {kStillAxis, kStillAxis, {kBarAdjustToken, knob_turn, kKnobTurnScale}};
+
+// clang-format off
+constinit StaticImage2bc face      = static_image_2bc(kAttitudeFace, {0, 0},                          {self, nullptr,  kFlagsFace},      &links[0]);
+constinit Sprite2bc      card      = sprite_2bc(kHorizonCard,  kCardWindow,   kCardCentre,       {self, fail_8_1, kFlagsOver},      &links[1], card_drive);
+constinit Sprite2bc      card_lit  = sprite_2bc(kHorizonCard,  kCardWindow,   kCardCentre,       {self, fail_8_1, kFlagsOverLit},   &links[2], card_drive);
+constinit Icon2bc        scale     = icon_2bc(kPitchScale,     kPitchScaleAt,                    {self, nullptr,  kFlagsOver80},    &links[3], kOneState);
+constinit Icon2bc        scale_lit = icon_2bc(kPitchScale,     kPitchScaleAt,                    {self, nullptr,  kFlagsOverLit80}, &links[4], kOneState);
+constinit Needle2bc      bank      = needle_2bc(kBankPointer,  kBankPivot,    kBankPointerPivot, {self, fail_8_1, kFlagsOver80},    &links[5], bank_drive);
+constinit Needle2bc      bank_lit  = needle_2bc(kBankPointer,  kBankPivot,    kBankPointerPivot, {self, fail_8_1, kFlagsOverLit80}, &links[6], bank_drive);
+constinit Slider2bc      bar       = slider_2bc(kReferenceBar, kReferenceBarAt,                  {self, fail_8_1, kFlagsOver80},    &links[7], bar_drive);
+constinit Slider2bc      bar_lit   = slider_2bc(kReferenceBar, kReferenceBarAt,                  {self, fail_8_1, kFlagsOverLit80}, &links[8], bar_drive);
+constinit Sprite2bc      knob      = sprite_2bc(kKnob,         kKnobWindow,   kKnobCentre,       {self, fail_8_1, kFlagsOver80},    &links[9], knob_drive);
+
+constinit MouseArea mouse_areas[] = {
+    area_parent(0, 0, 0, 0, kHelpId),
+    area(AreaChild, 181, 149, 18, 38, kCursorIncrease, 0, kKnobMouseFlags, kBarUpEvent,   nullptr),
+    area(AreaChild, 161, 149, 18, 38, kCursorDecrease, 0, kKnobMouseFlags, kBarDownEvent, nullptr),
+    kAreaEndParent,
+    kAreaEnd,
+};
+// clang-format on
+
+// Twins 1/2, 3/4, 5/6 and 7/8 follow power, panel lights and the attitude light; the knob stays.
+constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5, 6, 7, 8};
+constexpr LitRule kLitRule = lit_rule(kToggled, &AttitudeLightVar);
+
+constinit GaugeHeader2bc header =
+    panel_header("Attitude", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
+
+} // namespace attitude
+
+namespace roll_dive {
+
+inline constexpr uint32_t kNominalWidth = 104;
+inline constexpr int kRotationLimit_deg = 360;
+
+double GAUGE_CALL dive_90(ElementHead* element) {
+    return limit(needle_value(element), -kDiveLimit_deg, kDiveLimit_deg);
+}
+
+double GAUGE_CALL roll_90(ElementHead* element) {
+    return limit(signed_bank_deg(needle_value(element)), -kRollLimit_deg, kRollLimit_deg);
+}
+
+extern GaugeHeader2bc header;
+extern StaticImage2bc face;
+extern Icon2bc scales_lit;
+extern Needle2bc dive, dive_lit, roll, roll_lit;
+
+constinit FailureRecord fail_20_0[] = {{20, 0, 0}, kFailureEnd};
+constinit CalibrationTable<5> table_b = calibration(kDiveTable);
+constinit CalibrationTable<5> table_c = calibration(kRollTable);
+
+// links[n] is the child list of chain element n.
+// clang-format off
+constinit ChildList links[] = {
+    child(scales_lit.head),
+    child(dive.needle.head),
+    child(dive_lit.needle.head),
+    child(roll.needle.head),
+    child(roll_lit.needle.head),
+    end_of_chain(),
+};
+// clang-format on
+constinit ElementHead* root = &face.head;
+
+constexpr GaugeHeader* self = &header.header;
+constexpr NeedleDrive dive_drive = needle_drive(kPitchToken, dive_90, table_b, kRotationLimit_deg);
+constexpr NeedleDrive roll_drive = needle_drive(kBankToken, roll_90, table_c, kRotationLimit_deg);
+
+// clang-format off
+constinit StaticImage2bc face       = static_image_2bc(kRollDiveFace, {0, 0},                              {self, nullptr,   kFlagsFace},      &links[0]);
+constinit Icon2bc        scales_lit = icon_2bc(kRollDiveScalesLit, kRollDiveScalesLitAt,                 {self, nullptr,   kFlagsOverLit80}, &links[1], kOneState);
+constinit Needle2bc      dive       = needle_2bc(kShortPointer,    kDivePivot, kShortPointerPivot,     {self, fail_20_0, kFlagsOver80},    &links[2], dive_drive);
+constinit Needle2bc      dive_lit   = needle_2bc(kShortPointerLit, kDivePivot, kShortPointerPivot,     {self, fail_20_0, kFlagsOverLit80}, &links[3], dive_drive);
+constinit Needle2bc      roll       = needle_2bc(kShortPointer,    kRollPivot, kShortPointerPivot,     {self, fail_20_0, kFlagsOver80},    &links[4], roll_drive);
+constinit Needle2bc      roll_lit   = needle_2bc(kShortPointerLit, kRollPivot, kShortPointerPivot,     {self, fail_20_0, kFlagsOverLit80}, &links[5], roll_drive);
+
+constinit MouseArea mouse_areas[] = {
+    kAreaWholeGauge,
+    kAreaEndParent,
+    kAreaEnd,
+};
+// clang-format on
+
+// The luminous scales 1 and the twins 2/3 and 4/5 follow power and panel lights.
+constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5};
+constexpr LitRule kLitRule = lit_rule(kToggled);
+
+constinit GaugeHeader2bc header =
+    panel_header("Roll_Dive", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
+
+} // namespace roll_dive
+
+} // namespace panel

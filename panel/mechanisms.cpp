@@ -1,0 +1,82 @@
+// The panel's shared mechanisms: module variables, chain lookup, show and hide, power and lit rule.
+#include "panel/mechanisms.h"
+
+#include <bit>
+
+#include "framework/services.h"
+
+namespace panel {
+
+using gauge::kDrawHidden;
+using gauge::kDrawLuminous;
+using gauge::variable;
+
+inline constexpr uint32_t kMasterPowerToken = 364;
+inline constexpr uint32_t kGeneratorToken = 565;
+inline constexpr uint32_t kPanelLightsToken = 10;
+inline constexpr uint32_t kAttitudeLightToken = 773;
+inline constexpr uint32_t kEngineRunningToken = 131;
+inline constexpr uint64_t kOneBits = 0x3ff0000000000000ull;
+
+constinit HostVariable MasterPowerVar = variable(kMasterPowerToken);
+constinit HostVariable GeneratorVar = variable(kGeneratorToken);
+constinit HostVariable PanelLightsVar = variable(kPanelLightsToken);
+constinit HostVariable AttitudeLightVar = variable(kAttitudeLightToken);
+constinit HostVariable EngineRunningVar = variable(kEngineRunningToken);
+constinit int32_t FuelPumpOn = 1;
+
+void refresh(HostVariable& variable) { gauge::services()->refresh_variable(&variable); }
+
+ElementHead* find_chain_element(ElementHead* root, uint32_t n) {
+    ElementHead* element = root;
+    for (uint32_t i = 0; element && i < n; ++i)
+        element = element->children ? element->children[0] : nullptr;
+    return element;
+}
+
+void set_draw_flags(ElementHead* root, uint32_t n, uint32_t mask) {
+    if (ElementHead* element = find_chain_element(root, n))
+        element->draw_flags |= mask;
+}
+
+void clear_draw_flags(ElementHead* root, uint32_t n, uint32_t mask) {
+    if (ElementHead* element = find_chain_element(root, n))
+        element->draw_flags &= ~mask;
+}
+
+void hide_element(ElementHead* root, uint32_t n) { set_draw_flags(root, n, kDrawHidden); }
+void show_element(ElementHead* root, uint32_t n) { clear_draw_flags(root, n, kDrawHidden); }
+
+bool holds_one(const HostVariable& variable) { return std::bit_cast<uint64_t>(variable.value) == kOneBits; }
+
+bool powered() { return holds_one(MasterPowerVar); }
+
+bool lit(const LitRule& rule) {
+    return powered() && holds_one(PanelLightsVar) && (!rule.also_required || holds_one(*rule.also_required));
+}
+
+void apply_lit_rule(GaugeHeader* header, const LitRule& rule) {
+    ElementHead* root = *header->root;
+    const bool on = lit(rule);
+    for (uint32_t i = 0; i < rule.count; ++i) {
+        const uint32_t n = rule.toggled[i];
+        const ElementHead* element = find_chain_element(root, n);
+        if (!element)
+            continue;
+        const bool luminous = (element->draw_flags & kDrawLuminous) != 0;
+        if (luminous == on)
+            show_element(root, n);
+        else
+            hide_element(root, n);
+    }
+}
+
+void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
+    refresh(MasterPowerVar);
+    refresh(PanelLightsVar);
+    if (rule.also_required)
+        refresh(*rule.also_required);
+    apply_lit_rule(header, rule);
+}
+
+} // namespace panel

@@ -1,0 +1,79 @@
+// What the gauges of the HxVarn panel share: module variables, chain operations, power and lit rule.
+#pragma once
+#include "framework/elements_2bc.h"
+
+namespace panel {
+
+using gauge::ElementHead;
+using gauge::GaugeHeader;
+using gauge::HostVariable;
+
+// Draw flags of the panel's records: 0x1 on faces, 0x3 on what is drawn over them, 0x4 the
+// luminous twin; bit 0x80 is on most needles, sliders and some icons and sprites, for the host.
+inline constexpr uint32_t kFlagsFace = 0x1;
+inline constexpr uint32_t kFlagsOver = 0x3;
+inline constexpr uint32_t kFlagsOverLit = kFlagsOver | gauge::kDrawLuminous;
+inline constexpr uint32_t kFlagsOver80 = kFlagsOver | 0x80;
+inline constexpr uint32_t kFlagsOverLit80 = kFlagsOverLit | 0x80;
+
+// Mouse areas: cursors and flags as the panel's lists use them.
+inline constexpr int32_t kCursorIncrease = 1;
+inline constexpr int32_t kCursorDecrease = 2;
+inline constexpr int32_t kCursorSwitch = 5;
+inline constexpr uint32_t kKnobMouseFlags = 0x20200000;
+inline constexpr uint32_t kSwitchMouseFlags = 0x20000000;
+
+// Module-level variables, declared once and shared by every gauge. The HostVariables are only
+// ever refreshed, never bound; a refresh by any gauge is what every gauge reads afterwards.
+extern HostVariable MasterPowerVar;
+extern HostVariable GeneratorVar;
+extern HostVariable PanelLightsVar;
+extern HostVariable AttitudeLightVar;
+extern HostVariable EngineRunningVar;
+extern int32_t FuelPumpOn;
+
+void refresh(HostVariable& variable);
+
+// The element at chain index n (the root is 0), or null when the chain ends before it.
+ElementHead* find_chain_element(ElementHead* root, uint32_t n);
+// OR the mask into, or clear it from, element n's draw flags; nothing when there is no element n.
+void set_draw_flags(ElementHead* root, uint32_t n, uint32_t mask);
+void clear_draw_flags(ElementHead* root, uint32_t n, uint32_t mask);
+void hide_element(ElementHead* root, uint32_t n);
+void show_element(ElementHead* root, uint32_t n);
+
+// Exactly 1.0, as the 64-bit pattern: a value that merely rounds to 1 is not.
+bool holds_one(const HostVariable& variable);
+// The power test of mouse functions and the lit rule: MasterPowerVar exactly 1.0.
+bool powered();
+
+// The chain indices a gauge's lit rule toggles; each element's luminous bit says which way.
+// `also_required` is a third condition besides power and panel lights (Attitude's own light).
+struct LitRule {
+    const uint32_t* toggled;
+    uint32_t count;
+    HostVariable* also_required;
+};
+
+template <size_t N>
+constexpr LitRule lit_rule(const uint32_t (&toggled)[N], HostVariable* also_required = nullptr) {
+    return LitRule{toggled, static_cast<uint32_t>(N), also_required};
+}
+
+// Whether the rule's conditions hold, from the values the last refreshes left.
+bool lit(const LitRule& rule);
+// Lit: shows the luminous toggled elements and hides the others; unlit: the reverse.
+void apply_lit_rule(GaugeHeader* header, const LitRule& rule);
+
+// The ServiceUpdate work of an instrument that only follows its lit rule: refresh MasterPowerVar,
+// PanelLightsVar and the rule's own condition, in that order, then apply the rule.
+void follow_lit_rule(GaugeHeader* header, const LitRule& rule);
+
+// The whole gauge callback of such an instrument; every other service id changes nothing.
+template <const LitRule& Rule>
+void GAUGE_CALL lit_rule_callback(GaugeHeader* header, uint32_t service_id, uint32_t) {
+    if (service_id == gauge::ServiceUpdate)
+        follow_lit_rule(header, Rule);
+}
+
+} // namespace panel
