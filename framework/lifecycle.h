@@ -6,17 +6,26 @@ namespace gauge {
 
 // What a version 0x262 gauge's routines work on. `variables` lists the module-level
 // HostVariables in declaration order (null-terminated, or null for none); `compute` is the
-// module's own work after they are refreshed (or null).
+// module's own work after they are refreshed (or null); `refresh_order` lists the same
+// variables in the order update refreshes them, where that differs from declaration order.
 struct Binding262 {
     GaugeHeader* header;
     ElementHead** root;
     MouseArea* mouse_areas;
     HostVariable* const* variables;
     void (*compute)();
+    HostVariable* const* refresh_order = nullptr;
 };
 
 template <const Binding262& B>
 struct Lifecycle262 {
+    static constexpr HostVariable* const* refreshed() {
+        if constexpr (B.refresh_order != nullptr)
+            return B.refresh_order;
+        else
+            return B.variables;
+    }
+
     static uint32_t GAUGE_CALL query() { return services()->query_elements(*B.root); }
 
     static void GAUGE_CALL install(uint32_t parameter) {
@@ -33,9 +42,9 @@ struct Lifecycle262 {
     static void GAUGE_CALL initialize() { services()->initialize_elements(*B.root); }
 
     static void GAUGE_CALL update() {
-        for (HostVariable* const* v = B.variables; v && *v; ++v)
+        for (HostVariable* const* v = refreshed(); v && *v; ++v)
             services()->refresh_variable(*v);
-        if (B.compute)
+        if constexpr (B.compute != nullptr)
             B.compute();
         services()->update_elements(*B.root);
     }
