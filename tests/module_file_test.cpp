@@ -26,6 +26,7 @@ const std::set<std::string> kBaseImports = {"KERNEL32.DLL", "MSVCRT.DLL"};
 
 const ShippedModule kModules[] = {
     {"Zarek_AOA", kBaseImports, {{200, 276, 276}, {300, 181, 21}}},
+    {"Korvo_Drift", kBaseImports, {{100, 278, 278}, {110, 21, 308}, {113, 21, 28}, {120, 134, 21}}},
 };
 
 std::string upper(std::string s) {
