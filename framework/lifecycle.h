@@ -17,14 +17,16 @@ struct Binding262 {
     HostVariable* const* refresh_order = nullptr;
 };
 
+// Whether a binding names a list or routine. A call, since testing a known address directly
+// draws a warning that it is never null.
+template <typename T>
+constexpr bool given(T* p) {
+    return p != nullptr;
+}
+
 template <const Binding262& B>
 struct Lifecycle262 {
-    static constexpr HostVariable* const* refreshed() {
-        if constexpr (B.refresh_order != nullptr)
-            return B.refresh_order;
-        else
-            return B.variables;
-    }
+    static HostVariable* const* refreshed() { return given(B.refresh_order) ? B.refresh_order : B.variables; }
 
     static uint32_t GAUGE_CALL query() { return services()->query_elements(*B.root); }
 
@@ -44,7 +46,7 @@ struct Lifecycle262 {
     static void GAUGE_CALL update() {
         for (HostVariable* const* v = refreshed(); v && *v; ++v)
             services()->refresh_variable(*v);
-        if constexpr (B.compute != nullptr)
+        if (given(B.compute))
             B.compute();
         services()->update_elements(*B.root);
     }
