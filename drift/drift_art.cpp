@@ -38,7 +38,7 @@ constexpr Colour kWindowRimDark = Colour::rgb(0x0e0f10);
 constexpr Colour kDrumFace = Colour::rgb(0x161617);
 constexpr Colour kDrumEdge = Colour::rgb(0x060606);
 constexpr Colour kDigit = Colour::rgb(0xf4f2ea);
-constexpr Colour kMaskDot = Colour::rgb(0x8a8c90);
+constexpr Colour kMaskDot = Colour::rgb(0x8c8c8c);
 constexpr Colour kPointer = Colour::rgb(0xf4f2ea);
 constexpr Colour kHub = Colour::rgb(0x3c3e42);
 constexpr Colour kHubCap = Colour::rgb(0x0f1011);
@@ -81,7 +81,7 @@ constexpr double kWindowRadius_px = 3.0;
 constexpr double kWindowRimLine_px = 1.2;
 
 constexpr art::Font kDigitFont = {21.0, true, true};
-constexpr double kDrumEdgeLine_px = 1.0;
+constexpr int kDrumEdge_px = 1;
 constexpr int kMaskDotStep_px = 2;
 
 constexpr double kPointerRootHalf_px = 3.2;
@@ -196,10 +196,10 @@ void draw_drum_strip(Canvas& canvas) {
         digits.push_back(
             {cell * drift::kDrumCell_px + (drift::kDrumCell_px - 1) / 2.0, std::to_string(cell % 10)});
     canvas.strip_labels(centre_x_px, digits, kDigitFont, kDigit);
-    const double bottom_px = drift::kDrumStrip.height_px - 1;
-    const double right_px = drift::kDrumStrip.width_px - 1;
-    canvas.line({0, 0}, {0, bottom_px}, kDrumEdgeLine_px, kDrumEdge);
-    canvas.line({right_px, 0}, {right_px, bottom_px}, kDrumEdgeLine_px, kDrumEdge);
+    // Whole pixel columns, so that every cell's edges are alike from the strip's top to its bottom.
+    const int height_px = drift::kDrumStrip.height_px;
+    canvas.fill_pixels(0, 0, kDrumEdge_px, height_px, kDrumEdge);
+    canvas.fill_pixels(drift::kDrumStrip.width_px - kDrumEdge_px, 0, kDrumEdge_px, height_px, kDrumEdge);
 }
 
 // Near-black shows the drum; the grey dots along the top and bottom rows are drawn over it.
