@@ -11,7 +11,7 @@ using namespace gauge;
 namespace drift {
 
 inline constexpr uint32_t kDrumToken = 0x3d; // named by the drums, whose callbacks ignore it
-inline constexpr uint32_t HeadingVar = 0x56; // true heading, degrees
+inline constexpr uint32_t kHeadingToken = 0x56; // true heading, degrees
 inline constexpr uint32_t kBackgroundFlags = 0x4001;
 inline constexpr uint32_t kElementFlags = 0x4003;
 inline constexpr uint32_t kFailureKey = 6;
@@ -78,7 +78,7 @@ constinit MovingImage262 hundreds  = moving_image_262(kDrumStrip, kHundredsDrum,
                                                       kFixedAxis, drum(hundreds_drum));
 constinit MovingImage262 thousands = moving_image_262(kDrumStrip, kThousandsDrum, element, &thousands_children,
                                                       kFixedAxis, drum(thousands_drum));
-constinit Needle262      needle    = needle_262(kNeedle, kPivot, kNeedlePivot, element, nullptr, HeadingVar,
+constinit Needle262      needle    = needle_262(kNeedle, kPivot, kNeedlePivot, element, nullptr, kHeadingToken,
                                                 drift_angle, kNeedleTip, drift_table, kRotationLimit_deg);
 
 constinit MouseArea mouse_areas[] = {

@@ -373,6 +373,25 @@ TEST_F(DriftGauge, FlightsAlongAMeridianKeepTheirTrack) {
             }
 }
 
+TEST_F(DriftGauge, OverThePoleTheReadingsStayNumbers) {
+    // Up the meridian of 0, through the pole itself, and down the meridian of 180. The course
+    // taken at the pole is a number too: 90 degrees of the host's latitude convert to a hair
+    // short of the pole. A heading across both meridians shows any course as a drift other
+    // than 0, which is where a track that is no number would put the needle.
+    const double step_deg = deg(arc_rad(250, 3));
+    start_at({90 - 6 * step_deg, 0}, 90);
+    for (int i = -5; i <= 5; ++i) {
+        SCOPED_TRACE("sample " + std::to_string(i));
+        place({90 - std::abs(i) * step_deg, i <= 0 ? 0.0 : 180.0});
+        host->run_ticks(3);
+        EXPECT_NEAR(reading_kt(), 250, 1e-3);
+        EXPECT_NE(drift(), 0.0);
+        EXPECT_LE(std::fabs(drift()), 35.0);
+    }
+    fly(180, 250, 18);
+    EXPECT_EQ(drift(), 35.0) << "heading 90 on a track of 180";
+}
+
 TEST_F(DriftGauge, CoursesEitherSideOfNorthAverageToNorth) {
     start_at({50, 5}, 0);
     for (int i = 0; i < 18; ++i)
