@@ -445,6 +445,29 @@ TEST_F(DriftGauge, DriftAngleFoldsLimitsAndNeedsSixKnots) {
     EXPECT_NEAR(drift(), 20, 1e-6) << "track 10 against heading 350";
 }
 
+TEST_F(DriftGauge, NeedlePointsAtTableDAndTurnsSixDegreesAnUpdate) {
+    // Along the equator, where flying on tick by tick keeps the track at 90 exactly.
+    start_at({0, 30}, 90);
+    fly(90, 200, 36);
+    const struct {
+        double drift_deg;
+        int x, y;
+    } cases[] = {{-35, 10, 173}, {-15, 45, 45}, {0, 139, 6}, {15, 233, 45}, {35, 268, 173}, {-50, 10, 173}};
+    for (const auto& c : cases) {
+        host->set(kHeadingToken, 90 - c.drift_deg);
+        double previous_deg = gauge->element(5)->needle_deg;
+        for (int update = 0; update < 40; ++update) {
+            place(travel(here, 90, arc_rad(200, 1)));
+            host->run_ticks(1);
+            const double now_deg = gauge->element(5)->needle_deg;
+            ASSERT_LE(std::fabs(bench::fold_deg(now_deg - previous_deg)), 6 + 1e-9)
+                << "drift " << c.drift_deg;
+            previous_deg = now_deg;
+        }
+        EXPECT_LT(test::off_target_deg(previous_deg, 139, 139, c.x, c.y), 1e-6) << "drift " << c.drift_deg;
+    }
+}
+
 TEST_F(DriftGauge, DrumsRollAsAMechanicalCounter) {
     start_at({0, 0});
     const struct {
