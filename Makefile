@@ -6,7 +6,7 @@ WINE_ENV := WINEPREFIX=$(BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
 CONFIGURE = cmake -S . -B $(BUILD)/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAUGE_ART_DIR=$(ART) \
 	-DGAUGE_CONFIG_NAME=$(1) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(2).cmake $(3) >/dev/null
 
-.PHONY: all setup art linux32 asan win32 dist test clean
+.PHONY: all setup art linux32 asan win32 dist test benchmark-drift clean
 
 all: dist
 
@@ -46,6 +46,10 @@ test: dist
 	@$(WINE_ENV) wineboot --init >/dev/null 2>&1 || { echo "test: wine cannot start" >&2; exit 1; }
 	@$(WINE_ENV) ctest --test-dir $(BUILD)/suite -j $(JOBS) --output-on-failure; status=$$?; \
 		$(WINE_ENV) wineserver -k >/dev/null 2>&1; exit $$status
+
+# How well the drift meter tells the truth, and how fast the bench flies.
+benchmark-drift: linux32
+	@$(BUILD)/linux32/bin/drift_benchmark
 
 clean:
 	rm -rf $(BUILD) dist

@@ -6,17 +6,28 @@ namespace gauge {
 
 // What a version 0x262 gauge's routines work on. `variables` lists the module-level
 // HostVariables in declaration order (null-terminated, or null for none); `compute` is the
-// module's own work after they are refreshed (or null).
+// module's own work after they are refreshed (or null); `refresh_order` lists the same
+// variables in the order update refreshes them, where that differs from declaration order.
 struct Binding262 {
     GaugeHeader* header;
     ElementHead** root;
     MouseArea* mouse_areas;
     HostVariable* const* variables;
     void (*compute)();
+    HostVariable* const* refresh_order = nullptr;
 };
+
+// Whether a binding names a list or routine. A call, since testing a known address directly
+// draws a warning that it is never null.
+template <typename T>
+constexpr bool given(T* p) {
+    return p != nullptr;
+}
 
 template <const Binding262& B>
 struct Lifecycle262 {
+    static HostVariable* const* refreshed() { return given(B.refresh_order) ? B.refresh_order : B.variables; }
+
     static uint32_t GAUGE_CALL query() { return services()->query_elements(*B.root); }
 
     static void GAUGE_CALL install(uint32_t parameter) {
@@ -33,9 +44,9 @@ struct Lifecycle262 {
     static void GAUGE_CALL initialize() { services()->initialize_elements(*B.root); }
 
     static void GAUGE_CALL update() {
-        for (HostVariable* const* v = B.variables; v && *v; ++v)
+        for (HostVariable* const* v = refreshed(); v && *v; ++v)
             services()->refresh_variable(*v);
-        if (B.compute)
+        if (given(B.compute))
             B.compute();
         services()->update_elements(*B.root);
     }

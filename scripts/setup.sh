@@ -2,8 +2,10 @@
 # Installs the Debian packages the build and the tests need, where any is missing.
 set -eu
 
+# libgeographiclib-dev:i386 is for the 32-bit Linux tests and benchmark; Debian's amd64 package
+# conflicts with it, and nothing here needs that one.
 packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core
-g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev ffmpeg"
+g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386 ffmpeg"
 
 missing=""
 for p in $packages; do
