@@ -9,6 +9,7 @@
 #include "art/face_parts.h"
 #include "art/recipe.h"
 #include "art/strip.h"
+#include "art/tape_style.h"
 
 namespace airspeed {
 namespace {
@@ -18,35 +19,11 @@ using art::Colour;
 using art::Point;
 using art::StripLabel;
 using art::StripTravel;
+using namespace art::tape_style;
 
 constexpr const char* kModule = "pellan_airspeed";
 
-constexpr Colour kFaceGround = Colour::rgb(0x141516);
-constexpr Colour kFrame = Colour::rgb(0x55585c);
-constexpr Colour kLegend = Colour::rgb(0xe8e6dc);
-constexpr Colour kLegendSmall = Colour::rgb(0xa9a8a1);
-constexpr Colour kTapeGround = Colour::rgb(0x222427);
-constexpr Colour kTapeLabel = Colour::rgb(0xf2f0e6);
 constexpr Colour kNegativeLabel = Colour::rgb(0xe0392f);
-constexpr Colour kTapeTick = Colour::rgb(0xc9c8c0);
-constexpr Colour kIndexLine = Colour::rgb(0xffffff);
-constexpr Colour kDrumDots = Colour::rgb(0x8a8c90);
-
-constexpr art::KnobStyle kKnob = {
-    .rim = Colour::rgb(0x1c1d1f),
-    .knurl = Colour::rgb(0x4a4d51),
-    .cap = Colour::rgb(0x5a5d62),
-    .cap_edge = Colour::rgb(0x1e1f21),
-    .marks = Colour::rgb(0xd8d6cc),
-};
-
-constexpr art::DrumStyle kDrumStyle = {
-    .cells = 11,
-    .ground = Colour::rgb(0x2c2e31),
-    .shade = Colour::rgb(0x0e0f10),
-    .digit = Colour::rgb(0xf2f0e6),
-    .font = {15.0, true, false},
-};
 
 // Each strip's travel along y, as the host maps its element's range over it.
 constexpr StripTravel kLoadFactorTravel = {0, kLoadFactorRangeMax, kLoadFactorTape.height_px,
