@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, where any is missing.
 set -eu
 
-packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core
+packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core libstb-dev
 g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev ffmpeg"
 
 missing=""
