@@ -145,7 +145,7 @@ private:
             return;
         }
         notes.push_back("mask " + std::to_string(e.bitmap() + module.mask_step()) + " " + size_text(mask));
-        const int left = e.x() - e.offset_x(), top = e.y() - e.offset_y();
+        const int left = e.x(), top = e.y();
         if (left < 0 || top < 0 || left + mask->width > background.width || top + mask->height > background.height)
             faults.push_back("its window " + size_text(mask) + " at " + point_text(left, top) +
                              " reaches off the background");

@@ -67,7 +67,7 @@ const char* const kUsage = R"(usage: bench COMMAND ...
   --help
       This text.
 
-Layout files: "panel W H", optional "colour #RRGGBB", then one line per gauge:
+Layout files: "panel W H", optional "colour 0xRRGGBB", then one line per gauge:
   gauge MODULE "GAUGE NAME" at X Y [width W]
 Flight files: "duration S", "name NAME TOKEN", and changes of token values:
   at T set TOKEN VALUE        at T ramp TOKEN VALUE over S

@@ -60,9 +60,9 @@ Layout parse_layout(const std::string& text, const std::string& path) {
             sized = true;
         } else if (statement == "colour" || statement == "color") {
             const std::string hex = line.words.size() == 2 ? line.words[1] : "";
-            const auto v = hex.size() == 7 && hex[0] == '#' ? parse_whole("0x" + hex.substr(1)) : std::nullopt;
+            const auto v = hex.size() == 8 && hex.rfind("0x", 0) == 0 ? parse_whole(hex) : std::nullopt;
             if (!v)
-                r.fail("expected: colour #RRGGBB");
+                r.fail("expected: colour 0xRRGGBB");
             layout.colour = opaque(static_cast<uint32_t>(*v));
         } else if (statement == "gauge") {
             if (!sized)

@@ -268,7 +268,7 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
         const Picture* mask = module.picture(e.bitmap() + module.mask_step());
         if (!mask)
             return;
-        const int wx = static_cast<int>(left), wy = static_cast<int>(top);
+        const int wx = e.x(), wy = e.y();  // the window stands at the position; a sprite's offset is its centre
         const Window window{mask, wx, wy};
         const Box clip = {wx, wy, wx + mask->width, wy + mask->height};
         Placement p;
