@@ -50,16 +50,16 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       --scale FACTOR    the finished picture scaled by FACTOR
       --modules DIR     where a layout's modules are (default: beside the bench, in
                         ../linux/gauges on Linux and ../gauges on Windows)
-      -o PATH           the picture, or the folder of pictures when there are several
-                        (frame_00001.png ... or t0012.5.png ...)
+      -o PATH           a .png file for one picture; any other path is a folder of
+                        pictures named frame_00001.png ... or t0012.5.png ...
 
   sheet MODULE [--gauge NAME] [--scale FACTOR] [-o PATH]
       A calibration contact sheet of each gauge with needles or tapes: the gauge drawn at
       every calibration value of each needle and half way between, and at the ends and
       three inner values of each tape, each frame labelled, the pointer's tip marked in
       cyan and the table point in magenta. Prints, per calibration entry, the distance in
-      pixels from the table point to the pointer's axis as drawn. -o names the picture, or
-      the folder when the module has several such gauges.
+      pixels from the table point to the pointer's axis as drawn. -o names a .png file
+      for one gauge, or a folder of pictures named after the gauges.
 
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
@@ -332,14 +332,12 @@ int render(Args args, std::ostream& out, std::ostream& err) {
             names.push_back(name);
         }
     }
-    const bool several = times.size() > 1;
     const std::string input = rest[0];
     if (!output)
-        output = several ? stem_of(input) + "_frames" : stem_of(input) + ".png";
-    if (several && is_png_path(*output))
+        output = times.size() > 1 ? stem_of(input) + "_frames" : stem_of(input) + ".png";
+    const bool into_folder = !is_png_path(*output);
+    if (times.size() > 1 && !into_folder)
         throw UsageError("several pictures go into a folder; -o " + *output + " names a PNG file");
-    if (!several && !is_png_path(*output))
-        throw UsageError("-o " + *output + " should name a .png file");
 
     Host host;
     const bool from_module = is_module_path(input);
@@ -368,12 +366,12 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         if (scale_by != 1.0)
             picture = resample(picture, std::max(1, static_cast<int>(std::lround(picture.width() * scale_by))),
                                std::max(1, static_cast<int>(std::lround(picture.height() * scale_by))));
-        const std::string path = several ? (std::filesystem::path(*output) / names[i]).string() : *output;
+        const std::string path = into_folder ? (std::filesystem::path(*output) / names[i]).string() : *output;
         write_picture(picture, path);
-        if (several && times.size() >= 20 && ((i + 1) % report_every == 0 || i + 1 == times.size()))
+        if (times.size() >= 20 && ((i + 1) % report_every == 0 || i + 1 == times.size()))
             err << "render: " << i + 1 << "/" << times.size() << " pictures\n";
     }
-    out << "render: " << times.size() << (several ? " pictures in " : " picture: ") << *output << '\n';
+    out << "render: " << times.size() << (times.size() > 1 ? " pictures in " : " picture: ") << *output << '\n';
     return 0;
 }
 
@@ -405,16 +403,15 @@ int sheet(Args args, std::ostream& out) {
         out << "sheet: " << rest[0] << " has no gauge with needles or tapes\n";
         return 0;
     }
-    const bool several = sheets.size() > 1;
     if (!output)
-        output = several ? module.file().stem() + "_sheets" : safe_file_name(sheets[0].first) + "_sheet.png";
-    if (several == is_png_path(*output))
-        throw UsageError(several ? "the module has several gauges to sheet; -o names a folder"
-                                 : "-o " + *output + " should name a .png file");
+        output = sheets.size() > 1 ? module.file().stem() + "_sheets" : safe_file_name(sheets[0].first) + "_sheet.png";
+    const bool into_folder = !is_png_path(*output);
+    if (sheets.size() > 1 && !into_folder)
+        throw UsageError("the module has several gauges to sheet; -o " + *output + " names a PNG file");
     for (const auto& [name, s] : sheets) {
         out << s.report;
         const std::string path =
-            several ? (std::filesystem::path(*output) / (safe_file_name(name) + ".png")).string() : *output;
+            into_folder ? (std::filesystem::path(*output) / (safe_file_name(name) + ".png")).string() : *output;
         write_picture(s.image, path);
         out << "sheet: " << path << '\n';
     }

@@ -46,6 +46,15 @@ void Image::draw(const Image& top, int x, int y) {
     }
 }
 
+void Image::copy(const Image& top, int x, int y) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(width_, x + top.width()), y1 = std::min(height_, y + top.height());
+    if (x0 >= x1)
+        return;
+    for (int ty = y0; ty < y1; ++ty)
+        std::copy(top.row(ty - y) + (x0 - x), top.row(ty - y) + (x1 - x), row(ty) + x0);
+}
+
 void Image::fill_rect(int x, int y, int w, int h, Rgba colour) {
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);

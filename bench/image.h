@@ -32,6 +32,8 @@ public:
 
     // Another image over this one, its top-left at (x, y), clipped to this image.
     void draw(const Image& over, int x, int y);
+    // The same for an image known to be opaque: its pixels replace these.
+    void copy(const Image& opaque, int x, int y);
     // Solid rectangles and outlines, clipped; a colour with alpha below 255 is blended.
     void fill_rect(int x, int y, int w, int h, Rgba colour);
     void outline_rect(int x, int y, int w, int h, int line_px, Rgba colour);

@@ -145,7 +145,7 @@ Image render_panel(Renderer& renderer, const Panel& panel, const View& view, boo
                 view.night ? night_dimmed(panel.layout.colour) : panel.layout.colour);
     for (size_t i = 0; i < panel.gauges.size(); ++i) {
         const LayoutGauge& place = panel.layout.gauges[i];
-        image.draw(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px);
+        image.copy(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px);  // gauges are opaque
         if (mouse_areas)
             Renderer::outline_mouse_areas(image, place.x_px, place.y_px, *panel.gauges[i]);
     }

@@ -13,23 +13,28 @@ namespace {
 constexpr float kNightKeep[3] = {0.16f, 0.18f, 0.26f};
 constexpr double kHuge_px = 1 << 24;
 
+// What share of each channel an element keeps, in 8-bit fixed point (256 keeps it whole).
 struct Tint {
-    float keep[3] = {1, 1, 1};
-    bool full() const { return keep[0] == 1 && keep[1] == 1 && keep[2] == 1; }
+    int keep_256[3] = {256, 256, 256};
+    bool full() const { return keep_256[0] == 256 && keep_256[1] == 256 && keep_256[2] == 256; }
+    void set(const float (&k)[3]) {
+        for (int i = 0; i < 3; ++i)
+            keep_256[i] = static_cast<int>(k[i] * 256 + 0.5f);
+    }
 };
 
 Tint tint_for(const ElementState& state, const View& view) {
     Tint t;
     if (view.night && !state.view().luminous())
-        std::copy(std::begin(kNightKeep), std::end(kNightKeep), t.keep);
+        t.set(kNightKeep);
     return t;
 }
 
 Rgba tinted(Rgba p, const Tint& t) {
     if (t.full())
         return p;
-    return {static_cast<uint8_t>(p.r * t.keep[0] + 0.5f), static_cast<uint8_t>(p.g * t.keep[1] + 0.5f),
-            static_cast<uint8_t>(p.b * t.keep[2] + 0.5f), p.a};
+    auto scaled = [](uint8_t c, int keep_256) { return static_cast<uint8_t>((c * keep_256 + 128) >> 8); };
+    return {scaled(p.r, t.keep_256[0]), scaled(p.g, t.keep_256[1]), scaled(p.b, t.keep_256[2]), p.a};
 }
 
 // target = m * (source - from) + to, in pixel-centre coordinates of both pictures.
@@ -70,24 +75,25 @@ struct Window {
     int x, y;
 };
 
+// Bilinear sampling in 8-bit fixed point; taps outside the picture are transparent.
 Rgba sample(const Renderer::Texture& t, double x, double y) {
     const double fx0 = std::floor(x), fy0 = std::floor(y);
     const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
-    const float fx = static_cast<float>(x - fx0), fy = static_cast<float>(y - fy0);
+    const int fx = static_cast<int>((x - fx0) * 256 + 0.5), fy = static_cast<int>((y - fy0) * 256 + 0.5);
     auto tap = [&](int px, int py) -> Rgba {
         if (px < 0 || py < 0 || px >= t.width || py >= t.height)
             return {};
         return t.pixels[static_cast<size_t>(py) * t.width + px];
     };
     const Rgba a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
-    const float wa = (1 - fx) * (1 - fy), wb = fx * (1 - fy), wc = (1 - fx) * fy, wd = fx * fy;
+    const int wa = (256 - fx) * (256 - fy), wb = fx * (256 - fy), wc = (256 - fx) * fy, wd = fx * fy;
     auto mix = [&](uint8_t Rgba::*ch) {
-        return static_cast<uint8_t>(wa * (a.*ch) + wb * (b.*ch) + wc * (c.*ch) + wd * (d.*ch) + 0.5f);
+        return static_cast<uint8_t>((wa * (a.*ch) + wb * (b.*ch) + wc * (c.*ch) + wd * (d.*ch) + 32768) >> 16);
     };
     return {mix(&Rgba::r), mix(&Rgba::g), mix(&Rgba::b), mix(&Rgba::a)};
 }
 
-void put(Rgba& dst, Rgba src, const Tint& tint) {
+inline void put(Rgba& dst, Rgba src, const Tint& tint) {
     if (src.a == 0)
         return;
     src = tinted(src, tint);
@@ -123,9 +129,52 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
     const bool whole_shift = p.m[0] == 1 && p.m[1] == 0 && p.m[2] == 0 && p.m[3] == 1 &&
                              std::fabs(shift_x) < kHuge_px && std::fabs(shift_y) < kHuge_px &&
                              shift_x == std::floor(shift_x) && shift_y == std::floor(shift_y);
+    const int step_x = whole_shift ? static_cast<int>(shift_x) : 0, step_y = whole_shift ? static_cast<int>(shift_y) : 0;
+    if (whole_shift && !window) {
+        // Most pictures stand still at whole pixels: copy them row by row.
+        const int x0 = std::max(clip.x0, step_x), x1 = std::min(clip.x1, step_x + texture.width);
+        const int y0 = std::max(clip.y0, step_y), y1 = std::min(clip.y1, step_y + texture.height);
+        for (int ty = y0; ty < y1; ++ty) {
+            Rgba* out = canvas.row(ty);
+            const Rgba* in = texture.pixels.data() + static_cast<ptrdiff_t>(ty - step_y) * texture.width;
+            if (tint.full()) {
+                for (int tx = x0; tx < x1; ++tx) {
+                    const Rgba p = in[tx - step_x];
+                    if (p.a == 255)
+                        out[tx] = p;
+                    else if (p.a != 0)
+                        out[tx] = over(out[tx], p);
+                }
+            } else {
+                for (int tx = x0; tx < x1; ++tx)
+                    put(out[tx], in[tx - step_x], tint);
+            }
+        }
+        return;
+    }
     for (int ty = clip.y0; ty < clip.y1; ++ty) {
         Rgba* out = canvas.row(ty);
-        for (int tx = clip.x0; tx < clip.x1; ++tx) {
+        const double dy = ty - p.to_y;
+        int first = clip.x0, last = clip.x1 - 1;
+        if (!window) {
+            // Along the row the source point moves on a straight line: keep the stretch of it
+            // that lies within a pixel of the picture.
+            auto keep = [&](double slope, double at_zero, double lo, double hi) {
+                if (slope == 0) {
+                    if (at_zero < lo || at_zero > hi)
+                        last = first - 1;
+                    return;
+                }
+                double a = (lo - at_zero) / slope, b = (hi - at_zero) / slope;
+                if (a > b)
+                    std::swap(a, b);
+                first = static_cast<int>(std::max(double(first), std::ceil(a)));
+                last = static_cast<int>(std::min(double(last), std::floor(b)));
+            };
+            keep(inv[0], inv[1] * dy + p.from_x - inv[0] * p.to_x, -1, texture.width);
+            keep(inv[2], inv[3] * dy + p.from_y - inv[2] * p.to_x, -1, texture.height);
+        }
+        for (int tx = first; tx <= last; ++tx) {
             if (window) {
                 const Rgb m = window->mask->at(tx - window->x, ty - window->y);
                 if (m == kTransparent)
@@ -137,7 +186,7 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
             }
             Rgba src;
             if (whole_shift) {
-                const int sx = tx - static_cast<int>(shift_x), sy = ty - static_cast<int>(shift_y);
+                const int sx = tx - step_x, sy = ty - step_y;
                 if (sx < 0 || sy < 0 || sx >= texture.width || sy >= texture.height)
                     continue;
                 src = texture.pixels[static_cast<size_t>(sy) * texture.width + sx];
@@ -163,7 +212,7 @@ constexpr Box kEverywhere = {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
 Rgba night_dimmed(Rgba colour) {
     Tint t;
-    std::copy(std::begin(kNightKeep), std::end(kNightKeep), t.keep);
+    t.set(kNightKeep);
     return tinted(colour, t);
 }
 
@@ -305,7 +354,10 @@ Image Renderer::element_alone(const Gauge& gauge, const ElementState& state, con
 }
 
 Image Renderer::gauge(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {
-    return resample(native(gauge, states, view), gauge.drawn_width(), gauge.drawn_height());
+    Image drawn = native(gauge, states, view);
+    if (drawn.width() == gauge.drawn_width() && drawn.height() == gauge.drawn_height())
+        return drawn;
+    return resample(drawn, gauge.drawn_width(), gauge.drawn_height());
 }
 
 Image Renderer::gauge(const Gauge& g, const View& view) { return gauge(g, g.elements(), view); }

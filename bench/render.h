@@ -40,7 +40,8 @@ std::vector<MouseBox> mouse_boxes(const Gauge& gauge);
 
 class Renderer {
 public:
-    // The gauge as the host shows it after its last update, at its drawn size.
+    // The gauge as the host shows it after its last update, at its drawn size; opaque, as its
+    // background covers it.
     Image gauge(const Gauge& gauge, const View& view);
     // The gauge drawn from element states other than the host's (the contact sheet's values).
     Image gauge(const Gauge& gauge, const std::vector<ElementState>& states, const View& view);
