@@ -44,8 +44,8 @@ public:
            " elements in one chain");
         const Picture* background = module.picture(gauge_.elements()[0].view().bitmap());
         if (info.version == kVersion262 && info.header.nominal_width() != uint32_t(background->width))
-            note("nominal width " + std::to_string(info.header.nominal_width()) + " differs from the background's width " +
-                 std::to_string(background->width));
+            note("nominal width " + std::to_string(info.header.nominal_width()) +
+                 " differs from the background's width " + std::to_string(background->width));
         for (const ElementState& e : gauge_.elements())
             element(e, *background);
         mouse_areas();
@@ -57,7 +57,9 @@ private:
         std::snprintf(text, sizeof text, "%x", v);
         return text;
     }
-    void add(Level level, const std::string& text) { report_.findings.push_back({gauge_.info().name, level, text}); }
+    void add(Level level, const std::string& text) {
+        report_.findings.push_back({gauge_.info().name, level, text});
+    }
     void ok(const std::string& text) { add(Level::Ok, text); }
     void note(const std::string& text) { add(Level::Note, text); }
     void problem(const std::string& text) { add(Level::Problem, text); }
@@ -111,8 +113,10 @@ private:
     void needle(const ElementState& state, const Picture& picture, const Picture& background,
                 std::vector<std::string>& faults, std::vector<std::string>& notes) {
         const NeedleView n{state.view()};
-        if (n.offset_x() < 0 || n.offset_y() < 0 || n.offset_x() >= picture.width || n.offset_y() >= picture.height)
-            faults.push_back("its pivot " + point_text(n.offset_x(), n.offset_y()) + " lies outside its picture");
+        if (n.offset_x() < 0 || n.offset_y() < 0 || n.offset_x() >= picture.width ||
+            n.offset_y() >= picture.height)
+            faults.push_back("its pivot " + point_text(n.offset_x(), n.offset_y()) +
+                             " lies outside its picture");
         const bool reference_set = n.reference_x() != 0 || n.reference_y() != 0;
         if (reference_set && (n.reference_x() < 0 || n.reference_y() < 0 || n.reference_x() > picture.width ||
                               n.reference_y() > picture.height))
@@ -123,15 +127,17 @@ private:
         for (uint32_t i = 0; i < n.table_count(); ++i) {
             const int x = n.table_x(i), y = n.table_y(i);
             if (x == n.x() && y == n.y())
-                faults.push_back("calibration entry " + std::to_string(i + 1) + " lies on the pivot: it gives no direction");
+                faults.push_back("calibration entry " + std::to_string(i + 1) +
+                                 " lies on the pivot: it gives no direction");
             else if (x < 0 || y < 0 || x > background.width || y > background.height)
                 notes.push_back("calibration entry " + std::to_string(i + 1) + " " + point_text(x, y) +
                                 " lies off the face");
         }
         const bool ascending = n.table_count() > 1 && n.table_value(n.table_count() - 1) > n.table_value(0);
         char range[96];
-        std::snprintf(range, sizeof range, "calibration %u entries, %g to %g%s", n.table_count(), n.table_value(0),
-                      n.table_value(n.table_count() - 1), n.table_count() > 1 ? (ascending ? " ascending" : " descending") : "");
+        std::snprintf(range, sizeof range, "calibration %u entries, %g to %g%s", n.table_count(),
+                      n.table_value(0), n.table_value(n.table_count() - 1),
+                      n.table_count() > 1 ? (ascending ? " ascending" : " descending") : "");
         notes.insert(notes.begin(), range);
     }
 
@@ -146,7 +152,8 @@ private:
         }
         notes.push_back("mask " + std::to_string(e.bitmap() + module.mask_step()) + " " + size_text(mask));
         const int left = e.x(), top = e.y();
-        if (left < 0 || top < 0 || left + mask->width > background.width || top + mask->height > background.height)
+        if (left < 0 || top < 0 || left + mask->width > background.width ||
+            top + mask->height > background.height)
             faults.push_back("its window " + size_text(mask) + " at " + point_text(left, top) +
                              " reaches off the background");
         if (!has_colour(*mask, kNearBlack))
@@ -160,15 +167,17 @@ private:
         for (int a = 0; a < 2; ++a) {
             const bool moves = range[a][0] != range[a][1];
             if (moves && length[a] < window[a])
-                faults.push_back(std::string("on ") + axis_name[a] + " its strip (" + std::to_string(length[a]) +
-                                 " px) is shorter than its window (" + std::to_string(window[a]) + " px)");
+                faults.push_back(std::string("on ") + axis_name[a] + " its strip (" +
+                                 std::to_string(length[a]) + " px) is shorter than its window (" +
+                                 std::to_string(window[a]) + " px)");
             if (moves) {
                 char text[96];
-                std::snprintf(text, sizeof text, "%s from %g to %g over %d px", axis_name[a], range[a][0], range[a][1],
-                              length[a] - window[a]);
+                std::snprintf(text, sizeof text, "%s from %g to %g over %d px", axis_name[a], range[a][0],
+                              range[a][1], length[a] - window[a]);
                 notes.push_back(text);
             } else if (range[a][0] != 0) {
-                notes.push_back(std::string("its ") + axis_name[a] + " range starts and ends at the same value: it does not move");
+                notes.push_back(std::string("its ") + axis_name[a] +
+                                " range starts and ends at the same value: it does not move");
             }
         }
     }
@@ -201,12 +210,13 @@ private:
             }
             if (b.depth > 0) {
                 const MouseBox& p = *parents.back();
-                const bool fits = b.w > 0 && b.h > 0 && b.x >= p.x && b.y >= p.y && b.x + b.w <= p.x + p.w + 1e-9 &&
-                                  b.y + b.h <= p.y + p.h + 1e-9;
+                const bool fits = b.w > 0 && b.h > 0 && b.x >= p.x && b.y >= p.y &&
+                                  b.x + b.w <= p.x + p.w + 1e-9 && b.y + b.h <= p.y + p.h + 1e-9;
                 if (!fits) {
                     ++outside;
-                    problem("mouse area " + std::to_string(i) + " (" + (b.kind == AreaParent ? "parent" : "child") +
-                            ") at " + point_text(b.x * sx, b.y * sy) + " size " + point_text(b.w * sx, b.h * sy) +
+                    problem("mouse area " + std::to_string(i) + " (" +
+                            (b.kind == AreaParent ? "parent" : "child") + ") at " +
+                            point_text(b.x * sx, b.y * sy) + " size " + point_text(b.w * sx, b.h * sy) +
                             (b.w > 0 && b.h > 0 ? " reaches outside its parent" : " is empty"));
                 }
             }
@@ -214,7 +224,8 @@ private:
                 parents.push_back(&b);
         }
         if (silent)
-            note("mouse areas: " + std::to_string(silent) + " child area(s) send no key event and call no function");
+            note("mouse areas: " + std::to_string(silent) +
+                 " child area(s) send no key event and call no function");
         if (!outside)
             ok("mouse areas: " + std::to_string(boxes.size()) + " area(s), " + std::to_string(children) +
                " active, balanced and inside the gauge");
@@ -253,7 +264,8 @@ CheckReport check_module(const std::string& path) {
         report.findings.push_back({"", Level::Problem, e.what()});
         return report;
     }
-    report.findings.push_back({"", Level::Ok, "loads: " + std::to_string(module->gauges().size()) + " gauge(s)"});
+    report.findings.push_back(
+        {"", Level::Ok, "loads: " + std::to_string(module->gauges().size()) + " gauge(s)"});
     for (const GaugeInfo& info : module->gauges()) {
         try {
             Gauge& gauge = host.start(*module, info.name);

@@ -10,7 +10,7 @@ namespace bench {
 enum class Level { Ok, Note, Problem };
 
 struct Finding {
-    std::string gauge;  // "" for the module as a whole
+    std::string gauge; // "" for the module as a whole
     Level level;
     std::string text;
 };

@@ -163,7 +163,8 @@ std::string executable_dir() {
 #else
     char path[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::filesystem::path(std::string(path, static_cast<size_t>(n))).parent_path().string() : ".";
+    return n > 0 ? std::filesystem::path(std::string(path, static_cast<size_t>(n))).parent_path().string()
+                 : ".";
 #endif
 }
 
@@ -244,13 +245,15 @@ int list(Args args, std::ostream& out) {
         Gauge& gauge = host.start(module, info.name);
         char line[256];
         std::snprintf(line, sizeof line, "\"%s\"  version 0x%x  %dx%d  nominal width %u\n", info.name.c_str(),
-                      info.version, gauge.background_width(), gauge.background_height(), info.header.nominal_width());
+                      info.version, gauge.background_width(), gauge.background_height(),
+                      info.header.nominal_width());
         out << line;
         for (const ElementState& e : gauge.elements()) {
             const ElementView v = e.view();
             const Picture* picture = module.picture(v.bitmap());
-            std::snprintf(line, sizeof line, "  %2d %-11s bitmap %-5u %4dx%-4d at (%d, %d) flags 0x%x\n", e.depth,
-                          kind_name(e.kind), v.bitmap(), picture->width, picture->height, v.x(), v.y(), v.draw_flags());
+            std::snprintf(line, sizeof line, "  %2d %-11s bitmap %-5u %4dx%-4d at (%d, %d) flags 0x%x\n",
+                          e.depth, kind_name(e.kind), v.bitmap(), picture->width, picture->height, v.x(),
+                          v.y(), v.draw_flags());
             out << line;
         }
         host.kill(gauge);
@@ -271,11 +274,14 @@ int check(Args args, std::ostream& out) {
             if (f.gauge != gauge && !f.gauge.empty())
                 out << "\"" << f.gauge << "\"\n";
             gauge = f.gauge;
-            const char* level = f.level == Level::Ok ? "ok     " : f.level == Level::Note ? "note   " : "PROBLEM";
+            const char* level = f.level == Level::Ok     ? "ok     "
+                                : f.level == Level::Note ? "note   "
+                                                         : "PROBLEM";
             out << "  " << level << " " << f.text << '\n';
         }
         const int n = report.problems();
-        out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)") << "\n";
+        out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
+            << "\n";
         problems += n;
     }
     return problems == 0 ? 0 : 1;
@@ -348,7 +354,8 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         const Module& module = host.load(input);
         loaded[module.file().stem()] = &module;
     }
-    const Layout layout = from_module ? module_layout(*loaded.begin()->second, only, width_px) : read_layout(input);
+    const Layout layout =
+        from_module ? module_layout(*loaded.begin()->second, only, width_px) : read_layout(input);
     const Panel panel = open_panel(host, layout, modules.value_or(default_module_dir()), loaded);
 
     Renderer renderer;
@@ -364,14 +371,16 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         }
         Image picture = render_panel(renderer, panel, view, mouse);
         if (scale_by != 1.0)
-            picture = resample(picture, std::max(1, static_cast<int>(std::lround(picture.width() * scale_by))),
-                               std::max(1, static_cast<int>(std::lround(picture.height() * scale_by))));
+            picture =
+                resample(picture, std::max(1, static_cast<int>(std::lround(picture.width() * scale_by))),
+                         std::max(1, static_cast<int>(std::lround(picture.height() * scale_by))));
         const std::string path = into_folder ? (std::filesystem::path(*output) / names[i]).string() : *output;
         write_picture(picture, path);
         if (times.size() >= 20 && ((i + 1) % report_every == 0 || i + 1 == times.size()))
             err << "render: " << i + 1 << "/" << times.size() << " pictures\n";
     }
-    out << "render: " << times.size() << (times.size() > 1 ? " pictures in " : " picture: ") << *output << '\n';
+    out << "render: " << times.size() << (times.size() > 1 ? " pictures in " : " picture: ") << *output
+        << '\n';
     return 0;
 }
 
@@ -404,14 +413,16 @@ int sheet(Args args, std::ostream& out) {
         return 0;
     }
     if (!output)
-        output = sheets.size() > 1 ? module.file().stem() + "_sheets" : safe_file_name(sheets[0].first) + "_sheet.png";
+        output = sheets.size() > 1 ? module.file().stem() + "_sheets"
+                                   : safe_file_name(sheets[0].first) + "_sheet.png";
     const bool into_folder = !is_png_path(*output);
     if (sheets.size() > 1 && !into_folder)
         throw UsageError("the module has several gauges to sheet; -o " + *output + " names a PNG file");
     for (const auto& [name, s] : sheets) {
         out << s.report;
         const std::string path =
-            into_folder ? (std::filesystem::path(*output) / (safe_file_name(name) + ".png")).string() : *output;
+            into_folder ? (std::filesystem::path(*output) / (safe_file_name(name) + ".png")).string()
+                        : *output;
         write_picture(s.image, path);
         out << "sheet: " << path << '\n';
     }

@@ -4,7 +4,8 @@
 namespace bench {
 
 const std::string& demo_flight_text() {
-    static const std::string text = R"(# The bench's demo flight: power and lights on, engine start, take-off, climb, a turn
+    static const std::string text =
+        R"(# The bench's demo flight: power and lights on, engine start, take-off, climb, a turn
 # through north in a crosswind, descent and gear down. Times in seconds, values in the
 # host's units. Motion legs for the position flight source take `leg` lines.
 duration 180

@@ -114,8 +114,9 @@ Flight parse_flight(const std::string& text, const std::string& path) {
         flight.duration_s = std::max(1.0, last_s);
     for (const FlightChange& c : flight.changes)
         if (c.at_s > flight.duration_s)
-            throw BenchError(path + ":" + std::to_string(c.line) + ": the change at " + std::to_string(c.at_s) +
-                             " s lies past the flight's end at " + std::to_string(flight.duration_s) + " s");
+            throw BenchError(path + ":" + std::to_string(c.line) + ": the change at " +
+                             std::to_string(c.at_s) + " s lies past the flight's end at " +
+                             std::to_string(flight.duration_s) + " s");
     return flight;
 }
 

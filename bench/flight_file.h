@@ -13,7 +13,7 @@ struct FlightChange {
     int line;
     double at_s;
     uint32_t token;
-    bool ramp;      // false: set at at_s; true: linear from the value then held to `value` at at_s + over_s
+    bool ramp; // false: set at at_s; true: linear from the value then held to `value` at at_s + over_s
     double value;
     double over_s;
 };
@@ -28,7 +28,7 @@ class Flight {
 public:
     std::string path;
     double duration_s = 0;
-    std::vector<FlightChange> changes;  // by time, in file order at equal times
+    std::vector<FlightChange> changes; // by time, in file order at equal times
     std::vector<FlightLeg> legs;
     std::map<std::string, uint32_t> names;
 

@@ -20,7 +20,7 @@ namespace {
 constexpr int kFontHeight_units = 7;
 constexpr int kFontDescent_units = 2;
 constexpr int kMaxLabel_chars = 200;
-constexpr size_t kFontBytesPerChar = 400;  // the font needs about 270 on average
+constexpr size_t kFontBytesPerChar = 400; // the font needs about 270 on average
 
 struct FontVertex {
     float x, y, z;
@@ -73,7 +73,8 @@ void Image::outline_rect(int x, int y, int w, int h, int line_px, Rgba colour) {
 }
 
 void Image::line(double x0, double y0, double x1, double y1, Rgba colour) {
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
+    const int steps =
+        std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
     for (int i = 0; i <= steps; ++i) {
         const double t = double(i) / steps;
         const int x = static_cast<int>(std::lround(x0 + t * (x1 - x0)));
@@ -88,7 +89,8 @@ void Image::mark(double x, double y, int radius_px, Rgba colour) {
     line(x, y - radius_px, x, y + radius_px, colour);
     constexpr int kRingSteps = 48;
     for (int i = 0; i < kRingSteps; ++i) {
-        const double a0 = 2 * std::numbers::pi * i / kRingSteps, a1 = 2 * std::numbers::pi * (i + 1) / kRingSteps;
+        const double a0 = 2 * std::numbers::pi * i / kRingSteps,
+                     a1 = 2 * std::numbers::pi * (i + 1) / kRingSteps;
         line(x + radius_px * std::cos(a0), y + radius_px * std::sin(a0), x + radius_px * std::cos(a1),
              y + radius_px * std::sin(a1), colour);
     }
@@ -201,7 +203,9 @@ std::string write_png(const Image& image, const std::string& path, int compressi
         for (int x = 0; x < image.width(); ++x) {
             const Rgba p = image.at(x, y);
             uint8_t* q = &straight[(static_cast<size_t>(y) * image.width() + x) * 4];
-            auto un = [&](uint8_t c) { return p.a == 0 ? uint8_t{0} : static_cast<uint8_t>((c * 255 + p.a / 2) / p.a); };
+            auto un = [&](uint8_t c) {
+                return p.a == 0 ? uint8_t{0} : static_cast<uint8_t>((c * 255 + p.a / 2) / p.a);
+            };
             q[0] = un(p.r), q[1] = un(p.g), q[2] = un(p.b), q[3] = p.a;
         }
     std::vector<uint8_t> bytes;

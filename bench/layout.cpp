@@ -72,7 +72,10 @@ Layout parse_layout(const std::string& text, const std::string& path) {
                 r.fail(std::string("expected: ") + kGaugeForm);
             if (w[3] != "at" || (w.size() == 8 && w[6] != "width"))
                 r.fail(std::string("expected: ") + kGaugeForm);
-            LayoutGauge g{line.number, w[1], w[2], r.whole(4, "x", -kMaxPanelSide_px, kMaxPanelSide_px),
+            LayoutGauge g{line.number,
+                          w[1],
+                          w[2],
+                          r.whole(4, "x", -kMaxPanelSide_px, kMaxPanelSide_px),
                           r.whole(5, "y", -kMaxPanelSide_px, kMaxPanelSide_px),
                           w.size() == 8 ? r.whole(7, "width", 1, kMaxPanelSide_px) : 0};
             if (g.module.empty() || g.gauge.empty())
@@ -121,7 +124,8 @@ Panel open_panel(Host& host, const Layout& layout, const std::string& module_dir
             std::string names;
             for (const GaugeInfo& g : module.gauges())
                 names += (names.empty() ? "\"" : ", \"") + g.name + "\"";
-            throw at_line("module " + place.module + " has no gauge named \"" + place.gauge + "\" (it has " + names + ")");
+            throw at_line("module " + place.module + " has no gauge named \"" + place.gauge + "\" (it has " +
+                          names + ")");
         }
         Gauge* gauge = nullptr;
         try {
@@ -131,10 +135,11 @@ Panel open_panel(Host& host, const Layout& layout, const std::string& module_dir
         }
         if (place.x_px < 0 || place.y_px < 0 || place.x_px + gauge->drawn_width() > layout.width_px ||
             place.y_px + gauge->drawn_height() > layout.height_px)
-            throw at_line("gauge \"" + place.gauge + "\" drawn " + std::to_string(gauge->drawn_width()) + "x" +
-                          std::to_string(gauge->drawn_height()) + " at (" + std::to_string(place.x_px) + ", " +
-                          std::to_string(place.y_px) + ") does not fit on the " + std::to_string(layout.width_px) +
-                          "x" + std::to_string(layout.height_px) + " panel");
+            throw at_line("gauge \"" + place.gauge + "\" drawn " + std::to_string(gauge->drawn_width()) +
+                          "x" + std::to_string(gauge->drawn_height()) + " at (" + std::to_string(place.x_px) +
+                          ", " + std::to_string(place.y_px) + ") does not fit on the " +
+                          std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) +
+                          " panel");
         panel.gauges.push_back(gauge);
     }
     return panel;
@@ -145,7 +150,7 @@ Image render_panel(Renderer& renderer, const Panel& panel, const View& view, boo
                 view.night ? night_dimmed(panel.layout.colour) : panel.layout.colour);
     for (size_t i = 0; i < panel.gauges.size(); ++i) {
         const LayoutGauge& place = panel.layout.gauges[i];
-        image.copy(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px);  // gauges are opaque
+        image.copy(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px); // gauges are opaque
         if (mouse_areas)
             Renderer::outline_mouse_areas(image, place.x_px, place.y_px, *panel.gauges[i]);
     }

@@ -11,11 +11,11 @@
 namespace bench {
 
 struct LayoutGauge {
-    int line;            // where the file names it
-    std::string module;  // file stem: Zarek_AOA names Zarek_AOA.so or Zarek_AOA.dll
-    std::string gauge;   // the gauge's name as the module lists it
-    int x_px, y_px;      // top-left on the panel
-    int width_px;        // drawn width; 0 draws the background at its own width
+    int line;           // where the file names it
+    std::string module; // file stem: Zarek_AOA names Zarek_AOA.so or Zarek_AOA.dll
+    std::string gauge;  // the gauge's name as the module lists it
+    int x_px, y_px;     // top-left on the panel
+    int width_px;       // drawn width; 0 draws the background at its own width
 };
 
 struct Layout {
@@ -36,7 +36,7 @@ extern const char* const kModuleSuffix;
 // A layout's gauges running in a host.
 struct Panel {
     Layout layout;
-    std::vector<Gauge*> gauges;  // in the layout's order
+    std::vector<Gauge*> gauges; // in the layout's order
 };
 
 // Loads each module the layout names (once) from `module_dir` and starts its gauges at their

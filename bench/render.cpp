@@ -62,7 +62,7 @@ Placement turned(double angle_deg, double scale_x, double scale_y) {
 }
 
 struct Box {
-    int x0, y0, x1, y1;  // x1, y1 exclusive
+    int x0, y0, x1, y1; // x1, y1 exclusive
     bool empty() const { return x0 >= x1 || y0 >= y1; }
     Box meet(const Box& o) const {
         return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
@@ -88,7 +88,8 @@ Rgba sample(const Renderer::Texture& t, double x, double y) {
     const Rgba a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
     const int wa = (256 - fx) * (256 - fy), wb = fx * (256 - fy), wc = (256 - fx) * fy, wd = fx * fy;
     auto mix = [&](uint8_t Rgba::*ch) {
-        return static_cast<uint8_t>((wa * (a.*ch) + wb * (b.*ch) + wc * (c.*ch) + wd * (d.*ch) + 32768) >> 16);
+        return static_cast<uint8_t>((wa * (a.*ch) + wb * (b.*ch) + wc * (c.*ch) + wd * (d.*ch) + 32768) >>
+                                    16);
     };
     return {mix(&Rgba::r), mix(&Rgba::g), mix(&Rgba::b), mix(&Rgba::a)};
 }
@@ -115,9 +116,12 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                 lo_x = std::min(lo_x, tx), hi_x = std::max(hi_x, tx);
                 lo_y = std::min(lo_y, ty), hi_y = std::max(hi_y, ty);
             }
-        auto inside = [](double v, int lo, int hi) { return static_cast<int>(std::clamp(v, double(lo), double(hi))); };
-        clip = clip.meet({inside(std::floor(lo_x), clip.x0, clip.x1), inside(std::floor(lo_y), clip.y0, clip.y1),
-                          inside(std::ceil(hi_x) + 1, clip.x0, clip.x1), inside(std::ceil(hi_y) + 1, clip.y0, clip.y1)});
+        auto inside = [](double v, int lo, int hi) {
+            return static_cast<int>(std::clamp(v, double(lo), double(hi)));
+        };
+        clip = clip.meet(
+            {inside(std::floor(lo_x), clip.x0, clip.x1), inside(std::floor(lo_y), clip.y0, clip.y1),
+             inside(std::ceil(hi_x) + 1, clip.x0, clip.x1), inside(std::ceil(hi_y) + 1, clip.y0, clip.y1)});
     }
     if (clip.empty())
         return;
@@ -129,7 +133,8 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
     const bool whole_shift = p.m[0] == 1 && p.m[1] == 0 && p.m[2] == 0 && p.m[3] == 1 &&
                              std::fabs(shift_x) < kHuge_px && std::fabs(shift_y) < kHuge_px &&
                              shift_x == std::floor(shift_x) && shift_y == std::floor(shift_y);
-    const int step_x = whole_shift ? static_cast<int>(shift_x) : 0, step_y = whole_shift ? static_cast<int>(shift_y) : 0;
+    const int step_x = whole_shift ? static_cast<int>(shift_x) : 0,
+              step_y = whole_shift ? static_cast<int>(shift_y) : 0;
     if (whole_shift && !window) {
         // Most pictures stand still at whole pixels: copy them row by row.
         const int x0 = std::max(clip.x0, step_x), x1 = std::min(clip.x1, step_x + texture.width);
@@ -192,7 +197,8 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                 src = texture.pixels[static_cast<size_t>(sy) * texture.width + sx];
             } else {
                 const double dx = tx - p.to_x, dy = ty - p.to_y;
-                src = sample(texture, inv[0] * dx + inv[1] * dy + p.from_x, inv[2] * dx + inv[3] * dy + p.from_y);
+                src = sample(texture, inv[0] * dx + inv[1] * dy + p.from_x,
+                             inv[2] * dx + inv[3] * dy + p.from_y);
             }
             put(out[tx], src, tint);
         }
@@ -231,7 +237,8 @@ NeedleAxis needle_axis(const Module& module, const ElementState& state) {
     axis.pivot_y = needle.y();
     axis.tip_x = needle.x() + p.m[0] * dx + p.m[1] * dy;
     axis.tip_y = needle.y() + p.m[2] * dx + p.m[3] * dy;
-    axis.angle_deg = std::atan2(axis.tip_y - axis.pivot_y, axis.tip_x - axis.pivot_x) * 180.0 / std::numbers::pi;
+    axis.angle_deg =
+        std::atan2(axis.tip_y - axis.pivot_y, axis.tip_x - axis.pivot_x) * 180.0 / std::numbers::pi;
     return axis;
 }
 
@@ -252,7 +259,8 @@ std::vector<MouseBox> mouse_boxes(const Gauge& gauge) {
                 open_at.pop_back();
             continue;
         }
-        MouseBox box{area.kind(), static_cast<int>(open_at.size()), 0, 0, 0, 0, area.event_id(), area.function()};
+        MouseBox box{area.kind(),    static_cast<int>(open_at.size()), 0, 0, 0, 0, area.event_id(),
+                     area.function()};
         if (open_at.empty()) {
             box.w = gauge.drawn_width();
             box.h = gauge.drawn_height();
@@ -293,7 +301,8 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
     const Module& module = gauge.module();
     const ElementView e = state.view();
     const Tint tint = tint_for(state, view);
-    const uint32_t id = state.kind == Kind::Icon ? e.bitmap() + static_cast<uint32_t>(state.icon_state) : e.bitmap();
+    const uint32_t id =
+        state.kind == Kind::Icon ? e.bitmap() + static_cast<uint32_t>(state.icon_state) : e.bitmap();
     const Texture* picture = texture(module, id, background);
     if (!picture)
         return;
@@ -302,8 +311,8 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
     case Kind::StaticImage:
     case Kind::Icon: draw_placed(canvas, *picture, shifted(left, top), kEverywhere, tint, nullptr); break;
     case Kind::Slider:
-        draw_placed(canvas, *picture, shifted(left + state.slide_px[0], top + state.slide_px[1]), kEverywhere, tint,
-                    nullptr);
+        draw_placed(canvas, *picture, shifted(left + state.slide_px[0], top + state.slide_px[1]), kEverywhere,
+                    tint, nullptr);
         break;
     case Kind::Needle: {
         Placement p = turned(state.needle_deg, 1, 1);
@@ -317,7 +326,8 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
         const Picture* mask = module.picture(e.bitmap() + module.mask_step());
         if (!mask)
             return;
-        const int wx = e.x(), wy = e.y();  // the window stands at the position; a sprite's offset is its centre
+        const int wx = e.x(),
+                  wy = e.y(); // the window stands at the position; a sprite's offset is its centre
         const Window window{mask, wx, wy};
         const Box clip = {wx, wy, wx + mask->width, wy + mask->height};
         Placement p;
@@ -371,7 +381,8 @@ void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gau
     for (const MouseBox& box : mouse_boxes(gauge)) {
         if (box.depth == 0)
             continue;
-        const int bx = x + static_cast<int>(std::lround(box.x)), by = y + static_cast<int>(std::lround(box.y));
+        const int bx = x + static_cast<int>(std::lround(box.x)),
+                  by = y + static_cast<int>(std::lround(box.y));
         const int bw = static_cast<int>(std::lround(box.w)), bh = static_cast<int>(std::lround(box.h));
         if (box.kind == AreaParent) {
             target.outline_rect(bx, by, bw, bh, 1, kParent);

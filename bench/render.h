@@ -23,14 +23,14 @@ Rgba night_dimmed(Rgba colour);
 struct NeedleAxis {
     double pivot_x, pivot_y;
     double tip_x, tip_y;
-    double angle_deg;  // screen angle of the line from pivot to tip
+    double angle_deg; // screen angle of the line from pivot to tip
 };
 NeedleAxis needle_axis(const Module& module, const ElementState& state);
 
 // A mouse area as drawn: nested as the list brackets it, in pixels of the drawn gauge.
 struct MouseBox {
-    uint32_t kind;  // AreaParent or AreaChild
-    int depth;      // 0 for the outermost area
+    uint32_t kind; // AreaParent or AreaChild
+    int depth;     // 0 for the outermost area
     double x, y, w, h;
     uint32_t event_id;
     Address function;
@@ -56,7 +56,7 @@ public:
 
     struct Texture {
         int width = 0, height = 0;
-        std::vector<Rgba> pixels;  // premultiplied; pure black is transparent except in backgrounds
+        std::vector<Rgba> pixels; // premultiplied; pure black is transparent except in backgrounds
     };
 
 private:

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kFrames = 200;
-constexpr double kFlightTime_s = 100;  // mid-flight: climbing, lights on, needles off their rests
+constexpr double kFlightTime_s = 100; // mid-flight: climbing, lights on, needles off their rests
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
             elements += g->elements().size();
         for (bool night : {false, true}) {
             std::vector<double> ms;
-            bench::render_panel(renderer, panel, {night});  // pictures converted once, as every later frame finds them
+            bench::render_panel(renderer, panel,
+                                {night}); // pictures converted once, as every later frame finds them
             for (int i = 0; i < kFrames; ++i) {
                 const auto start = std::chrono::steady_clock::now();
                 const bench::Image image = bench::render_panel(renderer, panel, {night});
@@ -49,10 +50,11 @@ int main(int argc, char** argv) {
                 if (image.empty())
                     return 1;
             }
-            std::printf("%s: %dx%d panel, %zu gauges, %zu elements, %s view: median %.2f ms a frame, best %.2f ms "
-                        "(%d frames)\n",
-                        argv[1], layout.width_px, layout.height_px, panel.gauges.size(), elements,
-                        night ? "night" : "day", median(ms), *std::min_element(ms.begin(), ms.end()), kFrames);
+            std::printf(
+                "%s: %dx%d panel, %zu gauges, %zu elements, %s view: median %.2f ms a frame, best %.2f ms "
+                "(%d frames)\n",
+                argv[1], layout.width_px, layout.height_px, panel.gauges.size(), elements,
+                night ? "night" : "day", median(ms), *std::min_element(ms.begin(), ms.end()), kFrames);
         }
     } catch (const bench::BenchError& e) {
         std::fprintf(stderr, "render_benchmark: %s\n", e.what());

@@ -19,9 +19,9 @@ constexpr int kGap_px = 12;
 constexpr int kHeadingScale = 2;
 constexpr int kLabelScale = 2;
 constexpr int kMarkRadius_px = 5;
-constexpr int kTapeSteps = 4;              // frames at the ends and three inner values
-constexpr double kPointerFrom = 0.4;       // measure the pointer from this share of its length ...
-constexpr double kPointerTo = 1.05;        // ... to just past its tip
+constexpr int kTapeSteps = 4;        // frames at the ends and three inner values
+constexpr double kPointerFrom = 0.4; // measure the pointer from this share of its length ...
+constexpr double kPointerTo = 1.05;  // ... to just past its tip
 constexpr Rgba kSheetGround = opaque(0x1b1c1e);
 constexpr Rgba kHeading = opaque(0xf0eee6);
 constexpr Rgba kLabel = opaque(0xc8c6be);
@@ -49,7 +49,8 @@ bool same_needle(const ElementState& a, const ElementState& b) {
     if (x.x() != y.x() || x.y() != y.y() || x.table_count() != y.table_count())
         return false;
     for (uint32_t i = 0; i < x.table_count(); ++i)
-        if (x.table_x(i) != y.table_x(i) || x.table_y(i) != y.table_y(i) || x.table_value(i) != y.table_value(i))
+        if (x.table_x(i) != y.table_x(i) || x.table_y(i) != y.table_y(i) ||
+            x.table_value(i) != y.table_value(i))
             return false;
     return true;
 }
@@ -113,7 +114,7 @@ double distance_to_axis(double px, double py, double angle_deg, double tx, doubl
     const double vx = std::cos(radians(angle_deg)), vy = std::sin(radians(angle_deg));
     const double wx = tx - px, wy = ty - py;
     if (wx * vx + wy * vy < 0)
-        return std::hypot(wx, wy);  // behind the pivot: the pointer points away from it
+        return std::hypot(wx, wy); // behind the pivot: the pointer points away from it
     return std::fabs(vx * wy - vy * wx);
 }
 
@@ -138,24 +139,32 @@ Sheet contact_sheet(Renderer& renderer, const Gauge& gauge, double scale) {
         std::string title = "element " + std::to_string(element.depth);
         for (size_t i = 1; i < group.size(); ++i)
             title += "/" + std::to_string(now[group[i]].depth);
-        title += std::string(" ") + kind_name(element.kind) + ", bitmap " + std::to_string(element.view().bitmap());
+        title += std::string(" ") + kind_name(element.kind) + ", bitmap " +
+                 std::to_string(element.view().bitmap());
 
         if (is_needle) {
             const NeedleView needle{element.view()};
             std::vector<CalibrationPoint> points;
             for (uint32_t i = 0; i < needle.table_count(); ++i)
-                points.push_back({double(needle.table_x(i)), double(needle.table_y(i)), needle.table_value(i)});
+                points.push_back(
+                    {double(needle.table_x(i)), double(needle.table_y(i)), needle.table_value(i)});
             const NeedleScale dial(needle.x(), needle.y(), points);
-            Group g{title + ", pivot (" + std::to_string(needle.x()) + ", " + std::to_string(needle.y()) + ")", {}};
-            std::snprintf(line, sizeof line, "\"%s\" %s\n  %5s  %-12s %-12s %-18s %s\n", gauge.info().name.c_str(),
-                          g.title.c_str(), "entry", "value", "table point", "drawn tip", "off axis");
+            Group g{title + ", pivot (" + std::to_string(needle.x()) + ", " + std::to_string(needle.y()) +
+                        ")",
+                    {}};
+            std::snprintf(line, sizeof line, "\"%s\" %s\n  %5s  %-12s %-12s %-18s %s\n",
+                          gauge.info().name.c_str(), g.title.c_str(), "entry", "value", "table point",
+                          "drawn tip", "off axis");
             sheet.report += line;
             for (uint32_t i = 0; i < needle.table_count(); ++i) {
                 for (int half = 0; half < 2; ++half) {
                     if (half == 1 && i + 1 == needle.table_count())
                         break;
-                    const double value = half == 0 ? points[i].value : (points[i].value + points[i + 1].value) / 2;
-                    Frame f{now, number_text(value) + (half == 0 ? "  entry " + std::to_string(i + 1) : "  between"),
+                    const double value =
+                        half == 0 ? points[i].value : (points[i].value + points[i + 1].value) / 2;
+                    Frame f{now,
+                            number_text(value) +
+                                (half == 0 ? "  entry " + std::to_string(i + 1) : "  between"),
                             true};
                     for (size_t m : group) {
                         f.states[m].value[0] = value;
@@ -169,16 +178,24 @@ Sheet contact_sheet(Renderer& renderer, const Gauge& gauge, double scale) {
                         f.table_x = needle.table_x(i);
                         f.table_y = needle.table_y(i);
                         const Image alone = renderer.element_alone(gauge, drawn, {});
-                        SheetPoint p{element.depth, static_cast<int>(i + 1), value, f.table_x, f.table_y, f.axis, 0, 0};
+                        SheetPoint p{element.depth,
+                                     static_cast<int>(i + 1),
+                                     value,
+                                     f.table_x,
+                                     f.table_y,
+                                     f.axis,
+                                     0,
+                                     0};
                         p.drawn_angle_deg = measure_angle_deg(alone, f.axis);
-                        p.off_axis_px = distance_to_axis(f.axis.pivot_x, f.axis.pivot_y, p.drawn_angle_deg, f.table_x,
-                                                         f.table_y);
+                        p.off_axis_px = distance_to_axis(f.axis.pivot_x, f.axis.pivot_y, p.drawn_angle_deg,
+                                                         f.table_x, f.table_y);
                         const std::string table =
                             "(" + std::to_string(f.table_x) + ", " + std::to_string(f.table_y) + ")";
                         char tip[48];
                         std::snprintf(tip, sizeof tip, "(%.1f, %.1f)", f.axis.tip_x, f.axis.tip_y);
-                        std::snprintf(line, sizeof line, "  %5d  %-12g %-12s %-18s %.2f px%s\n", p.entry, value,
-                                      table.c_str(), tip, p.off_axis_px, p.off_axis_px > 1.0 ? "  OFF" : "");
+                        std::snprintf(line, sizeof line, "  %5d  %-12g %-12s %-18s %.2f px%s\n", p.entry,
+                                      value, table.c_str(), tip, p.off_axis_px,
+                                      p.off_axis_px > 1.0 ? "  OFF" : "");
                         sheet.report += line;
                         sheet.points.push_back(p);
                     }
@@ -204,7 +221,8 @@ Sheet contact_sheet(Renderer& renderer, const Gauge& gauge, double scale) {
                 for (size_t m : group) {
                     ElementState& s = f.states[m];
                     s.value[a] = value;
-                    s.strip_offset_px[a] = strip_offset_px(value, lo, hi, length[a] - s.window_px[a], s.strip_offset_px[a]);
+                    s.strip_offset_px[a] =
+                        strip_offset_px(value, lo, hi, length[a] - s.window_px[a], s.strip_offset_px[a]);
                 }
                 g.frames.push_back(std::move(f));
             }
@@ -229,7 +247,8 @@ Sheet contact_sheet(Renderer& renderer, const Gauge& gauge, double scale) {
                                2 * kMargin_px + Image::text_width(gauge.info().name, kHeadingScale));
     sheet.image = Image(width, height + kMargin_px, kSheetGround);
     int y = kMargin_px;
-    sheet.image.text(kMargin_px, y, "\"" + gauge.info().name + "\"  calibration sheet", kHeadingScale, kHeading);
+    sheet.image.text(kMargin_px, y, "\"" + gauge.info().name + "\"  calibration sheet", kHeadingScale,
+                     kHeading);
     y += heading_h;
     for (const Group& g : groups) {
         sheet.image.text(kMargin_px, y, g.title, kHeadingScale, kHeading);

@@ -34,7 +34,8 @@ std::vector<TextLine> split_lines(const std::string& text, const std::string& fi
                 i = end + 1;
             } else {
                 size_t end = i;
-                while (end < raw.size() && raw[end] != ' ' && raw[end] != '\t' && raw[end] != '#' && raw[end] != '"')
+                while (end < raw.size() && raw[end] != ' ' && raw[end] != '\t' && raw[end] != '#' &&
+                       raw[end] != '"')
                     ++end;
                 line.words.push_back(raw.substr(i, end - i));
                 i = end;

@@ -7,8 +7,8 @@
 namespace bench {
 
 struct TextLine {
-    int number;                      // 1 for the first line of the file
-    std::vector<std::string> words;  // a "quoted text" is one word, without its quotes
+    int number;                     // 1 for the first line of the file
+    std::vector<std::string> words; // a "quoted text" is one word, without its quotes
 };
 
 // Lines with their words; '#' outside quotes starts a comment; blank lines are left out.

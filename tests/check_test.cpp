@@ -18,8 +18,9 @@ std::string problems_of(const bench::CheckReport& report) {
 }
 
 TEST(Check, BuiltModulesHaveNoProblem) {
-    for (const std::string& path : {test::module_path("Zarek_AOA"), test::fixture_path("fixture_strip"),
-                                    test::fixture_path("fixture_panel"), test::fixture_path("fixture_good")}) {
+    for (const std::string& path :
+         {test::module_path("Zarek_AOA"), test::fixture_path("fixture_strip"),
+          test::fixture_path("fixture_panel"), test::fixture_path("fixture_good")}) {
         const bench::CheckReport report = bench::check_module(path);
         EXPECT_EQ(report.problems(), 0) << path << ":\n" << problems_of(report);
         EXPECT_GT(report.findings.size(), 2u);
@@ -50,13 +51,15 @@ TEST(Check, BrokenFixturesNameTheirFault) {
 
 TEST(Check, CommandExitsZeroOnlyWhenEveryModuleIsSound) {
     std::ostringstream out, err;
-    EXPECT_EQ(bench::run_cli({"check", test::module_path("Zarek_AOA")}, out, err), 0) << out.str() << err.str();
+    EXPECT_EQ(bench::run_cli({"check", test::module_path("Zarek_AOA")}, out, err), 0)
+        << out.str() << err.str();
     EXPECT_NE(out.str().find("no problems"), std::string::npos);
     EXPECT_NE(out.str().find("calibration 7 entries"), std::string::npos) << out.str();
     std::ostringstream out2, err2;
-    EXPECT_EQ(bench::run_cli({"check", test::module_path("Zarek_AOA"), test::fixture_path("fixture_unbalanced")},
-                             out2, err2),
-              1);
+    EXPECT_EQ(
+        bench::run_cli({"check", test::module_path("Zarek_AOA"), test::fixture_path("fixture_unbalanced")},
+                       out2, err2),
+        1);
 }
 
 } // namespace

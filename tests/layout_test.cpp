@@ -60,12 +60,14 @@ TEST(Layout, FaultsNameTheFileAndLine) {
         {"panel 100 100\ngauge m \"g at 0 0\n", "two.layout:2: a quoted text is not closed"},
         {"panel 100 100\ngauge m \"g\" 0 0\n", "two.layout:2: expected: gauge MODULE"},
         {"panel 100 100\ngauge m \"g\" at 0 0 width 0\n", "two.layout:2: the width \"0\""},
-        {"panel 100 100\ngauge m \"g\" at 0 0\ngauge m \"g\" at 5 5\n", "two.layout:3: gauge \"g\" of m is already placed on line 2"},
+        {"panel 100 100\ngauge m \"g\" at 0 0\ngauge m \"g\" at 5 5\n",
+         "two.layout:3: gauge \"g\" of m is already placed on line 2"},
         {"colour red\n", "two.layout:1: expected: colour 0xRRGGBB"},
         {"# nothing\n", "two.layout: the layout gives no panel size"},
     };
     for (const auto& c : cases)
-        EXPECT_NE(fault_of([&] { bench::parse_layout(c.text, "two.layout"); }).find(c.fault), std::string::npos)
+        EXPECT_NE(fault_of([&] { bench::parse_layout(c.text, "two.layout"); }).find(c.fault),
+                  std::string::npos)
             << c.text << " gave: " << fault_of([&] { bench::parse_layout(c.text, "two.layout"); });
 }
 
@@ -76,14 +78,16 @@ TEST(Layout, MissingModuleOrGaugeIsNamedWithItsLine) {
     } cases[] = {
         {"gauge No_Such_Module \"X\" at 0 0", "panel.layout:3: no module No_Such_Module"},
         {"gauge fixture_strip \"Fixture Stripe\" at 0 0",
-         "panel.layout:3: module fixture_strip has no gauge named \"Fixture Stripe\" (it has \"Fixture Strip\")"},
-        {"gauge fixture_strip \"Fixture Strip\" at 250 0", "panel.layout:3: gauge \"Fixture Strip\" drawn 120x100 at (250, 0) does not fit"},
+         "panel.layout:3: module fixture_strip has no gauge named \"Fixture Stripe\" (it has \"Fixture "
+         "Strip\")"},
+        {"gauge fixture_strip \"Fixture Strip\" at 250 0",
+         "panel.layout:3: gauge \"Fixture Strip\" drawn 120x100 at (250, 0) does not fit"},
         {"gauge fixture_unbalanced \"Fixture Gauge\" at 0 0", "panel.layout:3: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gauge_line);
-        const bench::Layout layout =
-            bench::parse_layout(std::string("panel 300 300\n# the gauge\n") + c.gauge_line + "\n", "panel.layout");
+        const bench::Layout layout = bench::parse_layout(
+            std::string("panel 300 300\n# the gauge\n") + c.gauge_line + "\n", "panel.layout");
         bench::Host host;
         const std::string fault = fault_of([&] { bench::open_panel(host, layout, GAUGE_FIXTURE_DIR); });
         EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
@@ -93,7 +97,8 @@ TEST(Layout, MissingModuleOrGaugeIsNamedWithItsLine) {
 
 TEST(Layout, PanelDrawsEachGaugeAtItsPlace) {
     const bench::Layout layout = bench::parse_layout(
-        "panel 300 200\ncolour 0x000040\ngauge fixture_strip \"Fixture Strip\" at 100 50 width 60\n", "small.layout");
+        "panel 300 200\ncolour 0x000040\ngauge fixture_strip \"Fixture Strip\" at 100 50 width 60\n",
+        "small.layout");
     bench::Host host;
     const bench::Panel panel = bench::open_panel(host, layout, GAUGE_FIXTURE_DIR);
     host.set(600, 2);
@@ -121,7 +126,7 @@ at 25 set  speed 50
         double t_s;
         uint32_t token;
         double value;
-    } cases[] = {{0, 61, 100}, {5, 61, 100}, {10, 61, 100}, {15, 61, 150}, {20, 61, 200},
+    } cases[] = {{0, 61, 100},  {5, 61, 100}, {10, 61, 100},    {15, 61, 150}, {20, 61, 200},
                  {24, 61, 200}, {25, 61, 50}, {17.5, 0x56, 45}, {30, 0x56, 90}};
     for (const auto& c : cases) {
         const auto values = flight.values_at(c.t_s);
@@ -184,11 +189,14 @@ protected:
 };
 
 TEST_F(RenderCommand, LayoutAndFlightToPictures) {
-    const std::string layout = write_file("cli.layout", "panel 140 120\ngauge fixture_strip \"Fixture Strip\" at 10 10\n");
+    const std::string layout =
+        write_file("cli.layout", "panel 140 120\ngauge fixture_strip \"Fixture Strip\" at 10 10\n");
     const std::string flight = write_file("cli.flight", "at 0 set 600 0\nat 1 ramp 600 9 over 3\n");
     const std::string one = std::string(GAUGE_FIXTURE_DIR) + "/cli_one.png";
     std::filesystem::remove(one);
-    EXPECT_EQ(run({"render", layout, "--flight", flight, "--at", "2", "--modules", GAUGE_FIXTURE_DIR, "-o", one}), 0)
+    EXPECT_EQ(
+        run({"render", layout, "--flight", flight, "--at", "2", "--modules", GAUGE_FIXTURE_DIR, "-o", one}),
+        0)
         << err.str();
     EXPECT_TRUE(std::filesystem::exists(one));
 
@@ -210,16 +218,22 @@ TEST_F(RenderCommand, LayoutAndFlightToPictures) {
 }
 
 TEST_F(RenderCommand, FaultsAreOneLineAndNonZero) {
-    const std::string good = write_file("ok.layout", "panel 140 120\ngauge fixture_strip \"Fixture Strip\" at 10 10\n");
-    const std::string bad = write_file("bad.layout", "panel 140 120\ngauge fixture_strip \"Nothing\" at 10 10\n");
+    const std::string good =
+        write_file("ok.layout", "panel 140 120\ngauge fixture_strip \"Fixture Strip\" at 10 10\n");
+    const std::string bad =
+        write_file("bad.layout", "panel 140 120\ngauge fixture_strip \"Nothing\" at 10 10\n");
     const std::string legs = write_file("legs.flight", "at 0 set 600 1\nleg heading 90 speed 250 for 60\n");
     const struct {
         std::vector<std::string> args;
         int status;
         std::string fault;
     } cases[] = {
-        {{"render", bad, "--modules", GAUGE_FIXTURE_DIR}, 1, "bad.layout:2: module fixture_strip has no gauge"},
-        {{"render", good, "--flight", legs, "--modules", GAUGE_FIXTURE_DIR}, 1, "legs.flight:2: `leg` needs the position flight source"},
+        {{"render", bad, "--modules", GAUGE_FIXTURE_DIR},
+         1,
+         "bad.layout:2: module fixture_strip has no gauge"},
+        {{"render", good, "--flight", legs, "--modules", GAUGE_FIXTURE_DIR},
+         1,
+         "legs.flight:2: `leg` needs the position flight source"},
         {{"render", good, "--flight", "no_such.flight"}, 1, "no_such.flight: cannot open"},
         {{"render", good, "--at", "soon"}, 2, "--at takes times"},
         {{"render", good, "--at", "1,2", "-o", "x.png"}, 2, "several pictures go into a folder"},
@@ -238,8 +252,8 @@ TEST_F(RenderCommand, FaultsAreOneLineAndNonZero) {
 
 TEST_F(RenderCommand, HelpDocumentsEveryCommand) {
     EXPECT_EQ(run({"--help"}), 0);
-    for (const char* word : {"list", "check", "render", "sheet", "--flight", "--at", "--frames", "--night", "--mouse",
-                             "demo-flight"})
+    for (const char* word : {"list", "check", "render", "sheet", "--flight", "--at", "--frames", "--night",
+                             "--mouse", "demo-flight"})
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
     EXPECT_EQ(run({"list", test::fixture_path("fixture_panel"), "--names"}), 0);
     EXPECT_EQ(out.str(), "Fixture Panel\n");

@@ -23,8 +23,8 @@ int brightness(Rgba p) { return p.r + p.g + p.b; }
     if (difference(got, want) <= tolerance && got.a == 255)
         return ::testing::AssertionSuccess();
     char text[128];
-    std::snprintf(text, sizeof text, "pixel (%d, %d) is (%d, %d, %d, %d), not (%d, %d, %d)", x, y, got.r, got.g, got.b,
-                  got.a, want.r, want.g, want.b);
+    std::snprintf(text, sizeof text, "pixel (%d, %d) is (%d, %d, %d, %d), not (%d, %d, %d)", x, y, got.r,
+                  got.g, got.b, got.a, want.r, want.g, want.b);
     return ::testing::AssertionFailure() << text;
 }
 
@@ -33,9 +33,9 @@ TEST(RenderAoa, NeedleTipPixelsLieTowardTheCalibrationPointOfItsValue) {
     constexpr double kPivot = 138;
     const struct {
         double raw;
-        int x, y;  // the table's point for the value
-    } cases[] = {{8000, 264, 104}, {12000, 183, 15}, {16000, 62, 30}, {20000, 6, 138}, {24000, 68, 246},
-                 {26400, 133, 270}, {40000, 133, 270}};
+        int x, y; // the table's point for the value
+    } cases[] = {{8000, 264, 104}, {12000, 183, 15},  {16000, 62, 30},  {20000, 6, 138},
+                 {24000, 68, 246}, {26400, 133, 270}, {40000, 133, 270}};
     bench::Host host;
     const bench::Module& module = host.load(test::module_path("Zarek_AOA"));
     bench::Renderer renderer;
@@ -71,7 +71,7 @@ TEST(RenderAoa, NeedleTipPixelsLieTowardTheCalibrationPointOfItsValue) {
 TEST(RenderAoa, TurnedNeedleEdgesAreFiltered) {
     bench::Host host;
     const bench::Module& module = host.load(test::module_path("Zarek_AOA"));
-    host.set(349, 14000);  // between two entries: an oblique angle
+    host.set(349, 14000); // between two entries: an oblique angle
     bench::Gauge& g = host.start(module, "Zarek AOA Gauge");
     host.update(g);
     bench::Renderer renderer;
@@ -90,7 +90,7 @@ TEST(RenderAoa, TurnedNeedleEdgesAreFiltered) {
 TEST(RenderAoa, DrawnAtAnotherWidth) {
     bench::Host host;
     const bench::Module& module = host.load(test::module_path("Zarek_AOA"));
-    host.set(349, 20000);  // straight left
+    host.set(349, 20000); // straight left
     bench::Renderer renderer;
     for (int width : {138, 552}) {
         SCOPED_TRACE(width);
@@ -130,9 +130,10 @@ TEST_F(RenderStrip, WindowShowsTheCellOfTheValue) {
     const struct {
         double value;
         Rgba centre;
-    } cases[] = {{0, rgb(0xe03030)}, {1, rgb(0x30e030)}, {3, rgb(0xe0e030)}, {8, rgb(0xf0f0f0)},
-                 {9, face},  // the last cell is the transparent colour: the face shows through
-                 {-4, rgb(0xe03030)}, {25, face}};
+    } cases[] = {
+        {0, rgb(0xe03030)},  {1, rgb(0x30e030)}, {3, rgb(0xe0e030)},
+        {8, rgb(0xf0f0f0)},  {9, face}, // the last cell is the transparent colour: the face shows through
+        {-4, rgb(0xe03030)}, {25, face}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const Image drawn = at(c.value);
@@ -144,9 +145,9 @@ TEST_F(RenderStrip, WindowShowsTheCellOfTheValue) {
 }
 
 TEST_F(RenderStrip, HalfWayValueShowsTheBorderOfTwoCells) {
-    const Image drawn = at(4.5);  // the window starts 135 px down the strip
-    EXPECT_TRUE(colour_is(drawn, 55, 30 + 10, rgb(0xe030e0)));  // strip row 145: cell 4
-    EXPECT_TRUE(colour_is(drawn, 55, 30 + 20, rgb(0x30e0e0)));  // strip row 155: cell 5
+    const Image drawn = at(4.5);                               // the window starts 135 px down the strip
+    EXPECT_TRUE(colour_is(drawn, 55, 30 + 10, rgb(0xe030e0))); // strip row 145: cell 4
+    EXPECT_TRUE(colour_is(drawn, 55, 30 + 20, rgb(0x30e0e0))); // strip row 155: cell 5
 }
 
 TEST_F(RenderStrip, MouseAreasOutlinedOnRequest) {
@@ -225,15 +226,15 @@ TEST_F(RenderPanel, SpriteMovesAndTurnsInsideItsWindow) {
         int x;
         Rgba want;
     } cases[] = {
-        {0, 0, 119, red},   {0, 0, 131, blue},  {0, 180, 119, blue}, {0, 180, 131, red},
-        {8, 0, 129, red},   {-8, 0, 121, blue}, {0, 90, 125, red},
+        {0, 0, 119, red}, {0, 0, 131, blue},  {0, 180, 119, blue}, {0, 180, 131, red},
+        {8, 0, 129, red}, {-8, 0, 121, blue}, {0, 90, 125, red},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "move " << c.move << " turn " << c.turn_deg << " x " << c.x);
         host.set(602, c.move);
         host.set(603, c.turn_deg);
         const Image drawn = draw();
-        const int y = c.turn_deg == 90 ? 20 : 25;  // turned a quarter clockwise, the red half lies above
+        const int y = c.turn_deg == 90 ? 20 : 25; // turned a quarter clockwise, the red half lies above
         EXPECT_TRUE(colour_is(drawn, c.x, y, c.want));
         EXPECT_TRUE(colour_is(drawn, 111, 11, face)) << "the mask's corner shows the face";
         EXPECT_TRUE(colour_is(drawn, 100, 25, face)) << "outside the window";
@@ -245,11 +246,11 @@ TEST_F(RenderPanel, SliderMovesByValueTimesScale) {
     host.set(604, 0);
     Image drawn = draw();
     EXPECT_TRUE(colour_is(drawn, 15, 105, yellow));
-    host.set(604, 10);  // 2 pixels a unit
+    host.set(604, 10); // 2 pixels a unit
     drawn = draw();
     EXPECT_TRUE(colour_is(drawn, 15, 105, face));
     EXPECT_TRUE(colour_is(drawn, 35, 105, yellow));
-    host.set(604, 2.25);  // between pixels: the edge is blended
+    host.set(604, 2.25); // between pixels: the edge is blended
     drawn = draw();
     const Rgba edge = drawn.at(14, 105);
     EXPECT_GT(difference(edge, face), 20);

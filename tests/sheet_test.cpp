@@ -12,9 +12,10 @@ namespace {
 const struct {
     int x, y;
     double value;
-    bool printed;  // -5, 0, 10, 20, 30 and 40; the first entry is the scale's end, with a stop
-} kTable[] = {{133, 270, 26400, false}, {121, 267, 26000, true}, {68, 246, 24000, true}, {6, 138, 20000, true},
-              {62, 30, 16000, true},    {183, 15, 12000, true},  {264, 104, 8000, true}};
+    bool printed; // -5, 0, 10, 20, 30 and 40; the first entry is the scale's end, with a stop
+} kTable[] = {{133, 270, 26400, false}, {121, 267, 26000, true}, {68, 246, 24000, true},
+              {6, 138, 20000, true},    {62, 30, 16000, true},   {183, 15, 12000, true},
+              {264, 104, 8000, true}};
 
 class AoaSheet : public ::testing::Test {
 protected:
@@ -44,7 +45,8 @@ TEST_F(AoaSheet, DrawnPointerPassesWithinAPixelOfEveryTablePoint) {
         // Measured again here from the angle the sheet found, so a wrong distance shows.
         const double a = p.drawn_angle_deg * test::kPi / 180;
         const double dx = kTable[i].x - 138.0, dy = kTable[i].y - 138.0;
-        EXPECT_GT(dx * std::cos(a) + dy * std::sin(a), 100) << "the pointer points toward the point, not away";
+        EXPECT_GT(dx * std::cos(a) + dy * std::sin(a), 100)
+            << "the pointer points toward the point, not away";
         EXPECT_LT(std::fabs(std::cos(a) * dy - std::sin(a) * dx), 1.0);
     }
 }
