@@ -395,8 +395,9 @@ void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gau
         else
             std::snprintf(label, sizeof label, "0x%x", box.event_id);
         const int w = Image::text_width(label, kLabelScale) + 4, h = Image::text_height(kLabelScale) + 1;
-        target.fill_rect(bx + 2, by + 2, w, h, kLabelGround);
-        target.text(bx + 4, by + 3, label, kLabelScale, kChild);
+        const int lx = std::max(0, std::min(bx + 2, target.width() - w)), ly = std::max(0, by + 2);
+        target.fill_rect(lx, ly, w, h, kLabelGround);
+        target.text(lx + 2, ly + 1, label, kLabelScale, kChild);
     }
 }
 

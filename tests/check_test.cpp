@@ -18,9 +18,11 @@ std::string problems_of(const bench::CheckReport& report) {
 }
 
 TEST(Check, BuiltModulesHaveNoProblem) {
-    for (const std::string& path :
-         {test::module_path("Zarek_AOA"), test::fixture_path("fixture_strip"),
-          test::fixture_path("fixture_panel"), test::fixture_path("fixture_good")}) {
+    std::vector<std::string> paths = test::shipped_modules();
+    ASSERT_FALSE(paths.empty());
+    for (const char* fixture : {"fixture_strip", "fixture_panel", "fixture_good"})
+        paths.push_back(test::fixture_path(fixture));
+    for (const std::string& path : paths) {
         const bench::CheckReport report = bench::check_module(path);
         EXPECT_EQ(report.problems(), 0) << path << ":\n" << problems_of(report);
         EXPECT_GT(report.findings.size(), 2u);

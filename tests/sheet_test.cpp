@@ -80,6 +80,23 @@ TEST_F(AoaSheet, FramesAtEveryEntryAndHalfWay) {
     EXPECT_NE(sheet.report.find("(264, 104)"), std::string::npos);
 }
 
+// Every needle of every shipped gauge: the pointer as drawn passes its table points.
+TEST(Sheet, EveryShippedNeedlePointsAtItsTablePoints) {
+    for (const std::string& path : test::shipped_modules()) {
+        bench::Host host;
+        const bench::Module& module = host.load(path);
+        bench::Renderer renderer;
+        for (const bench::GaugeInfo& info : module.gauges()) {
+            bench::Gauge& gauge = host.start(module, info.name);
+            host.update(gauge);
+            for (const bench::SheetPoint& p : bench::contact_sheet(renderer, gauge).points)
+                EXPECT_LT(p.off_axis_px, 1.0) << path << " \"" << info.name << "\" element " << p.depth
+                                              << " entry " << p.entry << " (" << p.value << ")";
+            host.kill(gauge);
+        }
+    }
+}
+
 TEST(Sheet, TapesGiveFramesAndNoCalibrationPoints) {
     bench::Host host;
     const bench::Module& module = host.load(test::fixture_path("fixture_strip"));
