@@ -122,6 +122,11 @@ private:
                               n.reference_y() > picture.height))
             faults.push_back("its second reference point " + point_text(n.reference_x(), n.reference_y()) +
                              " lies outside its picture");
+        if (gauge_.info().version == kVersion262 &&
+            (n.reference_x() != picture.width || n.reference_y() != n.offset_y()))
+            notes.push_back("its second reference point " + point_text(n.reference_x(), n.reference_y()) +
+                            " is not the picture's right end on the pivot's row " +
+                            point_text(picture.width, n.offset_y()));
         if (std::string why = check_calibration(n); !why.empty())
             faults.push_back(why);
         for (uint32_t i = 0; i < n.table_count(); ++i) {
@@ -214,7 +219,7 @@ private:
                                   b.x + b.w <= p.x + p.w + 1e-9 && b.y + b.h <= p.y + p.h + 1e-9;
                 if (!fits) {
                     ++outside;
-                    problem("mouse area " + std::to_string(i) + " (" +
+                    problem("mouse area " + std::to_string(b.entry) + " (" +
                             (b.kind == AreaParent ? "parent" : "child") + ") at " +
                             point_text(b.x * sx, b.y * sy) + " size " + point_text(b.w * sx, b.h * sy) +
                             (b.w > 0 && b.h > 0 ? " reaches outside its parent" : " is empty"));

@@ -251,16 +251,16 @@ std::vector<MouseBox> mouse_boxes(const Gauge& gauge) {
         return boxes;
     const double sx = double(gauge.drawn_width()) / gauge.background_width();
     const double sy = double(gauge.drawn_height()) / gauge.background_height();
-    std::vector<const MouseBox*> open;
     std::vector<size_t> open_at;
-    for (MouseAreaView area{list}; area.kind() != AreaEnd; area = area.next()) {
+    int entry = 0;
+    for (MouseAreaView area{list}; area.kind() != AreaEnd; area = area.next(), ++entry) {
         if (area.kind() == AreaEndParent) {
             if (!open_at.empty())
                 open_at.pop_back();
             continue;
         }
-        MouseBox box{area.kind(),    static_cast<int>(open_at.size()), 0, 0, 0, 0, area.event_id(),
-                     area.function()};
+        MouseBox box{entry,           area.kind(),    static_cast<int>(open_at.size()), 0, 0, 0, 0,
+                     area.event_id(), area.function()};
         if (open_at.empty()) {
             box.w = gauge.drawn_width();
             box.h = gauge.drawn_height();

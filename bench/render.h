@@ -29,6 +29,7 @@ NeedleAxis needle_axis(const Module& module, const ElementState& state);
 
 // A mouse area as drawn: nested as the list brackets it, in pixels of the drawn gauge.
 struct MouseBox {
+    int entry;     // its place in the list, 0 for the first
     uint32_t kind; // AreaParent or AreaChild
     int depth;     // 0 for the outermost area
     double x, y, w, h;
@@ -38,6 +39,8 @@ struct MouseBox {
 // The gauge's registered mouse areas (version 0x262) or its header's list (version 0x2bc).
 std::vector<MouseBox> mouse_boxes(const Gauge& gauge);
 
+// Keeps each picture it has drawn, converted for drawing: use one renderer for the gauges of one
+// host, and let it go with the host.
 class Renderer {
 public:
     // The gauge as the host shows it after its last update, at its drawn size; opaque, as its

@@ -37,6 +37,9 @@ TEST(Check, BrokenFixturesNameTheirFault) {
         {"fixture_unbalanced", "left open"},
         {"fixture_no_bitmap", "needs bitmap 999"},
         {"fixture_loop", "loops"},
+        {"fixture_flat_table", "calibration values are not strictly"},
+        {"fixture_area_outside",
+         "mouse area 5 (child) at (250, 250) size (50, 50) reaches outside its parent"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
