@@ -134,12 +134,19 @@ private:
     std::vector<std::string> words_;
 };
 
-double positive_number(const std::string& option, const std::string& text) {
+double positive_number(const std::string& option, const std::string& text, double most) {
     const auto v = parse_number(text);
-    if (!v || *v <= 0)
-        throw UsageError(option + " takes a number above 0, not \"" + text + "\"");
+    if (!v || *v <= 0 || *v > most)
+        throw UsageError(option + " takes a number above 0 and at most " + std::to_string(int(most)) +
+                         ", not \"" + text + "\"");
     return *v;
 }
+
+// The largest side of a picture the bench draws, in pixels, and the largest enlargement.
+constexpr double kMaxSide_px = 16384;
+constexpr double kMaxScale = 16;
+constexpr double kMaxFramesPerSecond = 60;
+constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
 
 std::string safe_file_name(const std::string& name) {
     std::string out;
@@ -313,14 +320,14 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         throw UsageError("render takes one layout or module");
     if (frames && !times.empty())
         throw UsageError("give --at or --frames, not both");
-    const int width_px = width ? static_cast<int>(positive_number("--width", *width)) : 0;
-    const double scale_by = scale ? positive_number("--scale", *scale) : 1.0;
+    const int width_px = width ? static_cast<int>(positive_number("--width", *width, kMaxSide_px)) : 0;
+    const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
 
     const Flight flight = read_flight(flight_name);
     require_playable(flight);
     std::vector<std::string> names;
     if (frames) {
-        const double fps = positive_number("--frames", *frames);
+        const double fps = positive_number("--frames", *frames, kMaxFramesPerSecond);
         const int count = static_cast<int>(std::floor(flight.duration_s * fps + 1e-9)) + 1;
         for (int i = 0; i < count; ++i) {
             times.push_back(i / fps);
@@ -370,6 +377,9 @@ int render(Args args, std::ostream& out, std::ostream& err) {
             host.run_ticks(1);
         }
         Image picture = render_panel(renderer, panel, view, mouse);
+        if (picture.width() * scale_by > kMaxSide_px || picture.height() * scale_by > kMaxSide_px)
+            throw UsageError("--scale " + *scale + " makes the picture larger than " +
+                             std::to_string(int(kMaxSide_px)) + " pixels a side");
         if (scale_by != 1.0)
             picture =
                 resample(picture, std::max(1, static_cast<int>(std::lround(picture.width() * scale_by))),
@@ -391,7 +401,7 @@ int sheet(Args args, std::ostream& out) {
     const std::vector<std::string> rest = args.rest();
     if (rest.size() != 1)
         throw UsageError("sheet takes one module");
-    const double scale_by = scale ? positive_number("--scale", *scale) : 1.0;
+    const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
     Host host;
     const Module& module = host.load(rest[0]);
     if (only && !module.find(*only))
@@ -402,6 +412,10 @@ int sheet(Args args, std::ostream& out) {
         if (only && info.name != *only)
             continue;
         Gauge& gauge = host.start(module, info.name);
+        if (gauge.background_width() * scale_by > kMaxFrame_px ||
+            gauge.background_height() * scale_by > kMaxFrame_px)
+            throw UsageError("--scale " + *scale + " makes the frames of \"" + info.name +
+                             "\" larger than " + std::to_string(int(kMaxFrame_px)) + " pixels a side");
         host.update(gauge);
         Sheet s = contact_sheet(renderer, gauge, scale_by);
         host.kill(gauge);
