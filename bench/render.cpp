@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 namespace bench {
@@ -77,6 +78,8 @@ struct Window {
 
 // Bilinear sampling in 8-bit fixed point; taps outside the picture are transparent.
 Rgba sample(const Renderer::Texture& t, double x, double y) {
+    if (!(x > -1 && y > -1 && x < t.width && y < t.height))
+        return {};
     const double fx0 = std::floor(x), fy0 = std::floor(y);
     const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
     const int fx = static_cast<int>((x - fx0) * 256 + 0.5), fy = static_cast<int>((y - fy0) * 256 + 0.5);
@@ -108,7 +111,8 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
         return;
     clip = clip.meet({0, 0, canvas.width(), canvas.height()});
     if (!window) {
-        double lo_x = 1e9, lo_y = 1e9, hi_x = -1e9, hi_y = -1e9;
+        constexpr double kFar = std::numeric_limits<double>::infinity();
+        double lo_x = kFar, lo_y = kFar, hi_x = -kFar, hi_y = -kFar;
         for (double cx : {-0.5, texture.width - 0.5})
             for (double cy : {-0.5, texture.height - 0.5}) {
                 const double dx = cx - p.from_x, dy = cy - p.from_y;

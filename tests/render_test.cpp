@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "bench/render.h"
 #include "support.h"
@@ -265,6 +266,20 @@ TEST_F(RenderPanel, IconShowsThePictureOfItsState) {
     for (const auto& c : cases) {
         host.set(605, c.value);
         EXPECT_TRUE(colour_is(draw(), 146, 106, rgb(c.colour))) << "value " << c.value;
+    }
+}
+
+TEST_F(RenderPanel, ValuesFarOffTheFaceDrawNothingThere) {
+    const double far_values[] = {1e300, -1e300, std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()};
+    for (double v : far_values) {
+        SCOPED_TRACE(v);
+        host.set(602, v);
+        host.set(604, v);
+        const Image drawn = draw();
+        EXPECT_TRUE(colour_is(drawn, 119, 25, face)) << "the sprite has left its window";
+        EXPECT_TRUE(colour_is(drawn, 15, 105, face)) << "the slider has left its place";
+        EXPECT_TRUE(colour_is(drawn, 146, 106, rgb(0xff2020))) << "the rest is drawn as before";
     }
 }
 
