@@ -97,6 +97,8 @@ Rgba sample(const Renderer::Texture& t, double x, double y) {
     return {mix(&Rgba::r), mix(&Rgba::g), mix(&Rgba::b), mix(&Rgba::a)};
 }
 
+constexpr Tint kWhole{};
+
 inline void put(Rgba& dst, Rgba src, const Tint& tint) {
     if (src.a == 0)
         return;
@@ -104,9 +106,10 @@ inline void put(Rgba& dst, Rgba src, const Tint& tint) {
     dst = src.a == 255 ? src : over(dst, src);
 }
 
-// Draws a texture into the canvas through a placement, clipped to `clip`, optionally through a window.
+// Draws a texture into the canvas through a placement, clipped to `clip`, optionally through a
+// window whose own colours take `mask_tint` (the texture comes tinted already).
 void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placement& p, Box clip,
-                 const Tint& tint, const Window* window) {
+                 const Tint& mask_tint, const Window* window) {
     if (!p.finite())
         return;
     clip = clip.meet({0, 0, canvas.width(), canvas.height()});
@@ -146,17 +149,12 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
         for (int ty = y0; ty < y1; ++ty) {
             Rgba* out = canvas.row(ty);
             const Rgba* in = texture.pixels.data() + static_cast<ptrdiff_t>(ty - step_y) * texture.width;
-            if (tint.full()) {
-                for (int tx = x0; tx < x1; ++tx) {
-                    const Rgba p = in[tx - step_x];
-                    if (p.a == 255)
-                        out[tx] = p;
-                    else if (p.a != 0)
-                        out[tx] = over(out[tx], p);
-                }
-            } else {
-                for (int tx = x0; tx < x1; ++tx)
-                    put(out[tx], in[tx - step_x], tint);
+            for (int tx = x0; tx < x1; ++tx) {
+                const Rgba p = in[tx - step_x];
+                if (p.a == 255)
+                    out[tx] = p;
+                else if (p.a != 0)
+                    out[tx] = over(out[tx], p);
             }
         }
         return;
@@ -189,7 +187,7 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                 if (m == kTransparent)
                     continue;
                 if (!(m == kNearBlack)) {
-                    put(out[tx], {m.r, m.g, m.b, 255}, tint);
+                    put(out[tx], {m.r, m.g, m.b, 255}, mask_tint);
                     continue;
                 }
             }
@@ -204,7 +202,7 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                 src = sample(texture, inv[0] * dx + inv[1] * dy + p.from_x,
                              inv[2] * dx + inv[3] * dy + p.from_y);
             }
-            put(out[tx], src, tint);
+            put(out[tx], src, kWhole);
         }
     }
 }
@@ -282,19 +280,22 @@ std::vector<MouseBox> mouse_boxes(const Gauge& gauge) {
     return boxes;
 }
 
-const Renderer::Texture* Renderer::texture(const Module& module, uint32_t id, bool background) {
+const Renderer::Texture* Renderer::texture(const Module& module, uint32_t id, bool background, bool dimmed) {
     const Picture* picture = module.picture(id);
     if (!picture)
         return nullptr;
-    auto [it, fresh] = textures_.try_emplace({picture, background});
+    auto [it, fresh] = textures_.try_emplace({picture, background, dimmed});
     Texture& t = it->second;
     if (fresh) {
+        Tint night;
+        if (dimmed)
+            night.set(kNightKeep);
         t.width = picture->width;
         t.height = picture->height;
         t.pixels.resize(picture->indices.size());
         for (size_t i = 0; i < t.pixels.size(); ++i) {
             const Rgb c = picture->palette[picture->indices[i]];
-            t.pixels[i] = !background && c == kTransparent ? Rgba{} : Rgba{c.r, c.g, c.b, 255};
+            t.pixels[i] = !background && c == kTransparent ? Rgba{} : tinted(Rgba{c.r, c.g, c.b, 255}, night);
         }
     }
     return &t;
@@ -307,7 +308,7 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
     const Tint tint = tint_for(state, view);
     const uint32_t id =
         state.kind == Kind::Icon ? e.bitmap() + static_cast<uint32_t>(state.icon_state) : e.bitmap();
-    const Texture* picture = texture(module, id, background);
+    const Texture* picture = texture(module, id, background, !tint.full());
     if (!picture)
         return;
     const double left = e.x() - e.offset_x(), top = e.y() - e.offset_y();

@@ -1,7 +1,7 @@
 // The renderer: draws what the host shows of a gauge into an RGBA picture.
 #pragma once
 #include <map>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "bench/host.h"
@@ -63,11 +63,12 @@ public:
     };
 
 private:
-    const Texture* texture(const Module& module, uint32_t id, bool background);
+    // A picture converted for drawing, dimmed for the night view where asked.
+    const Texture* texture(const Module& module, uint32_t id, bool background, bool dimmed);
     void draw_element(Image& canvas, const Gauge& gauge, const ElementState& state, const View& view,
                       bool background);
 
-    std::map<std::pair<const Picture*, bool>, Texture> textures_;
+    std::map<std::tuple<const Picture*, bool, bool>, Texture> textures_;
 };
 
 } // namespace bench

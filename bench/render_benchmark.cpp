@@ -50,11 +50,13 @@ int main(int argc, char** argv) {
                 if (image.empty())
                     return 1;
             }
+            const double pixels = double(layout.width_px) * layout.height_px;
             std::printf(
                 "%s: %dx%d panel, %zu gauges, %zu elements, %s view: median %.2f ms a frame, best %.2f ms "
-                "(%d frames)\n",
+                "(%d frames), %.1f ns a panel pixel\n",
                 argv[1], layout.width_px, layout.height_px, panel.gauges.size(), elements,
-                night ? "night" : "day", median(ms), *std::min_element(ms.begin(), ms.end()), kFrames);
+                night ? "night" : "day", median(ms), *std::min_element(ms.begin(), ms.end()), kFrames,
+                median(ms) * 1e6 / pixels);
         }
     } catch (const bench::BenchError& e) {
         std::fprintf(stderr, "render_benchmark: %s\n", e.what());
