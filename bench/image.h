@@ -64,6 +64,6 @@ inline Rgba over(Rgba under, Rgba top) {
 Image resample(const Image& source, int width_px, int height_px);
 
 // Writes the image as an 8-bit RGBA PNG file. Returns "" or why it could not.
-std::string write_png(const Image& image, const std::string& path, int compression_level = 6);
+std::string write_png(const Image& image, const std::string& path);
 
 } // namespace bench

@@ -53,10 +53,12 @@ done
 echo "preview: demo flight"
 printf '<h2>The demo flight</h2>\n' >>"$index"
 for name in $animated; do
-    "$bench" render "$layouts/$name.layout" --modules "$modules" --frames "$animate_fps" -o "$frames/$name" >/dev/null
+    width_px=$(awk '$1 == "panel" { print $2; exit }' "$layouts/$name.layout")
+    scale=$(awk -v w="$width_px" -v most="$animation_width_px" 'BEGIN { print (w > most ? most / w : 1) }')
+    "$bench" render "$layouts/$name.layout" --modules "$modules" --frames "$animate_fps" --scale "$scale" \
+        -o "$frames/$name" >/dev/null
     ffmpeg -loglevel error -y -framerate "$play_fps" -i "$frames/$name/frame_%05d.png" \
-        -vf "scale='min($animation_width_px,iw)':-2:flags=area" -c:v libwebp_anim -lossless 0 -q:v 75 -loop 0 \
-        "$out/panels/$name-flight.webp"
+        -c:v libwebp_anim -lossless 0 -q:v 75 -loop 0 "$out/panels/$name-flight.webp"
     printf '<figure><img src="panels/%s-flight.webp" alt="%s following the demo flight"><figcaption>%s following the demo flight at four times its speed</figcaption></figure>\n' \
         "$name" "$name" "$(html_escape "$name")" >>"$index"
 done

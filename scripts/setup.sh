@@ -3,7 +3,7 @@
 set -eu
 
 packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core libstb-dev
-g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev ffmpeg"
+lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev ffmpeg"
 
 missing=""
 for p in $packages; do
