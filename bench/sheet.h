@@ -1,5 +1,4 @@
-// The calibration contact sheet: a gauge drawn at each calibration value of its needles and
-// along each of its tapes, with the pointer as drawn measured against the table.
+// The calibration contact sheet: frames at calibration values and along tapes, the drawn pointer measured.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,5 +1,4 @@
-// Pixels of rendered gauges where the picture is the point: needles, strips, sprites, sliders,
-// icons, hidden elements, the night view and drawing at another width.
+// Pixels of rendered gauges where the picture is the point, for every kind of element and the night view.
 #include <gtest/gtest.h>
 
 #include <cmath>
