@@ -1,6 +1,7 @@
 // Panel layouts and flights: what they hold, how their faults are named, and render over them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -179,6 +180,20 @@ TEST(Flight, DemoFlightReadsAndDrivesThePanelsVariables) {
     EXPECT_LT(after, 60) << "the turn passes through north";
 }
 
+// Width and height from a PNG file's header, or zeros when it is not one.
+std::pair<uint32_t, uint32_t> png_size(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (!in || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        return {0, 0};
+    auto be32 = [&](int at) {
+        return uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 |
+               head[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
 class RenderCommand : public ::testing::Test {
 protected:
     int run(std::vector<std::string> args) {
@@ -198,7 +213,12 @@ TEST_F(RenderCommand, LayoutAndFlightToPictures) {
         run({"render", layout, "--flight", flight, "--at", "2", "--modules", GAUGE_FIXTURE_DIR, "-o", one}),
         0)
         << err.str();
-    EXPECT_TRUE(std::filesystem::exists(one));
+    EXPECT_EQ(png_size(one), (std::pair<uint32_t, uint32_t>{140, 120}));
+    EXPECT_EQ(run({"render", layout, "--flight", flight, "--scale", "1.5", "--modules", GAUGE_FIXTURE_DIR,
+                   "-o", one}),
+              0)
+        << err.str();
+    EXPECT_EQ(png_size(one), (std::pair<uint32_t, uint32_t>{210, 180}));
 
     const std::string frames = std::string(GAUGE_FIXTURE_DIR) + "/cli_frames";
     std::filesystem::remove_all(frames);
