@@ -71,6 +71,7 @@ Layout files: "panel W H", optional "colour 0xRRGGBB", then one line per gauge:
   gauge MODULE "GAUGE NAME" at X Y [width W]
 Flight files: "duration S", "name NAME TOKEN", and changes of token values:
   at T set TOKEN VALUE        at T ramp TOKEN VALUE over S
+and "leg ..." and "start ..." lines, kept for motion legs of a position flight source.
 Both take # comments. Faults are reported as FILE:LINE: what is wrong.
 )";
 
