@@ -6,9 +6,9 @@ WINE_ENV := WINEPREFIX=$(BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
 CONFIGURE = cmake -S . -B $(BUILD)/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAUGE_ART_DIR=$(ART) \
 	-DGAUGE_CONFIG_NAME=$(1) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(2).cmake $(3) >/dev/null
 
-.PHONY: all setup art linux32 asan win32 dist test benchmark-drift clean
+.PHONY: all setup art linux32 asan win32 dist preview test benchmark benchmark-drift clean
 
-all: dist
+all: preview
 
 setup:
 	@sh scripts/setup.sh
@@ -37,6 +37,15 @@ dist: linux32 asan win32
 	@cp $(BUILD)/linux32/bin/bench dist/bin/bench
 	@cp $(BUILD)/win32/bin/bench.exe dist/bin/bench.exe
 	@echo "built: dist/gauges, dist/linux/gauges, dist/bin"
+
+# Every gauge by day and night, every layout, the demo flight animated, the contact sheets.
+preview: dist
+	@sh scripts/preview.sh $(CURDIR)/dist/bin/bench $(CURDIR)/dist/linux/gauges $(CURDIR)/layouts \
+		$(CURDIR)/dist/preview $(BUILD)/preview-frames
+
+# Not a test: what one frame of the whole panel costs to draw at 1:1.
+benchmark: linux32
+	@$(BUILD)/linux32/bin/render_benchmark layouts/panel.layout $(BUILD)/linux32/gauges
 
 # One ctest run over every configuration, so the suite ends with a single summary.
 test: dist

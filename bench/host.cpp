@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bench/checks.h"
+#include "bench/strip.h"
 #include "bench/systems.h"
 
 #define BENCH_CALL __attribute__((stdcall))
@@ -94,8 +95,6 @@ Fn as_fn(Address at) {
 }
 
 const char* const kRoutineNames[] = {"query", "install", "initialize", "update", "generate", "draw", "kill"};
-
-double clamp_unit(double t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 
 // A movement or turn that is not a number of pixels or degrees leaves the picture where it was,
 // as a needle given such a value stays put.
@@ -499,11 +498,8 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
         for (int a = 0; a < 2; ++a) {
             const double v = evaluate_axis(gauge, at, *axes[a]);
             state.value[a] = v;
-            const double lo = range[a][0], hi = range[a][1];
-            if (lo == hi || std::isnan(v))
-                continue;
-            const double travel_px = length_px[a] - state.window_px[a];
-            state.strip_offset_px[a] = clamp_unit((v - lo) / (hi - lo)) * travel_px;
+            state.strip_offset_px[a] = strip_offset_px(v, range[a][0], range[a][1], length_px[a] - state.window_px[a],
+                                                       state.strip_offset_px[a]);
         }
         break;
     }

@@ -252,7 +252,7 @@ TEST_F(Panel, NightDimsAllButTheLuminousElements) {
 // The fixture's lit rules name chain indices past the end of their chains.
 TEST(PanelChainEnds, ShowAndHideBeyondTheEndChangeNothing) {
     bench::Host host;
-    const bench::Module& module = host.load(test::fixture_path("fixture_panel"));
+    const bench::Module& module = host.load(test::fixture_path("fixture_chain_end"));
     const struct {
         const char* gauge;
         size_t elements;

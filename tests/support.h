@@ -1,8 +1,11 @@
 // Where the tests find the built modules, and small helpers shared by the test files.
 #pragma once
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "bench/host.h"
 
@@ -14,6 +17,16 @@ inline std::string module_path(const std::string& stem) {
 
 inline std::string fixture_path(const std::string& stem) {
     return std::string(GAUGE_FIXTURE_DIR) + "/" + stem + GAUGE_MODULE_SUFFIX;
+}
+
+// Every module the build ships, so that checks over all of them take in modules as they are added.
+inline std::vector<std::string> shipped_modules() {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(GAUGE_MODULE_DIR))
+        if (entry.path().extension() == GAUGE_MODULE_SUFFIX)
+            paths.push_back(std::string(GAUGE_MODULE_DIR) + "/" + entry.path().filename().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 constexpr double kPi = 3.14159265358979323846;

@@ -1,0 +1,160 @@
+// Reading panel layouts and drawing a whole panel.
+#include "bench/layout.h"
+
+#include <filesystem>
+#include <map>
+
+#include "bench/text_lines.h"
+
+namespace bench {
+
+#if defined(_WIN32)
+const char* const kModuleSuffix = ".dll";
+#else
+const char* const kModuleSuffix = ".so";
+#endif
+
+namespace {
+
+constexpr int kMaxPanelSide_px = 16384;
+
+struct Reader {
+    const std::string& path;
+    const TextLine& line;
+
+    [[noreturn]] void fail(const std::string& why) const {
+        throw BenchError(path + ":" + std::to_string(line.number) + ": " + why);
+    }
+    int whole(size_t i, const char* what, int lo, int hi) const {
+        if (i >= line.words.size())
+            fail(std::string("the ") + what + " is missing");
+        const auto v = parse_whole(line.words[i]);
+        if (!v || *v < lo || *v > hi)
+            fail(std::string("the ") + what + " \"" + line.words[i] + "\" is not a whole number from " +
+                 std::to_string(lo) + " to " + std::to_string(hi));
+        return static_cast<int>(*v);
+    }
+};
+
+const char* const kGaugeForm = "gauge MODULE \"GAUGE NAME\" at X Y [width W]";
+
+} // namespace
+
+Layout parse_layout(const std::string& text, const std::string& path) {
+    Layout layout;
+    layout.path = path;
+    bool sized = false;
+    std::map<std::pair<std::string, std::string>, int> placed;
+    for (const TextLine& line : split_lines(text, path)) {
+        const Reader r{path, line};
+        const std::string& statement = line.words[0];
+        if (statement == "panel") {
+            if (sized)
+                r.fail("the panel's size is given twice");
+            if (!layout.gauges.empty())
+                r.fail("the panel's size must come before its gauges");
+            layout.width_px = r.whole(1, "panel width", 1, kMaxPanelSide_px);
+            layout.height_px = r.whole(2, "panel height", 1, kMaxPanelSide_px);
+            if (line.words.size() != 3)
+                r.fail("expected: panel WIDTH HEIGHT");
+            sized = true;
+        } else if (statement == "colour" || statement == "color") {
+            const std::string hex = line.words.size() == 2 ? line.words[1] : "";
+            const auto v = hex.size() == 8 && hex.rfind("0x", 0) == 0 ? parse_whole(hex) : std::nullopt;
+            if (!v)
+                r.fail("expected: colour 0xRRGGBB");
+            layout.colour = opaque(static_cast<uint32_t>(*v));
+        } else if (statement == "gauge") {
+            if (!sized)
+                r.fail("the panel's size (panel WIDTH HEIGHT) must come first");
+            const auto& w = line.words;
+            if (w.size() != 6 && w.size() != 8)
+                r.fail(std::string("expected: ") + kGaugeForm);
+            if (w[3] != "at" || (w.size() == 8 && w[6] != "width"))
+                r.fail(std::string("expected: ") + kGaugeForm);
+            LayoutGauge g{line.number,
+                          w[1],
+                          w[2],
+                          r.whole(4, "x", -kMaxPanelSide_px, kMaxPanelSide_px),
+                          r.whole(5, "y", -kMaxPanelSide_px, kMaxPanelSide_px),
+                          w.size() == 8 ? r.whole(7, "width", 1, kMaxPanelSide_px) : 0};
+            if (g.module.empty() || g.gauge.empty())
+                r.fail("the module and the gauge name must not be empty");
+            auto [it, fresh] = placed.try_emplace({g.module, g.gauge}, line.number);
+            if (!fresh)
+                r.fail("gauge \"" + g.gauge + "\" of " + g.module + " is already placed on line " +
+                       std::to_string(it->second) + "; a gauge's records serve one place");
+            layout.gauges.push_back(g);
+        } else {
+            r.fail("unknown statement \"" + statement + "\" (expected panel, colour or gauge)");
+        }
+    }
+    if (!sized)
+        throw BenchError(path + ": the layout gives no panel size (panel WIDTH HEIGHT)");
+    return layout;
+}
+
+Layout read_layout(const std::string& path) { return parse_layout(read_text_file(path), path); }
+
+std::string module_file(const std::string& module_dir, const std::string& module) {
+    return module_dir + "/" + module + kModuleSuffix;
+}
+
+Panel open_panel(Host& host, const Layout& layout, const std::string& module_dir,
+                 std::map<std::string, const Module*> modules) {
+    Panel panel{layout, {}};
+    for (const LayoutGauge& place : layout.gauges) {
+        auto at_line = [&](const std::string& why) {
+            return BenchError(layout.path + ":" + std::to_string(place.line) + ": " + why);
+        };
+        auto found = modules.find(place.module);
+        if (found == modules.end()) {
+            const std::string file = module_file(module_dir, place.module);
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file(file, ignored))
+                throw at_line("no module " + place.module + " (looked for " + file + ")");
+            try {
+                found = modules.emplace(place.module, &host.load(file)).first;
+            } catch (const BenchError& e) {
+                throw at_line(e.what());
+            }
+        }
+        const Module& module = *found->second;
+        if (!module.find(place.gauge)) {
+            std::string names;
+            for (const GaugeInfo& g : module.gauges())
+                names += (names.empty() ? "\"" : ", \"") + g.name + "\"";
+            throw at_line("module " + place.module + " has no gauge named \"" + place.gauge + "\" (it has " +
+                          names + ")");
+        }
+        Gauge* gauge = nullptr;
+        try {
+            gauge = &host.start(module, place.gauge, {.width_px = place.width_px});
+        } catch (const BenchError& e) {
+            throw at_line(e.what());
+        }
+        if (place.x_px < 0 || place.y_px < 0 || place.x_px + gauge->drawn_width() > layout.width_px ||
+            place.y_px + gauge->drawn_height() > layout.height_px)
+            throw at_line("gauge \"" + place.gauge + "\" drawn " + std::to_string(gauge->drawn_width()) +
+                          "x" + std::to_string(gauge->drawn_height()) + " at (" + std::to_string(place.x_px) +
+                          ", " + std::to_string(place.y_px) + ") does not fit on the " +
+                          std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) +
+                          " panel");
+        panel.gauges.push_back(gauge);
+    }
+    return panel;
+}
+
+Image render_panel(Renderer& renderer, const Panel& panel, const View& view, bool mouse_areas) {
+    Image image(panel.layout.width_px, panel.layout.height_px,
+                view.night ? night_dimmed(panel.layout.colour) : panel.layout.colour);
+    for (size_t i = 0; i < panel.gauges.size(); ++i) {
+        const LayoutGauge& place = panel.layout.gauges[i];
+        image.copy(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px); // gauges are opaque
+        if (mouse_areas)
+            Renderer::outline_mouse_areas(image, place.x_px, place.y_px, *panel.gauges[i]);
+    }
+    return image;
+}
+
+} // namespace bench

@@ -1,0 +1,409 @@
+// Drawing a gauge's elements as the host shows them: placement, turning, masks, night view.
+#include "bench/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+
+namespace bench {
+namespace {
+
+// The night view keeps this much of each channel of what is not luminous: a dark, cool cockpit.
+constexpr float kNightKeep[3] = {0.16f, 0.18f, 0.26f};
+constexpr double kHuge_px = 1 << 24;
+
+// What share of each channel an element keeps, in 8-bit fixed point (256 keeps it whole).
+struct Tint {
+    int keep_256[3] = {256, 256, 256};
+    bool full() const { return keep_256[0] == 256 && keep_256[1] == 256 && keep_256[2] == 256; }
+    void set(const float (&k)[3]) {
+        for (int i = 0; i < 3; ++i)
+            keep_256[i] = static_cast<int>(k[i] * 256 + 0.5f);
+    }
+};
+
+Tint tint_for(const ElementState& state, const View& view) {
+    Tint t;
+    if (view.night && !state.view().luminous())
+        t.set(kNightKeep);
+    return t;
+}
+
+Rgba tinted(Rgba p, const Tint& t) {
+    if (t.full())
+        return p;
+    auto scaled = [](uint8_t c, int keep_256) { return static_cast<uint8_t>((c * keep_256 + 128) >> 8); };
+    return {scaled(p.r, t.keep_256[0]), scaled(p.g, t.keep_256[1]), scaled(p.b, t.keep_256[2]), p.a};
+}
+
+// target = m * (source - from) + to, in pixel-centre coordinates of both pictures.
+struct Placement {
+    double m[4] = {1, 0, 0, 1};
+    double from_x = 0, from_y = 0;
+    double to_x = 0, to_y = 0;
+    bool finite() const {
+        for (double v : {m[0], m[1], m[2], m[3], from_x, from_y, to_x, to_y})
+            if (!std::isfinite(v))
+                return false;
+        return true;
+    }
+};
+
+Placement turned(double angle_deg, double scale_x, double scale_y) {
+    const double a = angle_deg * std::numbers::pi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    Placement p;
+    p.m[0] = c * scale_x;
+    p.m[1] = -s * scale_y;
+    p.m[2] = s * scale_x;
+    p.m[3] = c * scale_y;
+    return p;
+}
+
+struct Box {
+    int x0, y0, x1, y1; // x1, y1 exclusive
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    Box meet(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+};
+
+// A mask window: (1, 1, 1) shows the picture, (0, 0, 0) what lies beneath, other colours cover it.
+struct Window {
+    const Picture* mask;
+    int x, y;
+};
+
+// Bilinear sampling in 8-bit fixed point; taps outside the picture are transparent.
+Rgba sample(const Renderer::Texture& t, double x, double y) {
+    if (!(x > -1 && y > -1 && x < t.width && y < t.height))
+        return {};
+    const double fx0 = std::floor(x), fy0 = std::floor(y);
+    const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
+    const int fx = static_cast<int>((x - fx0) * 256 + 0.5), fy = static_cast<int>((y - fy0) * 256 + 0.5);
+    auto tap = [&](int px, int py) -> Rgba {
+        if (px < 0 || py < 0 || px >= t.width || py >= t.height)
+            return {};
+        return t.pixels[static_cast<size_t>(py) * t.width + px];
+    };
+    const Rgba a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
+    const int wa = (256 - fx) * (256 - fy), wb = fx * (256 - fy), wc = (256 - fx) * fy, wd = fx * fy;
+    auto mix = [&](uint8_t Rgba::*ch) {
+        return static_cast<uint8_t>((wa * (a.*ch) + wb * (b.*ch) + wc * (c.*ch) + wd * (d.*ch) + 32768) >>
+                                    16);
+    };
+    return {mix(&Rgba::r), mix(&Rgba::g), mix(&Rgba::b), mix(&Rgba::a)};
+}
+
+constexpr Tint kWhole{};
+
+inline void put(Rgba& dst, Rgba src, const Tint& tint) {
+    if (src.a == 0)
+        return;
+    src = tinted(src, tint);
+    dst = src.a == 255 ? src : over(dst, src);
+}
+
+// Draws a texture into the canvas through a placement, clipped to `clip`, optionally through a
+// window whose own colours take `mask_tint` (the texture comes tinted already).
+void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placement& p, Box clip,
+                 const Tint& mask_tint, const Window* window) {
+    if (!p.finite())
+        return;
+    clip = clip.meet({0, 0, canvas.width(), canvas.height()});
+    if (!window) {
+        constexpr double kFar = std::numeric_limits<double>::infinity();
+        double lo_x = kFar, lo_y = kFar, hi_x = -kFar, hi_y = -kFar;
+        for (double cx : {-0.5, texture.width - 0.5})
+            for (double cy : {-0.5, texture.height - 0.5}) {
+                const double dx = cx - p.from_x, dy = cy - p.from_y;
+                const double tx = p.m[0] * dx + p.m[1] * dy + p.to_x, ty = p.m[2] * dx + p.m[3] * dy + p.to_y;
+                lo_x = std::min(lo_x, tx), hi_x = std::max(hi_x, tx);
+                lo_y = std::min(lo_y, ty), hi_y = std::max(hi_y, ty);
+            }
+        auto inside = [](double v, int lo, int hi) {
+            return static_cast<int>(std::clamp(v, double(lo), double(hi)));
+        };
+        clip = clip.meet(
+            {inside(std::floor(lo_x), clip.x0, clip.x1), inside(std::floor(lo_y), clip.y0, clip.y1),
+             inside(std::ceil(hi_x) + 1, clip.x0, clip.x1), inside(std::ceil(hi_y) + 1, clip.y0, clip.y1)});
+    }
+    if (clip.empty())
+        return;
+    const double det = p.m[0] * p.m[3] - p.m[1] * p.m[2];
+    if (det == 0 || !std::isfinite(det))
+        return;
+    const double inv[4] = {p.m[3] / det, -p.m[1] / det, -p.m[2] / det, p.m[0] / det};
+    const double shift_x = p.to_x - p.from_x, shift_y = p.to_y - p.from_y;
+    const bool whole_shift = p.m[0] == 1 && p.m[1] == 0 && p.m[2] == 0 && p.m[3] == 1 &&
+                             std::fabs(shift_x) < kHuge_px && std::fabs(shift_y) < kHuge_px &&
+                             shift_x == std::floor(shift_x) && shift_y == std::floor(shift_y);
+    const int step_x = whole_shift ? static_cast<int>(shift_x) : 0,
+              step_y = whole_shift ? static_cast<int>(shift_y) : 0;
+    if (whole_shift && !window) {
+        // Most pictures stand still at whole pixels: copy them row by row.
+        const int x0 = std::max(clip.x0, step_x), x1 = std::min(clip.x1, step_x + texture.width);
+        const int y0 = std::max(clip.y0, step_y), y1 = std::min(clip.y1, step_y + texture.height);
+        for (int ty = y0; ty < y1; ++ty) {
+            Rgba* out = canvas.row(ty);
+            const Rgba* in = texture.pixels.data() + static_cast<ptrdiff_t>(ty - step_y) * texture.width;
+            for (int tx = x0; tx < x1; ++tx) {
+                const Rgba p = in[tx - step_x];
+                if (p.a == 255)
+                    out[tx] = p;
+                else if (p.a != 0)
+                    out[tx] = over(out[tx], p);
+            }
+        }
+        return;
+    }
+    for (int ty = clip.y0; ty < clip.y1; ++ty) {
+        Rgba* out = canvas.row(ty);
+        const double dy = ty - p.to_y;
+        int first = clip.x0, last = clip.x1 - 1;
+        if (!window) {
+            // Along the row the source point moves on a straight line: keep the stretch of it
+            // that lies within a pixel of the picture.
+            auto keep = [&](double slope, double at_zero, double lo, double hi) {
+                if (slope == 0) {
+                    if (at_zero < lo || at_zero > hi)
+                        last = first - 1;
+                    return;
+                }
+                double a = (lo - at_zero) / slope, b = (hi - at_zero) / slope;
+                if (a > b)
+                    std::swap(a, b);
+                first = static_cast<int>(std::max(double(first), std::ceil(a)));
+                last = static_cast<int>(std::min(double(last), std::floor(b)));
+            };
+            keep(inv[0], inv[1] * dy + p.from_x - inv[0] * p.to_x, -1, texture.width);
+            keep(inv[2], inv[3] * dy + p.from_y - inv[2] * p.to_x, -1, texture.height);
+        }
+        for (int tx = first; tx <= last; ++tx) {
+            if (window) {
+                const Rgb m = window->mask->at(tx - window->x, ty - window->y);
+                if (m == kTransparent)
+                    continue;
+                if (!(m == kNearBlack)) {
+                    put(out[tx], {m.r, m.g, m.b, 255}, mask_tint);
+                    continue;
+                }
+            }
+            Rgba src;
+            if (whole_shift) {
+                const int sx = tx - step_x, sy = ty - step_y;
+                if (sx < 0 || sy < 0 || sx >= texture.width || sy >= texture.height)
+                    continue;
+                src = texture.pixels[static_cast<size_t>(sy) * texture.width + sx];
+            } else {
+                const double dx = tx - p.to_x, dy = ty - p.to_y;
+                src = sample(texture, inv[0] * dx + inv[1] * dy + p.from_x,
+                             inv[2] * dx + inv[3] * dy + p.from_y);
+            }
+            put(out[tx], src, kWhole);
+        }
+    }
+}
+
+Placement shifted(double x, double y) {
+    Placement p;
+    p.to_x = x;
+    p.to_y = y;
+    return p;
+}
+
+constexpr Box kEverywhere = {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
+} // namespace
+
+Rgba night_dimmed(Rgba colour) {
+    Tint t;
+    t.set(kNightKeep);
+    return tinted(colour, t);
+}
+
+NeedleAxis needle_axis(const Module& module, const ElementState& state) {
+    const NeedleView needle{state.view()};
+    double tip_x = needle.reference_x(), tip_y = needle.reference_y();
+    if (tip_x == 0 && tip_y == 0) {
+        const Picture* picture = module.picture(needle.bitmap());
+        tip_x = picture ? picture->width : 0;
+        tip_y = needle.offset_y();
+    }
+    const Placement p = turned(state.needle_deg, 1, 1);
+    const double dx = tip_x - needle.offset_x(), dy = tip_y - needle.offset_y();
+    NeedleAxis axis;
+    axis.pivot_x = needle.x();
+    axis.pivot_y = needle.y();
+    axis.tip_x = needle.x() + p.m[0] * dx + p.m[1] * dy;
+    axis.tip_y = needle.y() + p.m[2] * dx + p.m[3] * dy;
+    axis.angle_deg =
+        std::atan2(axis.tip_y - axis.pivot_y, axis.tip_x - axis.pivot_x) * 180.0 / std::numbers::pi;
+    return axis;
+}
+
+std::vector<MouseBox> mouse_boxes(const Gauge& gauge) {
+    Address list = gauge.mouse_registered() ? gauge.mouse_areas() : 0;
+    if (!list && gauge.info().version == kVersion2bc)
+        list = gauge.info().header.mouse_areas();
+    std::vector<MouseBox> boxes;
+    if (!list)
+        return boxes;
+    const double sx = double(gauge.drawn_width()) / gauge.background_width();
+    const double sy = double(gauge.drawn_height()) / gauge.background_height();
+    std::vector<size_t> open_at;
+    int entry = 0;
+    for (MouseAreaView area{list}; area.kind() != AreaEnd; area = area.next(), ++entry) {
+        if (area.kind() == AreaEndParent) {
+            if (!open_at.empty())
+                open_at.pop_back();
+            continue;
+        }
+        MouseBox box{entry,           area.kind(),    static_cast<int>(open_at.size()), 0, 0, 0, 0,
+                     area.event_id(), area.function()};
+        if (open_at.empty()) {
+            box.w = gauge.drawn_width();
+            box.h = gauge.drawn_height();
+        } else {
+            const MouseBox& parent = boxes[open_at.back()];
+            box.x = parent.x + area.box_x() * sx;
+            box.y = parent.y + area.box_y() * sy;
+            box.w = area.box_width() * sx;
+            box.h = area.box_height() * sy;
+        }
+        boxes.push_back(box);
+        if (area.kind() == AreaParent)
+            open_at.push_back(boxes.size() - 1);
+    }
+    return boxes;
+}
+
+const Renderer::Texture* Renderer::texture(const Module& module, uint32_t id, bool background, bool dimmed) {
+    const Picture* picture = module.picture(id);
+    if (!picture)
+        return nullptr;
+    auto [it, fresh] = textures_.try_emplace({picture, background, dimmed});
+    Texture& t = it->second;
+    if (fresh) {
+        Tint night;
+        if (dimmed)
+            night.set(kNightKeep);
+        t.width = picture->width;
+        t.height = picture->height;
+        t.pixels.resize(picture->indices.size());
+        for (size_t i = 0; i < t.pixels.size(); ++i) {
+            const Rgb c = picture->palette[picture->indices[i]];
+            t.pixels[i] = !background && c == kTransparent ? Rgba{} : tinted(Rgba{c.r, c.g, c.b, 255}, night);
+        }
+    }
+    return &t;
+}
+
+void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementState& state, const View& view,
+                            bool background) {
+    const Module& module = gauge.module();
+    const ElementView e = state.view();
+    const Tint tint = tint_for(state, view);
+    const uint32_t id =
+        state.kind == Kind::Icon ? e.bitmap() + static_cast<uint32_t>(state.icon_state) : e.bitmap();
+    const Texture* picture = texture(module, id, background, !tint.full());
+    if (!picture)
+        return;
+    const double left = e.x() - e.offset_x(), top = e.y() - e.offset_y();
+    switch (state.kind) {
+    case Kind::StaticImage:
+    case Kind::Icon: draw_placed(canvas, *picture, shifted(left, top), kEverywhere, tint, nullptr); break;
+    case Kind::Slider:
+        draw_placed(canvas, *picture, shifted(left + state.slide_px[0], top + state.slide_px[1]), kEverywhere,
+                    tint, nullptr);
+        break;
+    case Kind::Needle: {
+        Placement p = turned(state.needle_deg, 1, 1);
+        p.from_x = e.offset_x(), p.from_y = e.offset_y();
+        p.to_x = e.x(), p.to_y = e.y();
+        draw_placed(canvas, *picture, p, kEverywhere, tint, nullptr);
+        break;
+    }
+    case Kind::MovingImage:
+    case Kind::Sprite: {
+        const Picture* mask = module.picture(e.bitmap() + module.mask_step());
+        if (!mask)
+            return;
+        const int wx = e.x(),
+                  wy = e.y(); // the window stands at the position; a sprite's offset is its centre
+        const Window window{mask, wx, wy};
+        const Box clip = {wx, wy, wx + mask->width, wy + mask->height};
+        Placement p;
+        if (state.kind == Kind::MovingImage) {
+            p.from_x = state.strip_offset_px[0], p.from_y = state.strip_offset_px[1];
+            p.to_x = wx, p.to_y = wy;
+        } else {
+            const SpriteView sprite{e};
+            auto usable = [](float s) { return std::isfinite(s) && s > 0 ? double(s) : 1.0; };
+            p = turned(state.sprite_deg, usable(sprite.picture_scale_x()), usable(sprite.picture_scale_y()));
+            p.from_x = (picture->width - 1) / 2.0, p.from_y = (picture->height - 1) / 2.0;
+            p.to_x = e.offset_x() + state.slide_px[0], p.to_y = e.offset_y() + state.slide_px[1];
+        }
+        draw_placed(canvas, *picture, p, clip, tint, &window);
+        break;
+    }
+    }
+}
+
+Image Renderer::native(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {
+    Image canvas(gauge.background_width(), gauge.background_height(), Rgba{0, 0, 0, 255});
+    for (const ElementState& state : states) {
+        if (state.view().hidden())
+            continue;
+        draw_element(canvas, gauge, state, view, state.depth == 0);
+    }
+    return canvas;
+}
+
+Image Renderer::element_alone(const Gauge& gauge, const ElementState& state, const View& view) {
+    Image canvas(gauge.background_width(), gauge.background_height());
+    draw_element(canvas, gauge, state, view, false);
+    return canvas;
+}
+
+Image Renderer::gauge(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {
+    Image drawn = native(gauge, states, view);
+    if (drawn.width() == gauge.drawn_width() && drawn.height() == gauge.drawn_height())
+        return drawn;
+    return resample(drawn, gauge.drawn_width(), gauge.drawn_height());
+}
+
+Image Renderer::gauge(const Gauge& g, const View& view) { return gauge(g, g.elements(), view); }
+
+void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge) {
+    constexpr Rgba kParent = {150, 90, 200, 255};
+    constexpr Rgba kChild = {255, 196, 0, 255};
+    constexpr Rgba kLabelGround = {0, 0, 0, 200};
+    constexpr int kLabelScale = 1;
+    const Address module_base = gauge.module().file().range().begin;
+    for (const MouseBox& box : mouse_boxes(gauge)) {
+        if (box.depth == 0)
+            continue;
+        const int bx = x + static_cast<int>(std::lround(box.x)),
+                  by = y + static_cast<int>(std::lround(box.y));
+        const int bw = static_cast<int>(std::lround(box.w)), bh = static_cast<int>(std::lround(box.h));
+        if (box.kind == AreaParent) {
+            target.outline_rect(bx, by, bw, bh, 1, kParent);
+            continue;
+        }
+        target.outline_rect(bx, by, bw, bh, 2, kChild);
+        char label[48];
+        if (box.function)
+            std::snprintf(label, sizeof label, "fn+0x%x", box.function - module_base);
+        else
+            std::snprintf(label, sizeof label, "0x%x", box.event_id);
+        const int w = Image::text_width(label, kLabelScale) + 4, h = Image::text_height(kLabelScale) + 1;
+        const int lx = std::max(0, std::min(bx + 2, target.width() - w)), ly = std::max(0, by + 2);
+        target.fill_rect(lx, ly, w, h, kLabelGround);
+        target.text(lx + 2, ly + 1, label, kLabelScale, kChild);
+    }
+}
+
+} // namespace bench

@@ -1,0 +1,74 @@
+// The renderer: draws what the host shows of a gauge into an RGBA picture.
+#pragma once
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "bench/host.h"
+#include "bench/image.h"
+
+namespace bench {
+
+struct View {
+    // Night: everything is dimmed but the elements that carry the luminous bit, drawn at full
+    // brightness; which twin of a lit/unlit pair is shown is the module's choice (hidden bit).
+    bool night = false;
+};
+
+// A colour as the night view shows what is not luminous.
+Rgba night_dimmed(Rgba colour);
+
+// Where a needle is drawn, in background pixels: its pivot, and its tip, the second reference
+// point (or the picture's right end on the pivot's row where that point is unset) turned with it.
+struct NeedleAxis {
+    double pivot_x, pivot_y;
+    double tip_x, tip_y;
+    double angle_deg; // screen angle of the line from pivot to tip
+};
+NeedleAxis needle_axis(const Module& module, const ElementState& state);
+
+// A mouse area as drawn: nested as the list brackets it, in pixels of the drawn gauge.
+struct MouseBox {
+    int entry;     // its place in the list, 0 for the first
+    uint32_t kind; // AreaParent or AreaChild
+    int depth;     // 0 for the outermost area
+    double x, y, w, h;
+    uint32_t event_id;
+    Address function;
+};
+// The gauge's registered mouse areas (version 0x262) or its header's list (version 0x2bc).
+std::vector<MouseBox> mouse_boxes(const Gauge& gauge);
+
+// Keeps each picture it has drawn, converted for drawing: use one renderer for the gauges of one
+// host, and let it go with the host.
+class Renderer {
+public:
+    // The gauge as the host shows it after its last update, at its drawn size; opaque, as its
+    // background covers it.
+    Image gauge(const Gauge& gauge, const View& view);
+    // The gauge drawn from element states other than the host's (the contact sheet's values).
+    Image gauge(const Gauge& gauge, const std::vector<ElementState>& states, const View& view);
+    // At the background's own size, 1:1, before any scaling.
+    Image native(const Gauge& gauge, const std::vector<ElementState>& states, const View& view);
+    // One element alone on a transparent ground, at the background's size.
+    Image element_alone(const Gauge& gauge, const ElementState& state, const View& view);
+
+    // Outlines each mouse area of the gauge drawn at (x, y), children labelled with their key
+    // event or mouse function.
+    static void outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge);
+
+    struct Texture {
+        int width = 0, height = 0;
+        std::vector<Rgba> pixels; // premultiplied; pure black is transparent except in backgrounds
+    };
+
+private:
+    // A picture converted for drawing, dimmed for the night view where asked.
+    const Texture* texture(const Module& module, uint32_t id, bool background, bool dimmed);
+    void draw_element(Image& canvas, const Gauge& gauge, const ElementState& state, const View& view,
+                      bool background);
+
+    std::map<std::tuple<const Picture*, bool, bool>, Texture> textures_;
+};
+
+} // namespace bench

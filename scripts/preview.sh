@@ -1,0 +1,99 @@
+#!/bin/sh
+# Writes the preview: every gauge of every module by day and by night, every layout as a whole
+# panel, an animation of the demo flight, the calibration contact sheets, and index.html.
+# preview.sh BENCH MODULE_DIR LAYOUT_DIR OUT_DIR FRAME_DIR
+set -eu
+bench=$1 modules=$2 layouts=$3 out=$4 frames=$5
+snapshot_s=100           # into the demo flight: climbing with the lights on
+animate_fps=4            # pictures a simulated second ...
+play_fps=16              # ... shown at four times the flight's speed
+animation_width_px=960   # wider panels are scaled down for the animation
+
+rm -rf "$out" "$frames"
+mkdir -p "$out/gauges" "$out/panels" "$out/sheets" "$frames"
+
+html_escape() { printf '%s' "$1" | sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g'; }
+file_name() { printf '%s' "$1" | tr -c 'A-Za-z0-9.-' '_'; }
+
+index="$out/index.html"
+cat >"$index" <<'HTML'
+<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Gauge preview</title>
+<style>
+body { background: #151618; color: #e6e4dc; font: 15px/1.4 sans-serif; margin: 2em; }
+h1, h2, h3 { font-weight: 600; } h2 { border-bottom: 1px solid #444; padding-bottom: .2em; margin-top: 2em; }
+figure { display: inline-block; margin: 0 1.5em 1.5em 0; vertical-align: top; }
+figcaption { color: #a8a69e; font-size: 13px; } img { max-width: 100%; }
+pre { background: #1e2022; padding: .8em; overflow-x: auto; font-size: 13px; }
+</style></head><body>
+<h1>Gauge preview</h1>
+<p>Drawn by the bench from the built modules, following its demo flight.</p>
+HTML
+
+echo "preview: panels"
+printf '<h2>Panels</h2>\n' >>"$index"
+animated=""
+for layout in "$layouts"/*.layout; do
+    [ -e "$layout" ] || continue
+    name=$(basename "$layout" .layout)
+    "$bench" render "$layout" --modules "$modules" --at "$snapshot_s" -o "$out/panels/$name-day.png" >/dev/null
+    "$bench" render "$layout" --modules "$modules" --at "$snapshot_s" --night -o "$out/panels/$name-night.png" >/dev/null
+    "$bench" render "$layout" --modules "$modules" --at "$snapshot_s" --mouse -o "$out/panels/$name-mouse.png" >/dev/null
+    printf '<h3>%s</h3>\n' "$(html_escape "$name")" >>"$index"
+    for view in day night mouse; do
+        printf '<figure><img src="panels/%s-%s.png" alt="%s by %s"><figcaption>%s, %s s into the flight</figcaption></figure>\n' \
+            "$name" "$view" "$name" "$view" "$( [ $view = mouse ] && echo "mouse areas" || echo "$view")" "$snapshot_s" >>"$index"
+    done
+    # The whole aircraft's panel flies the demo flight; without one, every layout does.
+    if [ "$name" = panel ] || [ ! -e "$layouts/panel.layout" ]; then
+        animated="$animated $name"
+    fi
+done
+
+echo "preview: demo flight"
+printf '<h2>The demo flight</h2>\n' >>"$index"
+for name in $animated; do
+    width_px=$(awk '$1 == "panel" { print $2; exit }' "$layouts/$name.layout")
+    scale=$(awk -v w="$width_px" -v most="$animation_width_px" 'BEGIN { print (w > most ? most / w : 1) }')
+    "$bench" render "$layouts/$name.layout" --modules "$modules" --frames "$animate_fps" --scale "$scale" \
+        -o "$frames/$name" >/dev/null
+    ffmpeg -loglevel error -y -framerate "$play_fps" -i "$frames/$name/frame_%05d.png" \
+        -c:v libwebp_anim -lossless 0 -q:v 75 -loop 0 "$out/panels/$name-flight.webp"
+    printf '<figure><img src="panels/%s-flight.webp" alt="%s following the demo flight"><figcaption>%s following the demo flight at four times its speed</figcaption></figure>\n' \
+        "$name" "$name" "$(html_escape "$name")" >>"$index"
+done
+printf '<details><summary>The demo flight (bench demo-flight)</summary><pre>%s</pre></details>\n' \
+    "$(html_escape "$("$bench" demo-flight)")" >>"$index"
+
+echo "preview: gauges and contact sheets"
+printf '<h2>Gauges by day and by night</h2>\n' >>"$index"
+for module in "$modules"/*.so; do
+    [ -e "$module" ] || continue
+    stem=$(basename "$module" .so)
+    printf '<h3>%s</h3>\n' "$(html_escape "$stem")" >>"$index"
+    "$bench" list "$module" --names >"$frames/$stem.names"
+    while IFS= read -r gauge; do
+        file="${stem}_$(file_name "$gauge")"
+        "$bench" render "$module" --gauge "$gauge" --at "$snapshot_s" -o "$out/gauges/$file-day.png" >/dev/null
+        "$bench" render "$module" --gauge "$gauge" --at "$snapshot_s" --night -o "$out/gauges/$file-night.png" >/dev/null
+        for view in day night; do
+            printf '<figure><img src="gauges/%s-%s.png" alt="%s by %s"><figcaption>&quot;%s&quot;, %s</figcaption></figure>\n' \
+                "$file" "$view" "$(html_escape "$gauge")" "$view" "$(html_escape "$gauge")" "$view" >>"$index"
+        done
+    done <"$frames/$stem.names"
+done
+
+printf '<h2>Calibration contact sheets</h2>\n<p>Each needle at every calibration value and half way between, each tape at its ends and three inner values; the pointer&apos;s tip in cyan, the table point in magenta. The table gives the distance from each table point to the pointer&apos;s axis as drawn.</p>\n' >>"$index"
+for module in "$modules"/*.so; do
+    [ -e "$module" ] || continue
+    stem=$(basename "$module" .so)
+    "$bench" sheet "$module" -o "$out/sheets/$stem" >"$frames/$stem.sheet"
+    for sheet in "$out/sheets/$stem"/*.png; do
+        [ -e "$sheet" ] || continue
+        printf '<figure><img src="sheets/%s/%s" alt="contact sheet"></figure>\n' "$stem" "$(basename "$sheet")" >>"$index"
+    done
+    printf '<pre>%s</pre>\n' "$(html_escape "$(grep -v '^sheet: ' "$frames/$stem.sheet")")" >>"$index"
+done
+
+printf '</body></html>\n' >>"$index"
+echo "preview: $index"
