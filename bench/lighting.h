@@ -1,4 +1,4 @@
-// What a gauge shows by day and by night: the elements drawn, in chain order, and how bright.
+// What a gauge shows by day and by night: which elements are drawn, and which the night dims.
 #pragma once
 #include <vector>
 
@@ -8,16 +8,20 @@ namespace bench {
 
 enum class Lighting { Day, Night };
 
-// At night every element but the luminous ones is drawn this bright.
-inline constexpr double kNightDimming = 0.3;
+// An element carrying the hidden bit is never drawn.
+inline bool drawn(const ElementState& element) { return !element.view().hidden(); }
+
+// At night every element but the luminous ones is dimmed; by day nothing is.
+inline bool dimmed(const ElementState& element, Lighting lighting) {
+    return lighting == Lighting::Night && !element.view().luminous();
+}
 
 struct DrawnElement {
     const ElementState* element;
-    double brightness; // 1 is the picture as it is
+    bool dimmed;
 };
 
-// Elements carrying the hidden bit are never drawn. By day the others are drawn as they are; at
-// night luminous elements are drawn at full brightness and the rest dimmed by kNightDimming.
+// The gauge's drawn elements in chain order, each with whether the lighting dims it.
 std::vector<DrawnElement> drawn_elements(const Gauge& gauge, Lighting lighting);
 
 } // namespace bench

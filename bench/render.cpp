@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+#include "bench/lighting.h"
+
 namespace bench {
 namespace {
 
@@ -26,7 +28,7 @@ struct Tint {
 
 Tint tint_for(const ElementState& state, const View& view) {
     Tint t;
-    if (view.night && !state.view().luminous())
+    if (dimmed(state, view.night ? Lighting::Night : Lighting::Day))
         t.set(kNightKeep);
     return t;
 }
@@ -355,9 +357,8 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
 Image Renderer::native(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {
     Image canvas(gauge.background_width(), gauge.background_height(), Rgba{0, 0, 0, 255});
     for (const ElementState& state : states) {
-        if (state.view().hidden())
-            continue;
-        draw_element(canvas, gauge, state, view, state.depth == 0);
+        if (drawn(state))
+            draw_element(canvas, gauge, state, view, state.depth == 0);
     }
     return canvas;
 }

@@ -224,29 +224,24 @@ TEST_F(Panel, GaugesShareTheModuleVariables) {
 TEST_F(Panel, NightDimsAllButTheLuminousElements) {
     bench::Gauge& g = host.start(*module, "Attitude");
     auto night = [&] {
-        std::vector<std::pair<int, double>> seen;
+        std::vector<std::pair<int, bool>> seen;
         for (const bench::DrawnElement& e : bench::drawn_elements(g, bench::Lighting::Night))
-            seen.push_back({e.element->depth, e.brightness});
+            seen.push_back({e.element->depth, e.dimmed});
         return seen;
     };
-    const double dim = bench::kNightDimming;
-    EXPECT_LT(dim, 1.0);
-    EXPECT_EQ(
-        night(),
-        (std::vector<std::pair<int, double>>{
-            {0, dim}, {1, dim}, {2, 1}, {3, dim}, {4, 1}, {5, dim}, {6, 1}, {7, dim}, {8, 1}, {9, dim}}))
+    const bool dim = true, lit = false;
+    EXPECT_EQ(night(), (std::vector<std::pair<int, bool>>{
+                           {0, dim}, {1, dim}, {2, lit}, {3, dim}, {4, lit}, {5, dim}, {6, lit}, {7, dim}, {8, lit}, {9, dim}}))
         << "before the first update both twins are drawn";
 
     set_lit_conditions(1.0, 1.0, 1.0);
     host.update(g);
-    EXPECT_EQ(night(),
-              (std::vector<std::pair<int, double>>{{0, dim}, {2, 1}, {4, 1}, {6, 1}, {8, 1}, {9, dim}}));
+    EXPECT_EQ(night(), (std::vector<std::pair<int, bool>>{{0, dim}, {2, lit}, {4, lit}, {6, lit}, {8, lit}, {9, dim}}));
     set_lit_conditions(1.0, 0.0, 1.0);
     host.update(g);
-    EXPECT_EQ(night(), (std::vector<std::pair<int, double>>{
-                           {0, dim}, {1, dim}, {3, dim}, {5, dim}, {7, dim}, {9, dim}}));
+    EXPECT_EQ(night(), (std::vector<std::pair<int, bool>>{{0, dim}, {1, dim}, {3, dim}, {5, dim}, {7, dim}, {9, dim}}));
     for (const bench::DrawnElement& e : bench::drawn_elements(g, bench::Lighting::Day))
-        EXPECT_EQ(e.brightness, 1.0) << "element " << e.element->depth;
+        EXPECT_FALSE(e.dimmed) << "element " << e.element->depth;
 }
 
 // The fixture's lit rules name chain indices past the end of their chains.
