@@ -253,7 +253,7 @@ TEST_F(RenderCommand, FaultsAreOneLineAndNonZero) {
          "bad.layout:2: module fixture_strip has no gauge"},
         {{"render", good, "--flight", legs, "--modules", GAUGE_FIXTURE_DIR},
          1,
-         "legs.flight:2: `leg` needs the position flight source"},
+         "legs.flight:2: a leg flies on from a start"},
         {{"render", good, "--flight", "no_such.flight"}, 1, "no_such.flight: cannot open"},
         {{"render", good, "--at", "soon"}, 2, "--at takes times"},
         {{"render", good, "--at", "1,2", "-o", "x.png"}, 2, "several pictures go into a folder"},
