@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kFrames = 200;
-constexpr double kFlightTime_s = 100; // mid-flight: climbing, lights on, needles off their rests
+constexpr double kFlightTime_s = 120; // mid-flight: in the turn, lights on, needles off their rests
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -151,4 +151,71 @@ TEST(FlightFile, MotionFaultsNameTheFileAndLine) {
     }
 }
 
+// The demo flight, played as `bench render` plays it: the panel's switches, and every
+// instrument agreeing with the motion the legs fly. Pitch (token 77) is positive nose down,
+// bank (79) positive left wing down, turn rate (70) positive to the right.
+TEST(FlightFile, DemoFlightFliesWhatItsInstrumentsShow) {
+    const bench::Flight demo = bench::read_flight("demo");
+    ASSERT_TRUE(demo.plan);
+    bench::Host host;
+    const bench::Module& module = host.load(test::module_path("Korvo_Drift"));
+    bench::Gauge& drift = host.start(module, "Korvo Ground Speed and Drift Gauge");
+    bench::FlightPlayer player(demo, host);
+    const auto at = [&](double t_s) {
+        player.play_to(std::lround(t_s * kTicksPerSecond));
+        return *player.motion();
+    };
+    EXPECT_EQ(at(0.5).airspeed_kt, 0) << "standing on the ground";
+    EXPECT_EQ(host.value(364), 0) << "cold and dark";
+    double last_altitude_ft = host.value(74), climbed_ft = 0, descended_ft = 0;
+    bool turned_through_north = false, drifted_left = false;
+    for (int t_s = 1; t_s <= demo.duration_s; ++t_s) {
+        SCOPED_TRACE(testing::Message() << t_s << " s");
+        const bench::FlightState motion = at(t_s);
+        const double altitude_ft = host.value(74), feet_a_minute = host.value(65) * 0.797194;
+        EXPECT_NEAR(host.value(556) * 60, feet_a_minute, 60) << "the two vertical speeds agree";
+        if (feet_a_minute > 1000) {
+            EXPECT_GT(altitude_ft, last_altitude_ft);
+            EXPECT_LT(host.value(77), -5) << "nose up in the climb";
+            climbed_ft += altitude_ft - last_altitude_ft;
+        }
+        if (feet_a_minute < -500) {
+            EXPECT_LT(altitude_ft, last_altitude_ft);
+            descended_ft += last_altitude_ft - altitude_ft;
+        }
+        if (feet_a_minute < -3000) {
+            EXPECT_GT(host.value(77), 1) << "nose down in the steep descent";
+        }
+        if (altitude_ft == 1183 && motion.ground_speed_kt > 0) {
+            EXPECT_NEAR(motion.drift_deg, 0, 1e-9) << "calm on the runway";
+        }
+        if (std::fabs(host.value(79)) > 30) {
+            EXPECT_LT(host.value(79), 0) << "banked right";
+            EXPECT_GT(host.value(70), 800) << "turning right at about standard rate";
+            EXPECT_GT(host.value(351) / 617, 1.2) << "pulling g in the turn";
+            turned_through_north |= motion.heading_deg < 2 || motion.heading_deg > 358;
+            drifted_left |= drift.element(5)->value[0] < -3;
+        } else {
+            const bool runway = std::fabs(motion.heading_deg - 300) < 1e-9;
+            const bool rolled_out = std::fabs(motion.heading_deg - 60) < 1e-9;
+            EXPECT_TRUE(runway || rolled_out || host.value(70) != 0)
+                << "no turn without a bank: heading " << motion.heading_deg;
+        }
+        const double gyro_deg = host.value(81);
+        EXPECT_LT(std::fabs(std::remainder(gyro_deg - motion.heading_deg, 360)), 0.5)
+            << "the gyro shows the heading flown";
+        last_altitude_ft = altitude_ft;
+    }
+    EXPECT_GT(climbed_ft, 3000);
+    EXPECT_GT(descended_ft, 1000);
+    EXPECT_TRUE(turned_through_north);
+    EXPECT_TRUE(drifted_left) << "the wind from the right of the nose drifts the aircraft left";
+    const auto cruise = demo.values_at(100);
+    EXPECT_EQ(cruise.at(364), 1) << "power on";
+    EXPECT_EQ(cruise.at(10), 1) << "panel lights on";
+    EXPECT_EQ(cruise.at(131), 1) << "engine running";
+    EXPECT_EQ(cruise.at(331), 0) << "gear up";
+    EXPECT_EQ(demo.values_at(demo.duration_s).at(331), 16383) << "gear down for landing";
+}
+
 } // namespace

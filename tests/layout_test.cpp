@@ -165,21 +165,6 @@ TEST(Flight, FaultsNameTheFileAndLine) {
             << c.text << " gave: " << fault_of([&] { bench::parse_flight(c.text, "f.flight"); });
 }
 
-TEST(Flight, DemoFlightReadsAndDrivesThePanelsVariables) {
-    const bench::Flight demo = bench::read_flight("demo");
-    EXPECT_GE(demo.duration_s, 120);
-    const auto cruise = demo.values_at(90);
-    EXPECT_EQ(cruise.at(364), 1) << "power on";
-    EXPECT_EQ(cruise.at(10), 1) << "panel lights on";
-    EXPECT_EQ(cruise.at(131), 1) << "engine running";
-    EXPECT_EQ(cruise.at(331), 0) << "gear up";
-    EXPECT_GT(cruise.at(61), 200) << "climbing fast";
-    EXPECT_EQ(demo.values_at(179).at(331), 16383) << "gear down for landing";
-    const double before = demo.values_at(110).at(0x56), after = demo.values_at(130).at(0x56);
-    EXPECT_GT(before, 300);
-    EXPECT_LT(after, 60) << "the turn passes through north";
-}
-
 // Width and height from a PNG file's header, or zeros when it is not one.
 std::pair<uint32_t, uint32_t> png_size(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
