@@ -1,6 +1,7 @@
 // Panel layouts and flights: what they hold, how their faults are named, and render over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,41 @@ TEST(Layout, PanelDrawsEachGaugeAtItsPlace) {
     // Half size: the window's centre (55, 45) lands at (100 + 27, 50 + 22), showing cell 2.
     const bench::Rgba centre = image.at(127, 72);
     EXPECT_LT(std::abs(centre.r - 0x30) + std::abs(centre.g - 0x30) + std::abs(centre.b - 0xe0), 12);
+}
+
+// The layouts we ship open with the built modules, their gauges apart from one another, and
+// the whole panel holds every gauge of every module.
+TEST(Layout, ShippedLayoutsOpenAndThePanelHoldsEveryGauge) {
+    std::vector<std::string> layouts;
+    for (const auto& entry : std::filesystem::directory_iterator(GAUGE_LAYOUT_DIR))
+        if (entry.path().extension() == ".layout")
+            layouts.push_back(entry.path().string());
+    ASSERT_FALSE(layouts.empty());
+    for (const std::string& path : layouts) {
+        SCOPED_TRACE(path);
+        bench::Host host;
+        const bench::Panel panel = bench::open_panel(host, bench::read_layout(path), GAUGE_MODULE_DIR);
+        for (size_t i = 0; i < panel.gauges.size(); ++i)
+            for (size_t j = i + 1; j < panel.gauges.size(); ++j) {
+                const bench::LayoutGauge &a = panel.layout.gauges[i], &b = panel.layout.gauges[j];
+                const bool apart = a.x_px + panel.gauges[i]->drawn_width() <= b.x_px ||
+                                   b.x_px + panel.gauges[j]->drawn_width() <= a.x_px ||
+                                   a.y_px + panel.gauges[i]->drawn_height() <= b.y_px ||
+                                   b.y_px + panel.gauges[j]->drawn_height() <= a.y_px;
+                EXPECT_TRUE(apart) << "lines " << a.line << " and " << b.line << " overlap";
+            }
+    }
+    const bench::Layout whole = bench::read_layout(std::string(GAUGE_LAYOUT_DIR) + "/panel.layout");
+    for (const std::string& module_path : test::shipped_modules()) {
+        bench::Host host;
+        const bench::Module& module = host.load(module_path);
+        for (const bench::GaugeInfo& info : module.gauges()) {
+            const bool placed = std::any_of(whole.gauges.begin(), whole.gauges.end(), [&](const auto& g) {
+                return g.module == module.file().stem() && g.gauge == info.name;
+            });
+            EXPECT_TRUE(placed) << module.file().stem() << " \"" << info.name << "\" is not on the panel";
+        }
+    }
 }
 
 TEST(Flight, SetsAndRampsTokenValues) {
