@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "bench/layout.h"
 #include "bench/render.h"
 #include "support.h"
 
@@ -157,6 +158,30 @@ TEST_F(RenderStrip, MouseAreasOutlinedOnRequest) {
     EXPECT_NE(drawn.at(40, 45), rgb(0xe03030)) << "the child's left edge";
     EXPECT_NE(drawn.at(55, 59), rgb(0x505458)) << "its bottom edge";
     EXPECT_EQ(drawn.at(60, 50), inside) << "inside, away from the label";
+}
+
+// The attitude knob's two halves (boxes 18 pixels wide side by side at (161, 149) and
+// (181, 149)) carry labels wider than themselves: the second goes below the first, and the
+// first, reaching past the gauge into its neighbour, is drawn whole over it.
+TEST(RenderMouseAreas, LabelsOfNeighbouringAreasStayApartAndWhole) {
+    bench::Host host;
+    const bench::Layout layout = bench::parse_layout(
+        "panel 420 200\ngauge HxVarn \"Attitude\" at 0 0\ngauge HxVarn \"Roll_Dive\" at 210 0\n", "p.layout");
+    const bench::Panel panel = bench::open_panel(host, layout, GAUGE_MODULE_DIR);
+    host.run_ticks(1);
+    bench::Renderer renderer;
+    const Image drawn = bench::render_panel(renderer, panel, {}, true);
+    const int line_px = Image::text_height(1) + 1, first_y = 149 + 2;
+    auto label_pixels = [&](int x0, int x1, int y0) {
+        int n = 0;
+        for (int y = y0 + 1; y < y0 + line_px - 1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += drawn.at(x, y) == rgb(0xffc400);
+        return n;
+    };
+    EXPECT_GT(label_pixels(211, 235, first_y), 5) << "the first label's end, over the next gauge";
+    EXPECT_GT(label_pixels(165, 176, first_y + line_px), 5) << "the second label, a line lower";
+    EXPECT_EQ(label_pixels(165, 176, first_y), 0) << "nothing of it on the first label's line";
 }
 
 class RenderPanel : public ::testing::Test {
