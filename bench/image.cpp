@@ -190,7 +190,9 @@ Image resample(const Image& source, int width_px, int height_px) {
         return source;
     const std::vector<Taps> across = filter_taps(source.width(), width_px);
     const std::vector<Taps> down = filter_taps(source.height(), height_px);
-    std::vector<float> middle(static_cast<size_t>(width_px) * source.height() * 4);
+    // Kept from call to call: a fresh buffer this large would come from the system, page by page.
+    thread_local std::vector<float> middle;
+    middle.resize(static_cast<size_t>(width_px) * source.height() * 4);
     for (int y = 0; y < source.height(); ++y) {
         const Rgba* in = source.row(y);
         float* out = &middle[static_cast<size_t>(y) * width_px * 4];
