@@ -58,8 +58,8 @@ name turn_rate         70     # 900 at standard rate, positive to the right
 name ball              69
 name ammunition        357
 
-# Holding short of runway 30, 1183 feet above the sea.
-start lat 52.3086 lon 4.7639 heading 300 airspeed 0
+# Holding short of the runway, heading 300, 1183 feet above the sea.
+start lat 52.3 lon 4.8 heading 300 airspeed 0
 leg 28                                   #   0 s: standing, calm
 
 # Cold and dark.
