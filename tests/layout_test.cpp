@@ -277,6 +277,7 @@ TEST_F(RenderCommand, FaultsAreOneLineAndNonZero) {
          "legs.flight:2: a leg flies on from a start"},
         {{"render", good, "--flight", "no_such.flight"}, 1, "no_such.flight: cannot open"},
         {{"render", good, "--at", "soon"}, 2, "--at takes times"},
+        {{"render", good, "--at", "1e12"}, 2, "--at takes times in seconds from 0 to 86400"},
         {{"render", good, "--at", "1,2", "-o", "x.png"}, 2, "several pictures go into a folder"},
         {{"sheet", test::fixture_path("fixture_no_bitmap")}, 1, "needs bitmap 999"},
         {{"list"}, 2, "list takes one module"},
