@@ -69,10 +69,22 @@ const char* const kUsage = R"(usage: bench COMMAND ...
 
 Layout files: "panel W H", optional "colour 0xRRGGBB", then one line per gauge:
   gauge MODULE "GAUGE NAME" at X Y [width W]
-Flight files: "duration S", "name NAME TOKEN", and changes of token values:
-  at T set TOKEN VALUE        at T ramp TOKEN VALUE over S
-and "leg ..." and "start ..." lines, kept for motion legs of a position flight source.
-Both take # comments. Faults are reported as FILE:LINE: what is wrong.
+Flight files set host variables at times in seconds, by token number or by a name:
+  name NAME TOKEN             duration SECONDS
+  at T set TOKEN VALUE        at T ramp TOKEN VALUE over SECONDS
+and may fly a motion, which writes the position and heading (tokens 0x47, 0x48, 0x56):
+  start lat LAT lon LON [heading DEG] [airspeed KT]
+  leg SECONDS [heading DEG] [turn DEG_S] [airspeed KT] [accelerate KT_S] [wind FROM KT]
+Latitude is north positive, longitude east positive; headings and the wind's direction (the
+way it blows from) are true, airspeeds true in knots; turn is in degrees a second, positive
+to the right, accelerate in knots a second. A leg's heading and airspeed are taken as it
+begins; its turn, acceleration and wind last for the leg; the wind stays until a leg gives
+another (calm before the first). Legs follow one another from 0 s on the same clock as the
+changes, each lasting whole ticks (1/18 s); after the last leg the flight holds its heading,
+airspeed and wind. Without "duration" a flight lasts until its last change or leg ends; a
+change or a leg that ends past the duration is an error, and so is a flight with a start
+that also sets token 0x47, 0x48 or 0x56. Both files take # comments. Faults are reported as
+FILE:LINE: what is wrong.
 )";
 
 namespace {
@@ -148,6 +160,7 @@ constexpr double kMaxSide_px = 16384;
 constexpr double kMaxScale = 16;
 constexpr double kMaxFramesPerSecond = 60;
 constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
+constexpr double kMaxTime_s = 86400;   // a day, as long as a flight file's flight may be
 
 std::string safe_file_name(const std::string& name) {
     std::string out;
@@ -231,13 +244,6 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
     return layout;
 }
 
-void require_playable(const Flight& flight) {
-    if (!flight.legs.empty())
-        throw BenchError(flight.path + ":" + std::to_string(flight.legs.front().line) + ": `" +
-                         flight.legs.front().words[0] +
-                         "` needs the position flight source, which this bench does not have yet");
-}
-
 int list(Args args, std::ostream& out) {
     const bool names_only = args.flag("--names");
     const std::vector<std::string> rest = args.rest();
@@ -303,8 +309,8 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         std::string part;
         while (std::getline(parts, part, ',')) {
             const auto t = parse_number(part);
-            if (!t || *t < 0)
-                throw UsageError("--at takes times in seconds from 0, not \"" + part + "\"");
+            if (!t || *t < 0 || *t > kMaxTime_s)
+                throw UsageError("--at takes times in seconds from 0 to 86400, not \"" + part + "\"");
             times.push_back(*t);
         }
     }
@@ -325,7 +331,6 @@ int render(Args args, std::ostream& out, std::ostream& err) {
     const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
 
     const Flight flight = read_flight(flight_name);
-    require_playable(flight);
     std::vector<std::string> names;
     if (frames) {
         const double fps = positive_number("--frames", *frames, kMaxFramesPerSecond);
@@ -368,15 +373,10 @@ int render(Args args, std::ostream& out, std::ostream& err) {
 
     Renderer renderer;
     const View view{night};
-    long tick = 0;
+    FlightPlayer player(flight, host);
     const size_t report_every = std::max<size_t>(1, times.size() / 10);
     for (size_t i = 0; i < times.size(); ++i) {
-        const long target = std::max(1L, std::lround(times[i] * kTicksPerSecond));
-        while (tick < target) {
-            ++tick;
-            flight.apply(host, double(tick) / kTicksPerSecond);
-            host.run_ticks(1);
-        }
+        player.play_to(std::max(1L, std::lround(times[i] * kTicksPerSecond)));
         Image picture = render_panel(renderer, panel, view, mouse);
         if (picture.width() * scale_by > kMaxSide_px || picture.height() * scale_by > kMaxSide_px)
             throw UsageError("--scale " + *scale + " makes the picture larger than " +

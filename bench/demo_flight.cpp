@@ -5,10 +5,14 @@ namespace bench {
 
 const std::string& demo_flight_text() {
     static const std::string text =
-        R"(# The bench's demo flight: power and lights on, engine start, take-off, climb, a turn
-# through north in a crosswind, descent and gear down. Times in seconds, values in the
-# host's units. Motion legs for the position flight source take `leg` lines.
-duration 180
+        R"(# The bench's demo flight: power and lights on, engine start, take-off, climb, a standard-rate
+# turn through north in a crosswind, descent, gear down. Times in seconds, values in the host's
+# units. The start and the legs fly the aircraft over the earth: position and heading (tokens
+# 0x47, 0x48, 0x56) come from them, true airspeeds in knots and a wind from 090 that rises with
+# height; everything else follows that motion: airspeed is indicated (true airspeed less 2 % a
+# thousand feet), pitch is positive nose down, bank positive left wing down, so the right turn
+# banks at -37 degrees (standard rate at 273 knots true).
+duration 200
 
 name master_power      364
 name generator         565
@@ -36,29 +40,31 @@ name gear_handle       331
 name gear_nose         332
 name gear_left         333
 name gear_right        334
-name airspeed_kt       61
-name mach              64     # x 0.00005 is the Mach number
+name airspeed_kt       61     # indicated
+name mach              64     # / 20480 is the Mach number
 name load_factor       351    # 617 per g
 name aoa_raw           349    # 24000 - 400 per unit of the dial
 name altitude_ft       74
-name vertical_speed    65
-name vsi               556
+name vertical_speed    65     # x 0.797194 is feet a minute
+name vsi_ft_s          556    # feet a second, up positive
 name altimeter_setting 76
 name command_altitude  109
 name command_mach      118
 name command_speed     116
-name pitch_deg         77
-name bank_deg          79
-name heading_deg       0x56
+name pitch_deg         77     # positive nose down
+name bank_deg          79     # positive left wing down
 name gyro_heading_deg  81
-name turn_rate         70
+name turn_rate         70     # 900 at standard rate, positive to the right
 name ball              69
 name ammunition        357
 
-# Cold and dark on the runway's holding point.
+# Holding short of the runway, heading 300, 1183 feet above the sea.
+start lat 52.3 lon 4.8 heading 300 airspeed 0
+leg 28                                   #   0 s: standing, calm
+
+# Cold and dark.
 at 0    set  altimeter_setting 29.92
-at 0    set  altitude_ft       1200
-at 0    set  heading_deg       300
+at 0    set  altitude_ft       1183
 at 0    set  gyro_heading_deg  300
 at 0    set  gear_handle       16383
 at 0    set  gear_nose         16383
@@ -71,7 +77,7 @@ at 0    set  fuel_tank_b       5400000
 at 0    set  oil_temp_rankine  520
 at 0    set  egt_rankine       520
 at 0    set  ammunition        400
-at 0    set  command_altitude  7300
+at 0    set  command_altitude  4500
 at 0    set  command_speed     250
 at 0    set  command_mach      0.42
 at 0    set  throttle          0.05
@@ -98,98 +104,180 @@ at 14   ramp amps              15      over 10
 at 14   ramp hydraulic         700000  over 6
 at 14   ramp fuel_flow_pph     450     over 6
 at 14   ramp oil_temp_rankine  640     over 80
-at 14   ramp fuel_tank_a       5000000 over 166
-at 14   ramp fuel_tank_b       5020000 over 166
+at 14   ramp fuel_tank_a       5000000 over 186
+at 14   ramp fuel_tank_b       5020000 over 186
 
 # Line up: take-off flaps, landing light and pitot heat.
 at 24   ramp flaps             5500    over 3
 at 24   set  landing_light     1
 at 24   set  pitot_heat        1
 
-# Take-off roll.
+# Take-off roll: full power, 126 knots at 42 s.
+leg 14 accelerate 9.216                  #  28 s
 at 28   ramp throttle          1       over 3
 at 28   ramp rpm_pct           100     over 4
 at 28   ramp fuel_flow_pph     2400    over 4
 at 28   ramp egt_rankine       1750    over 5
 at 28   ramp oil_pressure      8600    over 5
-at 28   ramp airspeed_kt       125     over 14
-at 28   ramp mach              3800    over 14
+at 28   ramp airspeed_kt       126     over 14
+at 28   ramp mach              4011    over 14
 
-# Rotate, lift off, gear up.
-at 42   ramp pitch_deg         10      over 3
+# Rotate: the nose comes up 12 degrees and the aircraft lifts off at 45 s.
+leg 3 accelerate 4.779                   #  42 s
+at 42   ramp pitch_deg         -12     over 3
 at 42   ramp aoa_raw           19200   over 3
-at 42   ramp load_factor       760     over 2
-at 44   ramp load_factor       617     over 2
-at 45   ramp vsi               50      over 4
-at 45   ramp vertical_speed    3000    over 4
-at 45   ramp altitude_ft       7300    over 50
-at 47   set  gear_handle       0
-at 47   ramp gear_nose         0       over 6
-at 47   ramp gear_left         0       over 5
-at 47   ramp gear_right        0       over 7
+at 42   ramp load_factor       710     over 3
+at 42   ramp airspeed_kt       140     over 3
+at 42   ramp mach              4457    over 3
 
-# Climb: flaps up, climb power.
-at 50   ramp flaps             0       over 4
-at 50   ramp aoa_raw           20800   over 5
-at 50   ramp airspeed_kt       250     over 30
-at 50   ramp mach              8400    over 40
-at 52   ramp throttle          0.9     over 2
-at 52   ramp rpm_pct           95      over 3
-at 52   ramp fuel_flow_pph     1900    over 3
-at 52   ramp egt_rankine       1650    over 4
-at 52   ramp pitch_deg         8       over 4
+# Climb, accelerating to 250 knots; the wind from the east rises with height. Gear up with a
+# positive rate, flaps up at 180 knots.
+leg 5  accelerate 4.149                  #  45 s
+leg 10 accelerate 4.820 wind 090 20      #  50 s
+leg 10 accelerate 5.015 wind 090 40      #  60 s
+leg 24 accelerate 0.375                  #  70 s
+at 45   ramp load_factor       650     over 5
+at 45   ramp pitch_deg         -15.9   over 5
+at 45   ramp aoa_raw           20400   over 5
+at 45   ramp airspeed_kt       160     over 5
+at 45   ramp mach              5104    over 5
+at 45   ramp vsi_ft_s          33.3    over 5
+at 45   ramp vertical_speed    2509    over 5
+at 45   ramp altitude_ft       1266    over 5
+at 48   set  gear_handle       0
+at 48   ramp gear_nose         0       over 6
+at 48   ramp gear_left         0       over 5
+at 48   ramp gear_right        0       over 7
+at 50   ramp load_factor       617     over 10
+at 50   ramp pitch_deg         -17.7   over 10
+at 50   ramp aoa_raw           21200   over 10
+at 50   ramp airspeed_kt       205     over 10
+at 50   ramp mach              6614    over 10
+at 50   ramp vsi_ft_s          66.7    over 10
+at 50   ramp vertical_speed    5018    over 10
+at 50   ramp altitude_ft       1475    over 5
+at 55   ramp altitude_ft       1766    over 5
+at 55   ramp flaps             0       over 4
+at 60   ramp throttle          0.9     over 2
+at 60   ramp rpm_pct           95      over 3
+at 60   ramp fuel_flow_pph     1900    over 3
+at 60   ramp egt_rankine       1650    over 4
+at 60   ramp pitch_deg         -14.7   over 10
+at 60   ramp aoa_raw           22000   over 10
+at 60   ramp airspeed_kt       250     over 10
+at 60   ramp mach              8197    over 10
+at 60   ramp vsi_ft_s          75      over 10
+at 60   ramp vertical_speed    5645    over 10
+at 60   ramp altitude_ft       2475    over 10
+at 70   ramp pitch_deg         -13.7   over 24
+at 70   ramp aoa_raw           22280   over 24
+at 70   ramp mach              8532    over 24
+at 70   ramp altitude_ft       4275    over 24
 
-# Level off at 7300 feet.
-at 92   ramp pitch_deg         2       over 3
-at 92   ramp vsi               0       over 3
-at 92   ramp vertical_speed    0       over 3
-at 95   ramp throttle          0.75    over 2
-at 95   ramp rpm_pct           86      over 3
-at 95   ramp fuel_flow_pph     1300    over 3
-at 95   ramp egt_rankine       1550    over 4
-at 95   ramp aoa_raw           22400   over 4
+# Level off at 4500 feet, cruise power.
+leg 6 accelerate 0.188                   #  94 s
+leg 2                                    # 100 s
+at 94   ramp pitch_deg         -4      over 6
+at 94   ramp aoa_raw           22400   over 6
+at 94   ramp mach              8574    over 6
+at 94   ramp vsi_ft_s          0       over 6
+at 94   ramp vertical_speed    0       over 6
+at 94   ramp altitude_ft       4443    over 3
+at 97   ramp altitude_ft       4500    over 3
+at 94   ramp load_factor       555     over 3
+at 97   ramp load_factor       617     over 3
+at 94   ramp throttle          0.75    over 3
+at 94   ramp rpm_pct           86      over 3
+at 94   ramp fuel_flow_pph     1300    over 3
+at 94   ramp egt_rankine       1550    over 4
 
-# A standard-rate turn to the right through north, slipping a little in the crosswind.
-at 100  ramp bank_deg          25      over 3
-at 100  ramp turn_rate         900     over 3
-at 100  ramp load_factor       680     over 3
-at 100  ramp ball              3       over 3
-at 100  ramp heading_deg       359     over 20
-at 100  ramp gyro_heading_deg  359     over 20
-at 120  set  heading_deg       0
-at 120  set  gyro_heading_deg  0
-at 120  ramp heading_deg       60      over 20
-at 120  ramp gyro_heading_deg  60      over 20
-at 137  ramp bank_deg          0       over 3
-at 137  ramp turn_rate         0       over 3
-at 137  ramp load_factor       617     over 3
-at 137  ramp ball              0       over 3
+# A standard-rate turn to the right, from 300 through north to 060, rolling in and out over
+# 2 seconds; the wind from the right drifts the aircraft left of its heading.
+leg 2  turn 1.5                          # 102 s
+leg 38 turn 3                            # 104 s
+leg 2  turn 1.5                          # 142 s
+at 102  ramp bank_deg          -36.8   over 2
+at 102  ramp turn_rate         900     over 2
+at 102  ramp load_factor       771     over 2
+at 102  ramp ball              3       over 2
+at 104  ramp ball              0       over 4
+at 102  ramp pitch_deg         -5      over 2
+at 102  ramp aoa_raw           22000   over 2
+at 102  ramp throttle          0.82    over 2
+at 102  ramp rpm_pct           90      over 2
+at 102  ramp fuel_flow_pph     1500    over 2
+at 102  ramp gyro_heading_deg  303     over 2
+at 104  ramp gyro_heading_deg  360     over 19
+at 123  set  gyro_heading_deg  0
+at 123  ramp gyro_heading_deg  57      over 19
+at 142  ramp gyro_heading_deg  60      over 2
+at 142  ramp bank_deg          0       over 2
+at 142  ramp turn_rate         0       over 2
+at 142  ramp load_factor       617     over 2
+at 142  ramp pitch_deg         -4      over 2
+at 142  ramp aoa_raw           22400   over 2
+at 142  ramp throttle          0.75    over 2
+at 142  ramp rpm_pct           86      over 2
+at 142  ramp fuel_flow_pph     1300    over 2
 
-# Descent.
-at 140  ramp throttle          0.4     over 2
-at 140  ramp rpm_pct           72      over 3
-at 140  ramp fuel_flow_pph     800     over 3
-at 140  ramp egt_rankine       1400    over 4
-at 140  ramp pitch_deg         -3      over 3
-at 140  ramp vsi               -30     over 3
-at 140  ramp vertical_speed    -1800   over 3
-at 140  ramp altitude_ft       1500    over 35
-at 140  ramp airspeed_kt       170     over 20
-at 140  ramp mach              5200    over 20
+# Descent at 3500 feet a minute with the speed brake out, power back.
+leg 4                                    # 144 s
+leg 4  accelerate -1.506                 # 148 s
+leg 20 accelerate -2.681                 # 152 s
+at 148  ramp throttle          0.35    over 3
+at 148  ramp rpm_pct           70      over 3
+at 148  ramp fuel_flow_pph     700     over 3
+at 148  ramp egt_rankine       1350    over 4
+at 148  set  spoiler           1
+at 148  ramp load_factor       555     over 2
+at 150  ramp load_factor       617     over 2
+at 148  ramp pitch_deg         4.4     over 4
+at 148  ramp aoa_raw           22800   over 4
+at 148  ramp airspeed_kt       245     over 4
+at 148  ramp mach              8381    over 4
+at 148  ramp vsi_ft_s          -58.3   over 4
+at 148  ramp vertical_speed    -4390   over 4
+at 148  ramp altitude_ft       4470    over 2
+at 150  ramp altitude_ft       4383    over 2
+at 152  ramp pitch_deg         5.3     over 20
+at 152  ramp aoa_raw           22400   over 20
+at 152  ramp airspeed_kt       200     over 20
+at 152  ramp mach              6667    over 20
+at 152  ramp altitude_ft       3216    over 20
 
-# Approach: gear down, landing flaps, flare.
-at 160  set  gear_handle       16383
-at 160  ramp gear_nose         16383   over 6
-at 160  ramp gear_left         16383   over 5
-at 160  ramp gear_right        16383   over 7
-at 162  ramp flaps             16383   over 5
-at 162  ramp aoa_raw           18400   over 4
-at 162  ramp airspeed_kt       135     over 10
-at 162  ramp throttle          0.55    over 2
-at 162  ramp rpm_pct           80      over 3
-at 174  ramp pitch_deg         5       over 3
-at 174  ramp vsi               -5      over 3
-at 174  ramp vertical_speed    -300    over 3
+# Approach: speed brake in, gear down, landing flaps, the descent eased to 800 feet a minute.
+leg 6  accelerate -2.816                 # 172 s
+leg 8  accelerate -3.373                 # 178 s
+leg 14 accelerate -0.043                 # 186 s
+at 172  set  spoiler           0
+at 172  ramp load_factor       680     over 6
+at 178  ramp load_factor       617     over 8
+at 172  ramp pitch_deg         -3.7    over 6
+at 172  ramp aoa_raw           20800   over 6
+at 172  ramp airspeed_kt       185     over 6
+at 172  ramp mach              6133    over 6
+at 172  ramp vsi_ft_s          -25     over 6
+at 172  ramp vertical_speed    -1882   over 6
+at 172  ramp altitude_ft       3066    over 3
+at 175  ramp altitude_ft       2966    over 3
+at 178  set  gear_handle       16383
+at 178  ramp gear_nose         16383   over 6
+at 178  ramp gear_left         16383   over 5
+at 178  ramp gear_right        16383   over 7
+at 178  ramp throttle          0.55    over 3
+at 178  ramp rpm_pct           80      over 3
+at 178  ramp fuel_flow_pph     1000    over 3
+at 178  ramp egt_rankine       1450    over 4
+at 178  ramp pitch_deg         -9.3    over 8
+at 178  ramp aoa_raw           19200   over 8
+at 178  ramp airspeed_kt       160     over 8
+at 178  ramp mach              5286    over 8
+at 178  ramp vsi_ft_s          -13.3   over 8
+at 178  ramp vertical_speed    -1004   over 8
+at 178  ramp altitude_ft       2813    over 8
+at 180  ramp flaps             16383   over 6
+at 186  ramp mach              5264    over 14
+at 186  ramp altitude_ft       2626    over 14
 )";
     return text;
 }

@@ -76,15 +76,24 @@ std::string number(double v) {
 
 void require(bool ok, const std::string& where, const std::string& what) {
     if (!ok)
-        throw BenchError("flight plan: " + where + ": " + what);
+        throw BenchError(where + ": " + what);
 }
 
 void require_finite(double v, const std::string& where, const char* name) {
     require(std::isfinite(v), where, std::string(name) + " is not a number");
 }
 
-void check_start(const FlightStart& s) {
-    const std::string where = "start";
+void check_wind(const Wind& w, const std::string& where) {
+    require_finite(w.from_deg, where, "wind direction");
+    require_finite(w.speed_kt, where, "wind speed");
+    require(w.speed_kt >= 0, where, "wind speed " + number(w.speed_kt) + " is negative");
+}
+
+int ticks_of(double seconds) { return static_cast<int>(std::lround(seconds * kTicksPerSecond)); }
+
+} // namespace
+
+void check_start(const FlightStart& s, const std::string& where) {
     require_finite(s.latitude_deg, where, "latitude");
     require_finite(s.longitude_deg, where, "longitude");
     require_finite(s.heading_deg, where, "heading");
@@ -93,12 +102,6 @@ void check_start(const FlightStart& s) {
             "latitude " + number(s.latitude_deg) + " is not within " + number(kPolarLimit_deg) +
                 " degrees of the equator");
     require(s.airspeed_kt >= 0, where, "airspeed " + number(s.airspeed_kt) + " is negative");
-}
-
-void check_wind(const Wind& w, const std::string& where) {
-    require_finite(w.from_deg, where, "wind direction");
-    require_finite(w.speed_kt, where, "wind speed");
-    require(w.speed_kt >= 0, where, "wind speed " + number(w.speed_kt) + " is negative");
 }
 
 void check_leg(const Leg& leg, const std::string& where) {
@@ -118,21 +121,19 @@ void check_leg(const Leg& leg, const std::string& where) {
         check_wind(*leg.wind, where);
 }
 
-int ticks_of(double seconds) { return static_cast<int>(std::lround(seconds * kTicksPerSecond)); }
-
-} // namespace
+int leg_ticks(const Leg& leg) { return ticks_of(leg.duration_s); }
 
 double latitude_to_host(double latitude_deg) { return latitude_deg * kLatitudeUnitsPerDegree; }
 
 double longitude_to_host(double longitude_deg) { return longitude_deg / kLongitudeDegreesPerUnit; }
 
 FlightSource::FlightSource(FlightPlan plan) : plan_(std::move(plan)) {
-    check_start(plan_.start);
+    check_start(plan_.start, "flight plan: start");
     for (size_t i = 0; i < plan_.legs.size(); ++i)
-        check_leg(plan_.legs[i], "leg " + std::to_string(i + 1));
+        check_leg(plan_.legs[i], "flight plan: leg " + std::to_string(i + 1));
     for (size_t i = 0; i < plan_.settings.size(); ++i) {
         const TokenSetting& s = plan_.settings[i];
-        const std::string where = "setting " + std::to_string(i + 1);
+        const std::string where = "flight plan: setting " + std::to_string(i + 1);
         require_finite(s.at_s, where, "time");
         require(s.at_s >= 0 && s.at_s * kTicksPerSecond < 1e9, where,
                 "time " + number(s.at_s) + " s is not in the flight");
@@ -162,7 +163,7 @@ void FlightSource::enter_legs() {
             airspeed_kt_ = *leg.airspeed_kt;
         if (leg.wind)
             wind_ = *leg.wind;
-        leg_ticks_left_ = ticks_of(leg.duration_s);
+        leg_ticks_left_ = leg_ticks(leg);
         if (leg_ticks_left_ == 0)
             ++leg_;
     }

@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -70,6 +71,12 @@ struct TokenSetting {
     uint32_t token = 0;
     double value = 0;
 };
+
+// Throw BenchError "WHERE: what is wrong" for a start or leg that cannot be flown.
+void check_start(const FlightStart& start, const std::string& where);
+void check_leg(const Leg& leg, const std::string& where);
+// The ticks a leg lasts: its duration rounded to the nearest tick.
+int leg_ticks(const Leg& leg);
 
 struct FlightPlan {
     FlightStart start = {};

@@ -1,7 +1,8 @@
-// Reading flights and replaying their token values.
+// Reading flights, their token changes and motion legs, and playing them into a host.
 #include "bench/flight_file.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "bench/module_file.h"
 #include "bench/text_lines.h"
@@ -11,6 +12,18 @@ namespace {
 
 constexpr double kMaxDuration_s = 24 * 3600;
 constexpr const char* kDemoName = "demo";
+
+std::string number_text(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+std::string token_text(uint32_t token) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%x (%u)", token, token);
+    return text;
+}
 
 struct Reader {
     const std::string& path;
@@ -38,6 +51,83 @@ struct Reader {
     }
 };
 
+// The words after `start` or `leg`: each keyword once, followed by its numbers.
+struct Keyword {
+    const char* word;
+    std::vector<const char*> values; // what each number is, for messages
+};
+
+std::map<std::string, std::vector<double>> keywords(const Reader& r, size_t from,
+                                                    const std::vector<Keyword>& allowed) {
+    std::string expected;
+    for (size_t i = 0; i < allowed.size(); ++i)
+        expected += (i == 0 ? "" : i + 1 == allowed.size() ? " or " : ", ") + std::string(allowed[i].word);
+    std::map<std::string, std::vector<double>> given;
+    for (size_t i = from; i < r.line.words.size();) {
+        const std::string& w = r.line.words[i];
+        const auto k =
+            std::find_if(allowed.begin(), allowed.end(), [&](const Keyword& k) { return w == k.word; });
+        if (k == allowed.end())
+            r.fail("unknown word \"" + w + "\" in `" + r.line.words[0] + "` (expected " + expected + ")");
+        if (given.count(w))
+            r.fail("\"" + w + "\" is given twice");
+        std::vector<double>& numbers = given[w];
+        for (const char* what : k->values)
+            numbers.push_back(r.number(++i, what));
+        ++i;
+    }
+    return given;
+}
+
+FlightStart start_of(const Reader& r) {
+    const auto given = keywords(r, 1,
+                                {{"lat", {"latitude in degrees"}},
+                                 {"lon", {"longitude in degrees"}},
+                                 {"heading", {"heading in degrees"}},
+                                 {"airspeed", {"airspeed in knots"}}});
+    if (!given.count("lat") || !given.count("lon"))
+        r.fail("expected: start lat LAT lon LON [heading DEG] [airspeed KT]");
+    auto value = [&](const char* w) { return given.count(w) ? given.at(w)[0] : 0.0; };
+    FlightStart start{value("lat"), value("lon"), value("heading"), value("airspeed")};
+    check_start(start, r.path + ":" + std::to_string(r.line.number));
+    return start;
+}
+
+Leg leg_of(const Reader& r) {
+    Leg leg;
+    leg.duration_s = r.seconds(1, "leg's length");
+    const auto given = keywords(r, 2,
+                                {{"heading", {"heading in degrees"}},
+                                 {"turn", {"turn rate in degrees a second"}},
+                                 {"airspeed", {"airspeed in knots"}},
+                                 {"accelerate", {"acceleration in knots a second"}},
+                                 {"wind", {"wind direction (from) in degrees", "wind speed in knots"}}});
+    for (const auto& [w, v] : given) {
+        if (w == "heading")
+            leg.heading_deg = v[0];
+        else if (w == "turn")
+            leg.turn_rate_deg_s = v[0];
+        else if (w == "airspeed")
+            leg.airspeed_kt = v[0];
+        else if (w == "accelerate")
+            leg.acceleration_kt_s = v[0];
+        else
+            leg.wind = Wind{v[0], v[1]};
+    }
+    check_leg(leg, r.path + ":" + std::to_string(r.line.number));
+    return leg;
+}
+
+// The tokens a flight's motion writes; a flight with a start may not also set them.
+const char* flown_token(uint32_t token) {
+    switch (token) {
+    case kLatitudeToken: return "the latitude";
+    case kLongitudeToken: return "the longitude";
+    case kHeadingToken: return "the heading";
+    default: return nullptr;
+    }
+}
+
 uint32_t token_of(const Reader& r, const std::map<std::string, uint32_t>& names, size_t i) {
     const std::string& w = r.word(i, "token");
     uint32_t token = 0;
@@ -59,6 +149,8 @@ Flight parse_flight(const std::string& text, const std::string& path) {
     Flight flight;
     flight.path = path;
     bool timed = false;
+    int duration_line = 0, start_line = 0;
+    std::vector<int> leg_lines;
     for (const TextLine& line : split_lines(text, path)) {
         const Reader r{path, line};
         const std::string& statement = line.words[0];
@@ -80,6 +172,7 @@ Flight parse_flight(const std::string& text, const std::string& path) {
             if (flight.duration_s <= 0)
                 r.fail("a flight lasts longer than 0 seconds");
             timed = true;
+            duration_line = line.number;
         } else if (statement == "at") {
             FlightChange change{line.number, r.seconds(1, "time"), 0, false, 0, 0};
             const std::string& verb = r.word(2, "change (set or ramp)");
@@ -99,10 +192,18 @@ Flight parse_flight(const std::string& text, const std::string& path) {
                 r.fail("unknown change \"" + verb + "\" (expected set or ramp)");
             }
             flight.changes.push_back(change);
-        } else if (statement == "leg" || statement == "start") {
-            flight.legs.push_back({line.number, line.words});
+        } else if (statement == "start") {
+            if (flight.plan)
+                r.fail("the flight already starts on line " + std::to_string(start_line));
+            flight.plan = FlightPlan{start_of(r), {}, {}};
+            start_line = line.number;
+        } else if (statement == "leg") {
+            if (!flight.plan)
+                r.fail("a leg flies on from a start: give `start lat LAT lon LON ...` before the first leg");
+            flight.plan->legs.push_back(leg_of(r));
+            leg_lines.push_back(line.number);
         } else {
-            r.fail("unknown statement \"" + statement + "\" (expected name, duration, at, leg or start)");
+            r.fail("unknown statement \"" + statement + "\" (expected name, duration, at, start or leg)");
         }
     }
     std::stable_sort(flight.changes.begin(), flight.changes.end(),
@@ -110,13 +211,31 @@ Flight parse_flight(const std::string& text, const std::string& path) {
     double last_s = 0;
     for (const FlightChange& c : flight.changes)
         last_s = std::max(last_s, c.at_s + c.over_s);
+    if (flight.plan) {
+        for (const FlightChange& c : flight.changes)
+            if (const char* what = flown_token(c.token))
+                throw BenchError(path + ":" + std::to_string(c.line) + ": token " + token_text(c.token) +
+                                 " is " + what + ", which the flight's start (line " +
+                                 std::to_string(start_line) + ") and legs fly; change it with a leg");
+        // The legs and the changes share one clock: leg after leg from 0, in whole ticks.
+        long leg_end_tick = 0;
+        for (size_t i = 0; i < flight.plan->legs.size(); ++i) {
+            leg_end_tick += leg_ticks(flight.plan->legs[i]);
+            const double end_s = double(leg_end_tick) / kTicksPerSecond;
+            if (timed && end_s > flight.duration_s)
+                throw BenchError(path + ":" + std::to_string(leg_lines[i]) + ": the leg ends at " +
+                                 number_text(end_s) + " s, past the flight's end at " +
+                                 number_text(flight.duration_s) + " s (duration, line " +
+                                 std::to_string(duration_line) + ")");
+            last_s = std::max(last_s, end_s);
+        }
+    }
     if (!timed)
         flight.duration_s = std::max(1.0, last_s);
     for (const FlightChange& c : flight.changes)
         if (c.at_s > flight.duration_s)
-            throw BenchError(path + ":" + std::to_string(c.line) + ": the change at " +
-                             std::to_string(c.at_s) + " s lies past the flight's end at " +
-                             std::to_string(flight.duration_s) + " s");
+            throw BenchError(path + ":" + std::to_string(c.line) + ": the change at " + number_text(c.at_s) +
+                             " s lies past the flight's end at " + number_text(flight.duration_s) + " s");
     return flight;
 }
 
@@ -154,6 +273,27 @@ std::map<uint32_t, double> Flight::values_at(double t_s) const {
 void Flight::apply(Host& host, double t_s) const {
     for (const auto& [token, value] : values_at(t_s))
         host.set(token, value);
+}
+
+FlightPlayer::FlightPlayer(const Flight& flight, Host& host) : flight_(flight), host_(host) {
+    if (flight.plan)
+        source_.emplace(*flight.plan);
+}
+
+void FlightPlayer::play_to(long tick) {
+    while (tick_ < tick) {
+        ++tick_;
+        if (source_) {
+            try {
+                source_->advance();
+            } catch (const BenchError& e) {
+                throw BenchError(flight_.path + ": " + e.what());
+            }
+            source_->write(host_);
+        }
+        flight_.apply(host_, double(tick_) / kTicksPerSecond);
+        host_.run_ticks(1);
+    }
 }
 
 } // namespace bench

@@ -1,10 +1,12 @@
-// Flights as plain text: token values set or ramped at times, replayed tick by tick.
+// Flights as plain text: token values set or ramped at times and motion legs, played tick by tick.
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/flight.h"
 #include "bench/host.h"
 
 namespace bench {
@@ -18,24 +20,40 @@ struct FlightChange {
     double over_s;
 };
 
-// A motion leg for the position flight source, kept as written until a source can fly it.
-struct FlightLeg {
-    int line;
-    std::vector<std::string> words;
-};
-
+// A flight as the bench reads it: token values set or ramped at times, and, when it has a
+// `start`, the motion that a FlightSource flies from there through its legs.
 class Flight {
 public:
     std::string path;
     double duration_s = 0;
     std::vector<FlightChange> changes; // by time, in file order at equal times
-    std::vector<FlightLeg> legs;
+    std::optional<FlightPlan> plan;    // from `start` and `leg` lines; its settings stay empty
     std::map<std::string, uint32_t> names;
 
     // The value of every token the flight has changed by time t.
     std::map<uint32_t, double> values_at(double t_s) const;
     // Sets those values in the host's variable store.
     void apply(Host& host, double t_s) const;
+};
+
+// Plays a flight into a host tick by tick. Each tick the motion (for a flight with a start)
+// moves on and writes the position and heading, then the token values of that moment are
+// set, then the host advances its tick counter and updates every running gauge.
+class FlightPlayer {
+public:
+    FlightPlayer(const Flight& flight, Host& host);
+    // Plays on until `tick` ticks have been played; a tick already passed plays nothing.
+    // A motion that cannot be flown on (near a pole) throws BenchError naming the flight.
+    void play_to(long tick);
+    long tick() const { return tick_; }
+    // Where the motion stands, or null for a flight without a start.
+    const FlightState* motion() const { return source_ ? &source_->state() : nullptr; }
+
+private:
+    const Flight& flight_;
+    Host& host_;
+    std::optional<FlightSource> source_;
+    long tick_ = 0;
 };
 
 // Parses a flight; a fault throws BenchError "FILE:LINE: what is wrong".
@@ -45,7 +63,5 @@ Flight read_flight(const std::string& path);
 
 // The built-in demo flight, in the flight file format.
 const std::string& demo_flight_text();
-
-constexpr int kTicksPerSecond = 18;
 
 } // namespace bench

@@ -190,7 +190,9 @@ Image resample(const Image& source, int width_px, int height_px) {
         return source;
     const std::vector<Taps> across = filter_taps(source.width(), width_px);
     const std::vector<Taps> down = filter_taps(source.height(), height_px);
-    std::vector<float> middle(static_cast<size_t>(width_px) * source.height() * 4);
+    // Kept from call to call: a fresh buffer this large would come from the system, page by page.
+    thread_local std::vector<float> middle;
+    middle.resize(static_cast<size_t>(width_px) * source.height() * 4);
     for (int y = 0; y < source.height(); ++y) {
         const Rgba* in = source.row(y);
         float* out = &middle[static_cast<size_t>(y) * width_px * 4];
@@ -205,18 +207,24 @@ Image resample(const Image& source, int width_px, int height_px) {
             std::copy(acc, acc + 4, out + 4 * x);
         }
     }
+    // Down the columns a row at a time: each source row weighted into the whole output row.
     Image result(width_px, height_px);
+    thread_local std::vector<float> sum;
+    sum.resize(static_cast<size_t>(width_px) * 4);
     for (int y = 0; y < height_px; ++y) {
         const Taps& t = down[y];
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        float* __restrict acc = sum.data();
+        for (size_t k = 0; k < t.weights.size(); ++k) {
+            const float* __restrict in = &middle[static_cast<size_t>(t.first + k) * width_px * 4];
+            const float w = t.weights[k];
+            for (size_t i = 0; i < sum.size(); ++i)
+                acc[i] += w * in[i];
+        }
         Rgba* out = result.row(y);
         for (int x = 0; x < width_px; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float* p = &middle[(static_cast<size_t>(t.first + k) * width_px + x) * 4];
-                const float w = t.weights[k];
-                acc[0] += w * p[0], acc[1] += w * p[1], acc[2] += w * p[2], acc[3] += w * p[3];
-            }
-            out[x] = {to_byte(acc[0]), to_byte(acc[1]), to_byte(acc[2]), to_byte(acc[3])};
+            const float* p = &sum[static_cast<size_t>(x) * 4];
+            out[x] = {to_byte(p[0]), to_byte(p[1]), to_byte(p[2]), to_byte(p[3])};
         }
     }
     return result;

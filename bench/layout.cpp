@@ -151,9 +151,11 @@ Image render_panel(Renderer& renderer, const Panel& panel, const View& view, boo
     for (size_t i = 0; i < panel.gauges.size(); ++i) {
         const LayoutGauge& place = panel.layout.gauges[i];
         image.copy(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px); // gauges are opaque
-        if (mouse_areas)
-            Renderer::outline_mouse_areas(image, place.x_px, place.y_px, *panel.gauges[i]);
     }
+    // Over every gauge, so that a label reaching past its gauge stays whole.
+    for (size_t i = 0; mouse_areas && i < panel.gauges.size(); ++i)
+        Renderer::outline_mouse_areas(image, panel.layout.gauges[i].x_px, panel.layout.gauges[i].y_px,
+                                      *panel.gauges[i]);
     return image;
 }
 

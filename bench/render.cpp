@@ -344,9 +344,12 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
         } else {
             const SpriteView sprite{e};
             auto usable = [](float s) { return std::isfinite(s) && s > 0 ? double(s) : 1.0; };
-            p = turned(state.sprite_deg, usable(sprite.picture_scale_x()), usable(sprite.picture_scale_y()));
-            p.from_x = (picture->width - 1) / 2.0, p.from_y = (picture->height - 1) / 2.0;
-            p.to_x = e.offset_x() + state.slide_px[0], p.to_y = e.offset_y() + state.slide_px[1];
+            // The picture moves beneath the window, as a card behind the glass, along its own
+            // axes as it turns (ElementState says how).
+            p = turned(-state.sprite_deg, usable(sprite.picture_scale_x()), usable(sprite.picture_scale_y()));
+            p.from_x = (picture->width - 1) / 2.0 + state.slide_px[0];
+            p.from_y = (picture->height - 1) / 2.0 + state.slide_px[1];
+            p.to_x = e.offset_x(), p.to_y = e.offset_y();
         }
         draw_placed(canvas, *picture, p, clip, tint, &window);
         break;
@@ -384,6 +387,7 @@ void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gau
     constexpr Rgba kLabelGround = {0, 0, 0, 200};
     constexpr int kLabelScale = 1;
     const Address module_base = gauge.module().file().range().begin;
+    std::vector<Box> labels; // placed so far: a label wider than its box goes below the ones it meets
     for (const MouseBox& box : mouse_boxes(gauge)) {
         if (box.depth == 0)
             continue;
@@ -401,7 +405,12 @@ void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gau
         else
             std::snprintf(label, sizeof label, "0x%x", box.event_id);
         const int w = Image::text_width(label, kLabelScale) + 4, h = Image::text_height(kLabelScale) + 1;
-        const int lx = std::max(0, std::min(bx + 2, target.width() - w)), ly = std::max(0, by + 2);
+        const int lx = std::max(0, std::min(bx + 2, target.width() - w));
+        int ly = std::max(0, by + 2);
+        auto meets = [&](const Box& placed) { return !placed.meet({lx, ly, lx + w, ly + h}).empty(); };
+        while (ly + 2 * h <= target.height() && std::any_of(labels.begin(), labels.end(), meets))
+            ly += h;
+        labels.push_back({lx, ly, lx + w, ly + h});
         target.fill_rect(lx, ly, w, h, kLabelGround);
         target.text(lx + 2, ly + 1, label, kLabelScale, kChild);
     }

@@ -1,6 +1,7 @@
 // Prints what drawing one frame of a whole panel at 1:1 costs: render_benchmark LAYOUT [MODULE_DIR].
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr int kFrames = 200;
-constexpr double kFlightTime_s = 100; // mid-flight: climbing, lights on, needles off their rests
+constexpr double kFlightTime_s = 120; // mid-flight: in the turn, lights on, needles off their rests
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -30,10 +31,7 @@ int main(int argc, char** argv) {
         const bench::Layout layout = bench::read_layout(argv[1]);
         const bench::Panel panel = bench::open_panel(host, layout, argc == 3 ? argv[2] : "dist/linux/gauges");
         const bench::Flight flight = bench::read_flight("demo");
-        for (int tick = 1; tick <= kFlightTime_s * bench::kTicksPerSecond; ++tick) {
-            flight.apply(host, double(tick) / bench::kTicksPerSecond);
-            host.run_ticks(1);
-        }
+        bench::FlightPlayer(flight, host).play_to(std::lround(kFlightTime_s * bench::kTicksPerSecond));
         bench::Renderer renderer;
         size_t elements = 0;
         for (const bench::Gauge* g : panel.gauges)

@@ -4,7 +4,7 @@
 # preview.sh BENCH MODULE_DIR LAYOUT_DIR OUT_DIR FRAME_DIR
 set -eu
 bench=$1 modules=$2 layouts=$3 out=$4 frames=$5
-snapshot_s=100           # into the demo flight: climbing with the lights on
+snapshot_s=120           # into the demo flight: in the turn through north, lights on
 animate_fps=4            # pictures a simulated second ...
 play_fps=16              # ... shown at four times the flight's speed
 animation_width_px=960   # wider panels are scaled down for the animation

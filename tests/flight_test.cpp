@@ -187,11 +187,7 @@ TEST(FlightSource, TheDriftMeterFollowsASteadyFlight) {
         bench::fly(host, flight, static_cast<int>(seconds(6)));
         for (int i = 0; i < 30; ++i) {
             bench::fly(host, flight, 3);
-            const double units = gauge.element(1)->value[1], tens = gauge.element(2)->value[1];
-            const double hundreds = gauge.element(3)->value[1];
-            const double reading_kt =
-                100 * std::floor(hundreds / 10) + 10 * std::floor(tens / 10) + units / 10;
-            ASSERT_NEAR(reading_kt / flight.state().ground_speed_kt, 1, 0.006);
+            ASSERT_NEAR(test::drift_meter_reading_kt(gauge) / flight.state().ground_speed_kt, 1, 0.006);
             ASSERT_NEAR(gauge.element(5)->value[0], flight.state().drift_deg, 1.0);
         }
     }

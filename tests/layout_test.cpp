@@ -1,6 +1,7 @@
 // Panel layouts and flights: what they hold, how their faults are named, and render over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,41 @@ TEST(Layout, PanelDrawsEachGaugeAtItsPlace) {
     EXPECT_LT(std::abs(centre.r - 0x30) + std::abs(centre.g - 0x30) + std::abs(centre.b - 0xe0), 12);
 }
 
+// The layouts we ship open with the built modules, their gauges apart from one another, and
+// the whole panel holds every gauge of every module.
+TEST(Layout, ShippedLayoutsOpenAndThePanelHoldsEveryGauge) {
+    std::vector<std::string> layouts;
+    for (const auto& entry : std::filesystem::directory_iterator(GAUGE_LAYOUT_DIR))
+        if (entry.path().extension() == ".layout")
+            layouts.push_back(entry.path().string());
+    ASSERT_FALSE(layouts.empty());
+    for (const std::string& path : layouts) {
+        SCOPED_TRACE(path);
+        bench::Host host;
+        const bench::Panel panel = bench::open_panel(host, bench::read_layout(path), GAUGE_MODULE_DIR);
+        for (size_t i = 0; i < panel.gauges.size(); ++i)
+            for (size_t j = i + 1; j < panel.gauges.size(); ++j) {
+                const bench::LayoutGauge &a = panel.layout.gauges[i], &b = panel.layout.gauges[j];
+                const bool apart = a.x_px + panel.gauges[i]->drawn_width() <= b.x_px ||
+                                   b.x_px + panel.gauges[j]->drawn_width() <= a.x_px ||
+                                   a.y_px + panel.gauges[i]->drawn_height() <= b.y_px ||
+                                   b.y_px + panel.gauges[j]->drawn_height() <= a.y_px;
+                EXPECT_TRUE(apart) << "lines " << a.line << " and " << b.line << " overlap";
+            }
+    }
+    const bench::Layout whole = bench::read_layout(std::string(GAUGE_LAYOUT_DIR) + "/panel.layout");
+    for (const std::string& module_path : test::shipped_modules()) {
+        bench::Host host;
+        const bench::Module& module = host.load(module_path);
+        for (const bench::GaugeInfo& info : module.gauges()) {
+            const bool placed = std::any_of(whole.gauges.begin(), whole.gauges.end(), [&](const auto& g) {
+                return g.module == module.file().stem() && g.gauge == info.name;
+            });
+            EXPECT_TRUE(placed) << module.file().stem() << " \"" << info.name << "\" is not on the panel";
+        }
+    }
+}
+
 TEST(Flight, SetsAndRampsTokenValues) {
     const bench::Flight flight = bench::parse_flight(R"(name speed 61
 duration 30
@@ -163,21 +199,6 @@ TEST(Flight, FaultsNameTheFileAndLine) {
     for (const auto& c : cases)
         EXPECT_NE(fault_of([&] { bench::parse_flight(c.text, "f.flight"); }).find(c.fault), std::string::npos)
             << c.text << " gave: " << fault_of([&] { bench::parse_flight(c.text, "f.flight"); });
-}
-
-TEST(Flight, DemoFlightReadsAndDrivesThePanelsVariables) {
-    const bench::Flight demo = bench::read_flight("demo");
-    EXPECT_GE(demo.duration_s, 120);
-    const auto cruise = demo.values_at(90);
-    EXPECT_EQ(cruise.at(364), 1) << "power on";
-    EXPECT_EQ(cruise.at(10), 1) << "panel lights on";
-    EXPECT_EQ(cruise.at(131), 1) << "engine running";
-    EXPECT_EQ(cruise.at(331), 0) << "gear up";
-    EXPECT_GT(cruise.at(61), 200) << "climbing fast";
-    EXPECT_EQ(demo.values_at(179).at(331), 16383) << "gear down for landing";
-    const double before = demo.values_at(110).at(0x56), after = demo.values_at(130).at(0x56);
-    EXPECT_GT(before, 300);
-    EXPECT_LT(after, 60) << "the turn passes through north";
 }
 
 // Width and height from a PNG file's header, or zeros when it is not one.
@@ -253,9 +274,10 @@ TEST_F(RenderCommand, FaultsAreOneLineAndNonZero) {
          "bad.layout:2: module fixture_strip has no gauge"},
         {{"render", good, "--flight", legs, "--modules", GAUGE_FIXTURE_DIR},
          1,
-         "legs.flight:2: `leg` needs the position flight source"},
+         "legs.flight:2: a leg flies on from a start"},
         {{"render", good, "--flight", "no_such.flight"}, 1, "no_such.flight: cannot open"},
         {{"render", good, "--at", "soon"}, 2, "--at takes times"},
+        {{"render", good, "--at", "1e12"}, 2, "--at takes times in seconds from 0 to 86400"},
         {{"render", good, "--at", "1,2", "-o", "x.png"}, 2, "several pictures go into a folder"},
         {{"sheet", test::fixture_path("fixture_no_bitmap")}, 1, "needs bitmap 999"},
         {{"list"}, 2, "list takes one module"},

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "bench/layout.h"
 #include "bench/render.h"
 #include "support.h"
 
@@ -159,6 +160,30 @@ TEST_F(RenderStrip, MouseAreasOutlinedOnRequest) {
     EXPECT_EQ(drawn.at(60, 50), inside) << "inside, away from the label";
 }
 
+// The attitude knob's two halves (boxes 18 pixels wide side by side at (161, 149) and
+// (181, 149)) carry labels wider than themselves: the second goes below the first, and the
+// first, reaching past the gauge into its neighbour, is drawn whole over it.
+TEST(RenderMouseAreas, LabelsOfNeighbouringAreasStayApartAndWhole) {
+    bench::Host host;
+    const bench::Layout layout = bench::parse_layout(
+        "panel 420 200\ngauge HxVarn \"Attitude\" at 0 0\ngauge HxVarn \"Roll_Dive\" at 210 0\n", "p.layout");
+    const bench::Panel panel = bench::open_panel(host, layout, GAUGE_MODULE_DIR);
+    host.run_ticks(1);
+    bench::Renderer renderer;
+    const Image drawn = bench::render_panel(renderer, panel, {}, true);
+    const int line_px = Image::text_height(1) + 1, first_y = 149 + 2;
+    auto label_pixels = [&](int x0, int x1, int y0) {
+        int n = 0;
+        for (int y = y0 + 1; y < y0 + line_px - 1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += drawn.at(x, y) == rgb(0xffc400);
+        return n;
+    };
+    EXPECT_GT(label_pixels(211, 235, first_y), 5) << "the first label's end, over the next gauge";
+    EXPECT_GT(label_pixels(165, 176, first_y + line_px), 5) << "the second label, a line lower";
+    EXPECT_EQ(label_pixels(165, 176, first_y), 0) << "nothing of it on the first label's line";
+}
+
 class RenderPanel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -218,26 +243,62 @@ TEST_F(RenderPanel, HiddenElementIsNotDrawn) {
 }
 
 // The sprite's window is a disc of radius 12 about (125, 25); its picture is red on the left
-// half and blue on the right, centred on that point.
+// half and blue on the right, centred on that point. The values move and turn the picture
+// beneath the window, as a card behind the glass: the picture point under the window's centre
+// moves 1 pixel a unit along the picture's own x, and the picture turns a degree a unit,
+// counter-clockwise on screen.
 TEST_F(RenderPanel, SpriteMovesAndTurnsInsideItsWindow) {
     const Rgba red = rgb(0xe04040), blue = rgb(0x4040e0);
     const struct {
         double move, turn_deg;
-        int x;
+        int x, y;
         Rgba want;
     } cases[] = {
-        {0, 0, 119, red}, {0, 0, 131, blue},  {0, 180, 119, blue}, {0, 180, 131, red},
-        {8, 0, 129, red}, {-8, 0, 121, blue}, {0, 90, 125, red},
+        {0, 0, 119, 25, red},   {0, 0, 131, 25, blue}, {0, 180, 119, 25, blue}, {0, 180, 131, 25, red},
+        {8, 0, 121, 25, blue},  {-8, 0, 129, 25, red}, {0, 90, 125, 30, red},   {0, 90, 125, 20, blue},
+        {8, 90, 125, 28, blue}, {8, 90, 125, 35, red}, // moved along the turned picture: down
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "move " << c.move << " turn " << c.turn_deg << " x " << c.x);
+        SCOPED_TRACE(testing::Message()
+                     << "move " << c.move << " turn " << c.turn_deg << " at " << c.x << ", " << c.y);
         host.set(602, c.move);
         host.set(603, c.turn_deg);
         const Image drawn = draw();
-        const int y = c.turn_deg == 90 ? 20 : 25; // turned a quarter clockwise, the red half lies above
-        EXPECT_TRUE(colour_is(drawn, c.x, y, c.want));
+        EXPECT_TRUE(colour_is(drawn, c.x, c.y, c.want));
         EXPECT_TRUE(colour_is(drawn, 111, 11, face)) << "the mask's corner shows the face";
         EXPECT_TRUE(colour_is(drawn, 100, 25, face)) << "outside the window";
+    }
+}
+
+// The attitude indicator seen as a pilot sees it. Token 77 is pitch, positive nose down;
+// token 79 bank, positive left wing down. Climbing, the horizon sinks below the wings;
+// diving, it rises; banked right, it tilts with its right end up.
+TEST(RenderAttitude, HorizonCardShowsClimbDiveAndBankAsTheWorldOutside) {
+    constexpr int kCentreX = 107, kCentreY = 96; // the card's window, on the face
+    const struct {
+        double pitch_deg, bank_deg;
+        int x, y;
+        bool sky;
+    } cases[] = {
+        {0, 0, 140, 86, true},    {0, 0, 140, 106, false},                            // level
+        {-10, 0, 140, 106, true}, {-10, 0, 140, 126, false},                          // climbing
+        {10, 0, 140, 86, false},  {10, 0, 140, 66, true},                             // diving
+        {0, -25, 147, 86, false}, {0, -25, 67, 106, true},   {0, -25, 147, 70, true}, // right bank
+        {0, 25, 147, 106, true},  {0, 25, 67, 86, false},                             // left bank
+    };
+    bench::Host host;
+    const bench::Module& module = host.load(test::module_path("HxVarn"));
+    bench::Gauge& gauge = host.start(module, "Attitude");
+    bench::Renderer renderer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch_deg << ", bank " << c.bank_deg << " at ("
+                                        << c.x - kCentreX << ", " << c.y - kCentreY << ") from the centre");
+        host.set(77, c.pitch_deg);
+        host.set(79, c.bank_deg);
+        host.update(gauge);
+        const Rgba p = renderer.gauge(gauge, {}).at(c.x, c.y);
+        EXPECT_EQ(p.b > p.r + 40, c.sky) << "(" << int(p.r) << ", " << int(p.g) << ", " << int(p.b) << ")";
+        EXPECT_EQ(p.r > p.b + 20, !c.sky) << "(" << int(p.r) << ", " << int(p.g) << ", " << int(p.b) << ")";
     }
 }
 

@@ -37,6 +37,14 @@ inline double off_target_deg(double needle_deg, double px, double py, double tx,
     return std::fabs(bench::fold_deg(needle_deg - want_deg));
 }
 
+// What the ground speed drums of "Korvo Ground Speed and Drift Gauge" read, in knots, away
+// from the moments their upper drums turn: thousands, hundreds, tens at elements 4 to 2, units at 1.
+inline double drift_meter_reading_kt(const bench::Gauge& gauge) {
+    auto drum = [&](int element) { return gauge.element(element)->value[1]; };
+    return 1000 * std::floor(drum(4) / 10) + 100 * std::floor(drum(3) / 10) + 10 * std::floor(drum(2) / 10) +
+           drum(1) / 10;
+}
+
 } // namespace test
 
 namespace bench {
