@@ -69,10 +69,8 @@ struct ElementState {
     double strip_offset_px[2] = {0, 0};  // where the window starts within the strip, x and y
     int window_px[2] = {0, 0};     // MovingImage and Sprite window: the mask's size
     double slide_px[2] = {0, 0};   // Slider and Sprite movement
-    // A Sprite's values move and turn its picture beneath a window of window_px at the
-    // element's position: the picture point slide_px from the picture's centre lies at the
-    // offset point, and the picture is turned about it by this many degrees counter-clockwise
-    // on screen (a card seen through the glass moves the other way from the view).
+    // A Sprite's picture is centred on its offset point, moved by slide_px and turned by this
+    // many degrees clockwise on screen, and seen through window_px at the element's position.
     double sprite_deg = 0;
     int icon_state = 0;
 

@@ -344,12 +344,9 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
         } else {
             const SpriteView sprite{e};
             auto usable = [](float s) { return std::isfinite(s) && s > 0 ? double(s) : 1.0; };
-            // The picture moves beneath the window, as a card behind the glass, along its own
-            // axes as it turns (ElementState says how).
-            p = turned(-state.sprite_deg, usable(sprite.picture_scale_x()), usable(sprite.picture_scale_y()));
-            p.from_x = (picture->width - 1) / 2.0 + state.slide_px[0];
-            p.from_y = (picture->height - 1) / 2.0 + state.slide_px[1];
-            p.to_x = e.offset_x(), p.to_y = e.offset_y();
+            p = turned(state.sprite_deg, usable(sprite.picture_scale_x()), usable(sprite.picture_scale_y()));
+            p.from_x = (picture->width - 1) / 2.0, p.from_y = (picture->height - 1) / 2.0;
+            p.to_x = e.offset_x() + state.slide_px[0], p.to_y = e.offset_y() + state.slide_px[1];
         }
         draw_placed(canvas, *picture, p, clip, tint, &window);
         break;
