@@ -193,9 +193,6 @@ void draw_face(Canvas& canvas) {
     art::setting_knob(canvas, kAirspeedCommandKnob, kKnob);
 }
 
-const art::Quantising kStrip = {.background = true, .ground = kTapeGround};
-const art::Quantising kMask = {.background = false, .ground = art::kNearBlack};
-
 const art::Registration kRegistered{
     {kModule, kFace, {.background = true, .ground = kFaceGround}, draw_face},
     {kModule, kLoadFactorTape, kStrip, draw_load_factor_tape},

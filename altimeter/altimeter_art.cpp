@@ -273,9 +273,6 @@ void draw_face(Canvas& canvas) {
     art::setting_knob(canvas, kCommandKnob, kKnob);
 }
 
-const art::Quantising kStrip = {.background = true, .ground = kTapeGround};
-const art::Quantising kMask = {.background = false, .ground = art::kNearBlack};
-
 const art::Registration kRegistered{
     {kModule, kFace, {.background = true, .ground = kFaceGround}, draw_face},
     {kModule, kAltitudeBar, kStrip, draw_altitude_bar},

@@ -2,6 +2,7 @@
 #pragma once
 #include "art/canvas.h"
 #include "art/face_parts.h"
+#include "art/recipe.h"
 #include "art/strip.h"
 
 namespace art::tape_style {
@@ -31,5 +32,9 @@ inline constexpr DrumStyle kDrumStyle = {
     .digit = Colour::rgb(0xf2f0e6),
     .font = {15.0, true, false},
 };
+
+// How the tapes and drums, and their masks, are turned into 8-bit pictures.
+inline constexpr Quantising kStrip = {.background = true, .ground = kTapeGround};
+inline constexpr Quantising kMask = {.background = false, .ground = kNearBlack};
 
 } // namespace art::tape_style

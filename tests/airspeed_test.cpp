@@ -66,17 +66,15 @@ TEST_F(Airspeed, RecordsAreThoseOfTheInstrument) {
         test::expect_strip(element(i), chain[i - 1], face.failures());
     EXPECT_EQ(element(9).view().children(), 0u) << "the load-factor tape ends the chain";
 
-    const struct {
-        uint32_t id;
-        int width, height;
-    } pictures[] = {{100, 161, 350}, {110, 50, 940}, {113, 50, 220}, {120, 46, 1900}, {123, 46, 220},
-                    {130, 36, 1180}, {133, 36, 220}, {140, 13, 231}, {143, 13, 21}};
-    for (const auto& p : pictures) {
-        const bench::Picture* picture = module->picture(p.id);
-        ASSERT_TRUE(picture) << p.id;
-        EXPECT_EQ(picture->width, p.width) << p.id;
-        EXPECT_EQ(picture->height, p.height) << p.id;
-    }
+    test::expect_pictures(*module, {{100, 161, 350},
+                                    {110, 50, 940},
+                                    {113, 50, 220},
+                                    {120, 46, 1900},
+                                    {123, 46, 220},
+                                    {130, 36, 1180},
+                                    {133, 36, 220},
+                                    {140, 13, 231},
+                                    {143, 13, 21}});
 }
 
 TEST_F(Airspeed, MouseListHasTwoKnobsOfTwoHalves) {

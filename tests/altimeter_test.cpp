@@ -68,18 +68,17 @@ TEST_F(Altimeter, RecordsAreThoseOfTheInstrument) {
         test::expect_strip(element(i), chain[i - 1], face.failures());
     EXPECT_EQ(element(13).view().children(), 0u) << "the altitude bar ends the chain";
 
-    const struct {
-        uint32_t id;
-        int width, height;
-    } pictures[] = {{100, 210, 350}, {110, 10, 504}, {113, 35, 264}, {120, 60, 4620},
-                    {123, 60, 220},  {130, 32, 660}, {133, 32, 220}, {140, 40, 1156},
-                    {143, 40, 156},  {150, 13, 231}, {153, 13, 21}};
-    for (const auto& p : pictures) {
-        const bench::Picture* picture = module->picture(p.id);
-        ASSERT_TRUE(picture) << p.id;
-        EXPECT_EQ(picture->width, p.width) << p.id;
-        EXPECT_EQ(picture->height, p.height) << p.id;
-    }
+    test::expect_pictures(*module, {{100, 210, 350},
+                                    {110, 10, 504},
+                                    {113, 35, 264},
+                                    {120, 60, 4620},
+                                    {123, 60, 220},
+                                    {130, 32, 660},
+                                    {133, 32, 220},
+                                    {140, 40, 1156},
+                                    {143, 40, 156},
+                                    {150, 13, 231},
+                                    {153, 13, 21}});
 }
 
 TEST_F(Altimeter, MouseListHasTwoKnobsOfTwoHalves) {

@@ -62,6 +62,21 @@ struct AreaRow {
     uint32_t help_id, flags, event_id;
 };
 
+struct PictureRow {
+    uint32_t id;
+    int width, height;
+};
+
+// The module holds each picture at its size.
+inline void expect_pictures(const bench::Module& module, const std::vector<PictureRow>& want) {
+    for (const PictureRow& p : want) {
+        const bench::Picture* picture = module.picture(p.id);
+        ASSERT_TRUE(picture) << p.id;
+        EXPECT_EQ(picture->width, p.width) << p.id;
+        EXPECT_EQ(picture->height, p.height) << p.id;
+    }
+}
+
 inline void expect_mouse_list(bench::Address list, const std::vector<AreaRow>& want) {
     ASSERT_NE(list, 0u);
     bench::MouseAreaView area{list};
