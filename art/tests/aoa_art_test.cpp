@@ -9,6 +9,7 @@
 #include <string>
 
 #include "art/recipe.h"
+#include "art/tests/needle_checks.h"
 
 namespace art {
 namespace {
@@ -75,17 +76,10 @@ TEST(AoaNeedle, PointsRightAlongRow10FromThePivot) {
     const IndexedImage needle = render(recipe(300));
     ASSERT_EQ(needle.width_px, 181);
     ASSERT_EQ(needle.height_px, 21);
-    for (int x = 50; x <= 180; ++x)
-        EXPECT_NE(needle.index(x, 10), kTransparentIndex) << "x " << x;
+    expect_needle_along_row(needle, 50, 10);
     EXPECT_GT(brightness(needle.at(170, 10)), 600);
     for (auto [x, y] : {std::pair{0, 0}, {180, 0}, {0, 20}, {180, 20}, {120, 0}, {120, 20}})
         EXPECT_EQ(needle.index(x, y), kTransparentIndex) << x << "," << y;
-    // Symmetric about row 10, so the axis is the row itself and not a line between rows.
-    for (int x = 0; x < needle.width_px; ++x)
-        for (int dy = 1; dy <= 10; ++dy)
-            EXPECT_EQ(needle.index(x, 10 - dy) == kTransparentIndex,
-                      needle.index(x, 10 + dy) == kTransparentIndex)
-                << x << ", 10 +- " << dy;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "art/recipe.h"
+#include "art/tests/needle_checks.h"
 
 namespace art {
 namespace {
@@ -115,16 +116,10 @@ TEST(DriftNeedle, PointsRightAlongRow10FromThePivot) {
     const IndexedImage needle = render(recipe(120));
     ASSERT_EQ(needle.width_px, 134);
     ASSERT_EQ(needle.height_px, 21);
-    for (int x = 10; x <= 133; ++x)
-        EXPECT_NE(needle.index(x, 10), kTransparentIndex) << "x " << x;
+    expect_needle_along_row(needle, 10, 10);
     EXPECT_GT(brightness(needle.at(125, 10)), 600);
     for (auto [x, y] : {std::pair{0, 0}, {133, 0}, {0, 20}, {133, 20}, {80, 0}, {80, 20}})
         EXPECT_EQ(needle.index(x, y), kTransparentIndex) << x << "," << y;
-    for (int x = 0; x < needle.width_px; ++x)
-        for (int dy = 1; dy <= 10; ++dy)
-            EXPECT_EQ(needle.index(x, 10 - dy) == kTransparentIndex,
-                      needle.index(x, 10 + dy) == kTransparentIndex)
-                << x << ", 10 +- " << dy;
 }
 
 } // namespace
