@@ -1,0 +1,73 @@
+// The part of module-code containment both platforms share: its state, the watchdog, the texts.
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "bench/guard.h"
+#include "bench/guard_state.h"
+
+namespace bench {
+
+GuardState& guard_state() {
+    static GuardState state;
+    return state;
+}
+
+bool contained() { return guard_state().depth.load(std::memory_order_relaxed) > 0; }
+
+void set_runaway_limit(double seconds) { guard_state().limit_s.store(seconds); }
+
+namespace {
+
+double runaway_limit_s() {
+    const double limit = guard_state().limit_s.load();
+    return limit > 0 ? limit : kRunawayLimit_s;
+}
+
+} // namespace
+
+std::string runaway_text() {
+    char text[64];
+    std::snprintf(text, sizeof text, "did not return within %g s", runaway_limit_s());
+    return text;
+}
+
+void stop_runaway() {
+    GuardState& state = guard_state();
+    if (state.depth.load() == 0 || state.runaway_serial.load() != state.serial.load()) {
+        state.runaway.store(false);
+        return;
+    }
+    abandon(runaway_text());
+}
+
+void start_watchdog(void (*interrupt)()) {
+    static std::once_flag started;
+    std::call_once(started, [interrupt] {
+        // It lives as long as the process and holds nothing, so it is never joined.
+        std::thread([interrupt] {
+            using Clock = std::chrono::steady_clock;
+            constexpr auto kPoll = std::chrono::milliseconds(100);
+            GuardState& state = guard_state();
+            uint32_t seen = 0;
+            Clock::time_point since = Clock::now();
+            for (;;) {
+                std::this_thread::sleep_for(kPoll);
+                const uint32_t serial = state.serial.load();
+                if (state.depth.load() == 0 || serial != seen) {
+                    seen = state.depth.load() == 0 ? 0 : serial;
+                    since = Clock::now();
+                    continue;
+                }
+                if (std::chrono::duration<double>(Clock::now() - since).count() < runaway_limit_s())
+                    continue;
+                state.runaway_serial.store(serial);
+                state.runaway.store(true);
+                interrupt();
+            }
+        }).detach();
+    });
+}
+
+} // namespace bench

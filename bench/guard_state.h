@@ -1,0 +1,46 @@
+// What the containment of module code shares between its platform part and its call frames.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "bench/memory.h"
+
+namespace bench {
+
+constexpr int kInHost = 0;
+constexpr int kInModule = 1;
+
+struct GuardState {
+    std::atomic<int> where{kInHost};    // whose code the contained thread runs
+    std::atomic<int> depth{0};          // contained bodies open on that thread
+    std::atomic<uint32_t> serial{0};    // counts the outermost bodies, for the watchdog
+    std::atomic<bool> runaway{false};   // the watchdog asks the running body to stop
+    std::atomic<uint32_t> runaway_serial{0}; // which body it asked
+    std::atomic<double> limit_s{0};     // the runaway limit
+    std::atomic<Address> stack_top{0};  // where the outermost body's frame lies
+};
+
+GuardState& guard_state();
+
+inline int enter(int where) {
+    const int outer = guard_state().where.load(std::memory_order_relaxed);
+    guard_state().where.store(where, std::memory_order_relaxed);
+    return outer;
+}
+inline void leave(int outer) { guard_state().where.store(outer, std::memory_order_relaxed); }
+
+// Stops the running body when the watchdog has asked for it (at a point in host code); a request
+// left over from a body that has ended is dropped.
+void stop_runaway();
+inline void check_runaway() {
+    if (guard_state().runaway.load(std::memory_order_relaxed))
+        stop_runaway();
+}
+
+// Platform parts, shared text: the watchdog's loop and the messages for what stopped a body.
+// Starts, once, a thread that watches the outermost bodies and calls `interrupt` (on its own
+// thread) while one has run past the runaway limit, after setting the runaway request.
+void start_watchdog(void (*interrupt)());
+std::string runaway_text();
+
+} // namespace bench

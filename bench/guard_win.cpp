@@ -1,0 +1,236 @@
+// Containment on Windows: a vectored exception handler and the watchdog send the thread back to
+// the outermost body by rewriting its context.
+#include <windows.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "bench/guard.h"
+#include "bench/guard_state.h"
+
+namespace bench {
+namespace {
+
+constexpr uintptr_t kStackMargin = 1024;
+
+enum class Stop { None, Fault, Runaway, Abandoned };
+
+struct Record {
+    Stop stop = Stop::None;
+    DWORD code = 0;
+    uintptr_t access = 0, address = 0, ip = 0;
+};
+
+void* g_landing[5];
+Record g_record;
+std::string g_abandoned;
+DWORD g_owner_id = 0;
+HANDLE g_owner = nullptr;
+uintptr_t g_landing_sp = 0;
+uintptr_t g_exception_list = 0;
+uint16_t g_fpu_control = 0;
+uint32_t g_sse_control = 0;
+
+bool is_fault(DWORD code) {
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_STACK_OVERFLOW:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_BREAKPOINT:
+    case EXCEPTION_SINGLE_STEP:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case STATUS_FLOAT_MULTIPLE_FAULTS:
+    case STATUS_FLOAT_MULTIPLE_TRAPS: return true;
+    default: return false;
+    }
+}
+
+// Runs on the contained thread, in place of the code that faulted or ran away.
+[[noreturn]] void land() {
+    // The exception handler frames of the abandoned code go with it.
+    asm volatile("movl %0, %%fs:0" : : "r"(g_exception_list) : "memory");
+    __builtin_longjmp(g_landing, 1);
+}
+
+void redirect(CONTEXT& context) {
+    context.Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&land));
+    context.Esp = static_cast<DWORD>(g_landing_sp);
+    context.EFlags &= ~0x500u; // direction and trap flags
+}
+
+LONG WINAPI on_exception(EXCEPTION_POINTERS* exception) {
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    if (guard_state().depth.load() == 0 || GetCurrentThreadId() != g_owner_id || !is_fault(code))
+        return EXCEPTION_CONTINUE_SEARCH;
+    const EXCEPTION_RECORD& r = *exception->ExceptionRecord;
+    g_record = {Stop::Fault, code, r.NumberParameters >= 2 ? r.ExceptionInformation[0] : 0,
+                r.NumberParameters >= 2 ? r.ExceptionInformation[1] : 0, exception->ContextRecord->Eip};
+    redirect(*exception->ContextRecord);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+void interrupt_owner() {
+    GuardState& state = guard_state();
+    if (SuspendThread(g_owner) == static_cast<DWORD>(-1))
+        return;
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_FULL;
+    // In host code the request is met where that code returns to the module.
+    if (state.where.load() == kInModule && state.depth.load() > 0 &&
+        state.runaway_serial.load() == state.serial.load() && GetThreadContext(g_owner, &context)) {
+        g_record = {Stop::Runaway, 0, 0, 0, context.Eip};
+        redirect(context);
+        SetThreadContext(g_owner, &context);
+    }
+    ResumeThread(g_owner);
+}
+
+void install_once() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        AddVectoredExceptionHandler(1, on_exception);
+        start_watchdog(interrupt_owner);
+    });
+    if (g_owner_id != GetCurrentThreadId()) {
+        if (g_owner)
+            CloseHandle(g_owner);
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &g_owner, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+        g_owner_id = GetCurrentThreadId();
+    }
+}
+
+std::string hex_text(uintptr_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(v));
+    return text;
+}
+
+// "Zarek_AOA.dll+0x1a2c": the code's file and offset, or its address where no module holds it.
+std::string code_text(uintptr_t ip) {
+    HMODULE module = nullptr;
+    char path[MAX_PATH] = {};
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<const char*>(ip), &module) &&
+        GetModuleFileNameA(module, path, sizeof path)) {
+        std::string file = path;
+        const size_t slash = file.find_last_of("/\\");
+        if (slash != std::string::npos)
+            file = file.substr(slash + 1);
+        return file + "+" + hex_text(ip - reinterpret_cast<uintptr_t>(module));
+    }
+    return hex_text(ip);
+}
+
+std::string fault_text(const Record& r) {
+    const std::string where = " in code at " + code_text(r.ip);
+    switch (r.code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_IN_PAGE_ERROR:
+        if (r.access == 8 || r.address == r.ip)
+            return "memory fault executing " + hex_text(r.address) + ", where there is no code";
+        return std::string("memory fault ") + (r.access == 1 ? "writing " : "reading ") + hex_text(r.address) + where;
+    case EXCEPTION_STACK_OVERFLOW: return "stack overflow (calls nested too deep)" + where;
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION: return "illegal instruction" + where;
+    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "integer division by zero" + where;
+    case EXCEPTION_INT_OVERFLOW: return "integer overflow" + where;
+    case EXCEPTION_BREAKPOINT:
+    case EXCEPTION_SINGLE_STEP: return "breakpoint instruction" + where;
+    default: break;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "exception 0x%lx", static_cast<unsigned long>(r.code));
+    return text + where;
+}
+
+void reset() {
+    GuardState& state = guard_state();
+    state.depth.store(0);
+    state.where.store(kInHost);
+    state.runaway.store(false);
+}
+
+void run(ContainedBody body, void* data) {
+    try {
+        body(data);
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
+bool ours() { return guard_state().depth.load() > 0 && GetCurrentThreadId() == g_owner_id; }
+
+} // namespace
+
+std::string contain_body(const char* activity, ContainedBody body, void* data) {
+    GuardState& state = guard_state();
+    if (state.depth.load() > 0) {
+        body(data);
+        return "";
+    }
+    install_once();
+    g_record = {};
+    g_abandoned.clear();
+    asm volatile("fnstcw %0" : "=m"(g_fpu_control));
+    asm volatile("stmxcsr %0" : "=m"(g_sse_control));
+    asm volatile("movl %%fs:0, %0" : "=r"(g_exception_list));
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    state.stack_top.store(static_cast<Address>(frame));
+    // The landing runs on the stack below this frame, where the abandoned calls were.
+    g_landing_sp = (frame - kStackMargin) & ~uintptr_t{15};
+    if (__builtin_setjmp(g_landing) != 0) {
+        asm volatile("fnclex\n\temms\n\tfldcw %0\n\tldmxcsr %1" : : "m"(g_fpu_control), "m"(g_sse_control));
+        reset();
+        if (g_record.code == EXCEPTION_STACK_OVERFLOW)
+            _resetstkoflw();
+        switch (g_record.stop) {
+        case Stop::Fault: return fault_text(g_record);
+        case Stop::Runaway: return runaway_text() + " (running code at " + code_text(g_record.ip) + ")";
+        case Stop::Abandoned: return g_abandoned;
+        case Stop::None: break;
+        }
+        return std::string(activity) + " stopped";
+    }
+    state.runaway.store(false);
+    state.where.store(kInHost);
+    state.serial.fetch_add(1);
+    state.depth.store(1);
+    run(body, data);
+    return "";
+}
+
+void abandon(const std::string& why) {
+    if (!ours()) {
+        std::fprintf(stderr, "bench: %s\n", why.c_str());
+        std::abort();
+    }
+    g_abandoned = why;
+    g_record = {Stop::Abandoned, 0, 0, 0, 0};
+    land();
+}
+
+bool on_contained_stack(Address at, uint32_t size) {
+    volatile char here = 0;
+    const Address low = address_of(&here);
+    const Address top = guard_state().stack_top.load();
+    return contained() && at >= low && at < top && size <= top - at;
+}
+
+} // namespace bench
