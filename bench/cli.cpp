@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "bench/check_module.h"
+#include "bench/files.h"
 #include "bench/flight_file.h"
 #include "bench/layout.h"
 #include "bench/render.h"
@@ -155,8 +156,7 @@ double positive_number(const std::string& option, const std::string& text, doubl
     return *v;
 }
 
-// The largest side of a picture the bench draws, in pixels, and the largest enlargement.
-constexpr double kMaxSide_px = 16384;
+// The largest enlargement.
 constexpr double kMaxScale = 16;
 constexpr double kMaxFramesPerSecond = 60;
 constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
@@ -226,7 +226,11 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
             continue;
         const Picture* background = module.picture(ElementView{info.header.root()}.bitmap());
         const int w = width_px > 0 ? width_px : background->width;
-        const int h = static_cast<int>(std::lround(double(background->height) * w / background->width));
+        const double h_px = std::round(double(background->height) * w / background->width);
+        if (std::string why = picture_size_problem(w, static_cast<int64_t>(h_px)); !why.empty())
+            throw UsageError("--width " + std::to_string(width_px) + " draws \"" + info.name + "\" " +
+                             std::to_string(w) + "x" + std::to_string(static_cast<int64_t>(h_px)) + ", which " + why);
+        const int h = static_cast<int>(h_px);
         if (x > kMargin_px && x + w + kMargin_px > kRowWidth_px) {
             x = kMargin_px;
             y += row_h + kMargin_px;
@@ -241,6 +245,10 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
         throw BenchError(path + ": no gauge named \"" + only.value_or("") + "\"");
     layout.width_px = widest;
     layout.height_px = y + row_h + kMargin_px;
+    if (std::string why = picture_size_problem(layout.width_px, layout.height_px); !why.empty())
+        throw UsageError(std::string(width_px ? "--width " + std::to_string(width_px) + " makes" : "the module makes") +
+                         " a panel of " + std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) +
+                         ", which " + why);
     return layout;
 }
 
@@ -253,12 +261,12 @@ int list(Args args, std::ostream& out) {
     const Module& module = host.load(rest[0]);
     for (const GaugeInfo& info : module.gauges()) {
         if (names_only) {
-            out << info.name << '\n';
+            out << printable(info.name) << '\n';
             continue;
         }
         Gauge& gauge = host.start(module, info.name);
         char line[256];
-        std::snprintf(line, sizeof line, "\"%s\"  version 0x%x  %dx%d  nominal width %u\n", info.name.c_str(),
+        std::snprintf(line, sizeof line, "\"%s\"  version 0x%x  %dx%d  nominal width %u\n", printable(info.name).c_str(),
                       info.version, gauge.background_width(), gauge.background_height(),
                       info.header.nominal_width());
         out << line;
@@ -286,12 +294,12 @@ int check(Args args, std::ostream& out) {
         std::string gauge = "\x01";
         for (const Finding& f : report.findings) {
             if (f.gauge != gauge && !f.gauge.empty())
-                out << "\"" << f.gauge << "\"\n";
+                out << "\"" << printable(f.gauge) << "\"\n";
             gauge = f.gauge;
             const char* level = f.level == Level::Ok     ? "ok     "
                                 : f.level == Level::Note ? "note   "
                                                          : "PROBLEM";
-            out << "  " << level << " " << f.text << '\n';
+            out << "  " << level << " " << printable(f.text) << '\n';
         }
         const int n = report.problems();
         out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
@@ -327,7 +335,9 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         throw UsageError("render takes one layout or module");
     if (frames && !times.empty())
         throw UsageError("give --at or --frames, not both");
-    const int width_px = width ? static_cast<int>(positive_number("--width", *width, kMaxSide_px)) : 0;
+    const int width_px = width ? static_cast<int>(positive_number("--width", *width, kMaxPanelSide_px)) : 0;
+    if (output && output->empty())
+        throw UsageError("-o needs a file or folder name");
     const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
 
     const Flight flight = read_flight(flight_name);
@@ -378,9 +388,10 @@ int render(Args args, std::ostream& out, std::ostream& err) {
     for (size_t i = 0; i < times.size(); ++i) {
         player.play_to(std::max(1L, std::lround(times[i] * kTicksPerSecond)));
         Image picture = render_panel(renderer, panel, view, mouse);
-        if (picture.width() * scale_by > kMaxSide_px || picture.height() * scale_by > kMaxSide_px)
-            throw UsageError("--scale " + *scale + " makes the picture larger than " +
-                             std::to_string(int(kMaxSide_px)) + " pixels a side");
+        if (std::string why = picture_size_problem(std::llround(picture.width() * scale_by),
+                                                   std::llround(picture.height() * scale_by));
+            !why.empty())
+            throw UsageError("--scale " + scale.value_or("1") + " makes a picture that " + why);
         if (scale_by != 1.0)
             picture =
                 resample(picture, std::max(1, static_cast<int>(std::lround(picture.width() * scale_by))),
@@ -403,6 +414,8 @@ int sheet(Args args, std::ostream& out) {
     if (rest.size() != 1)
         throw UsageError("sheet takes one module");
     const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
+    if (output && output->empty())
+        throw UsageError("-o needs a file or folder name");
     Host host;
     const Module& module = host.load(rest[0]);
     if (only && !module.find(*only))
@@ -474,13 +487,16 @@ int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostre
         }
         throw UsageError("unknown command \"" + command + "\"");
     } catch (const UsageError& e) {
-        err << "bench: " << e.what() << " (bench --help shows the commands)\n";
+        err << "bench: " << printable(e.what()) << " (bench --help shows the commands)\n";
         return 2;
     } catch (const BenchError& e) {
-        err << "bench: " << e.what() << '\n';
+        err << "bench: " << printable(e.what()) << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "bench: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
-        err << "bench: " << e.what() << '\n';
+        err << "bench: " << printable(e.what()) << '\n';
         return 1;
     }
 }

@@ -345,8 +345,11 @@ Module& Host::load(const std::string& path) {
         if (version == kVersion2bc && !image.holds(at, kHeaderSize2bc))
             reject(which + ": its header " + image.problem(at, kHeaderSize2bc));
         GaugeInfo info{header, "", version};
+        if (std::string why = image.problem(header.name(), 1); !why.empty())
+            reject(which + ": its name at " + hex(header.name()) + " " + why);
         if (!read_text(header.name(), image, kMaxNameLength, info.name))
-            reject(which + ": its name is not a text inside the module");
+            reject(which + ": its name is not a text of at most " + std::to_string(kMaxNameLength) +
+                   " characters inside its segment");
         const std::string named = "gauge \"" + info.name + "\"";
         for (uint32_t r = 0; r < RoutineCount; ++r)
             if (std::string why = image.problem(header.routine(r), 1, Access::Execute); !why.empty())

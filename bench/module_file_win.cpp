@@ -1,7 +1,10 @@
 // Windows modules: DLLs loaded with LoadLibrary, bitmaps from their resources.
 #include <windows.h>
 
+#include "bench/files.h"
+#include "bench/guard.h"
 #include "bench/module_file.h"
+#include "bench/pe_file.h"
 
 namespace bench {
 namespace {
@@ -22,18 +25,37 @@ std::string last_error_text() {
 
 class WindowsModule final : public ModuleFile {
 public:
+    // The headers and each section as the loader mapped them, checked in the file beforehand.
     WindowsModule(const std::string& path, HMODULE handle) : ModuleFile(path), handle_(handle) {
         const auto base = reinterpret_cast<const uint8_t*>(handle_);
         const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
         const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-        range_ = {address_of(base), address_of(base) + nt->OptionalHeader.SizeOfImage};
+        const uint32_t align = nt->OptionalHeader.SectionAlignment;
+        auto aligned = [&](uint32_t size) { return (size + align - 1) & ~(align - 1); };
+        const Address start = address_of(base);
+        range_.segments.push_back({start, start + aligned(nt->OptionalHeader.SizeOfHeaders), false, false});
+        const auto* section = IMAGE_FIRST_SECTION(nt);
+        for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+            const uint32_t size = section->Misc.VirtualSize ? section->Misc.VirtualSize : section->SizeOfRawData;
+            const Address at = start + section->VirtualAddress;
+            const DWORD c = section->Characteristics;
+            if (size)
+                range_.segments.push_back({at, at + aligned(size), (c & IMAGE_SCN_MEM_WRITE) != 0,
+                                           (c & (IMAGE_SCN_MEM_EXECUTE | IMAGE_SCN_CNT_CODE)) != 0});
+        }
+        range_.begin = start;
+        range_.end = range_.segments.back().end;
     }
-    ~WindowsModule() override { FreeLibrary(handle_); }
+    ~WindowsModule() override {
+        // The module's detach routine is its own code: a fault in it is contained like any other.
+        HMODULE handle = handle_;
+        contain("unloading the module", [handle] { FreeLibrary(handle); });
+    }
 
     Address symbol(const char* name) const override {
         return address_of(reinterpret_cast<void*>(GetProcAddress(handle_, name)));
     }
-    ImageRange range() const override { return range_; }
+    const ImageRange& range() const override { return range_; }
 
     std::optional<Picture> bitmap(uint32_t id, std::string& error) const override {
         HRSRC found = FindResourceA(handle_, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
@@ -89,9 +111,16 @@ private:
 } // namespace
 
 std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path) {
+    // What the loader would read is checked first: a malformed file must not reach it.
+    if (std::string why = check_pe_image(read_regular_file(path, kMaxModuleFileBytes)); !why.empty())
+        throw BenchError(path + ": not a loadable module (" + why + ")");
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE handle = LoadLibraryA(path.c_str());
+    HMODULE handle = nullptr;
+    // The module's entry routine runs as it loads.
+    const std::string stopped = contain("opening the module", [&] { handle = LoadLibraryA(path.c_str()); });
     SetErrorMode(previous);
+    if (!stopped.empty())
+        throw BenchError(path + ": " + stopped);
     if (!handle)
         throw BenchError(path + ": not a loadable module (" + last_error_text() + ")");
     return std::make_unique<WindowsModule>(path, handle);
