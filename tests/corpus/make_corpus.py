@@ -170,6 +170,22 @@ def corpus(source, out):
         broken.set_ptr(slot, image.ptr(header + 24))
         emit("callback_calls_update", broken)
 
+    # The background bitmap says it is -2^31 rows high (a top-down bitmap of no possible height).
+    broken = Image(source)
+    if os.path.isdir(art):
+        path = emit("bitmap_height_min", broken)
+        first = sorted(f for f in os.listdir(os.path.splitext(path)[0]) if f.endswith(".bmp"))[0]
+        bmp = os.path.join(os.path.splitext(path)[0], first)
+        data = bytearray(open(bmp, "rb").read())
+        struct.pack_into("<I", data, 14 + 8, 0x80000000)
+        open(bmp, "wb").write(data)
+    else:
+        at = broken.data.find(struct.pack("<I", 40), broken.sections[-1][3] if False else 0)
+        while at >= 0 and struct.unpack_from("<HH", broken.data, at + 12) != (1, 8):
+            at = broken.data.find(struct.pack("<I", 40), at + 1)
+        broken.put32(at + 8, 0x80000000)
+        emit("bitmap_height_min", broken)
+
     if version == 0x2BC:
         # The mouse-area list's end record made a child, so the list runs on into what follows.
         broken = Image(source)
@@ -183,5 +199,5 @@ def corpus(source, out):
 
 if __name__ == "__main__":
     os.makedirs(sys.argv[2], exist_ok=True)
-    for module in sys.argv[1].split(";"):
+    for module in sys.argv[1].split(","):
         corpus(module, sys.argv[2])
