@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "bench/check_module.h"
+#include "bench/exercise.h"
 #include "bench/files.h"
 #include "bench/flight_file.h"
 #include "bench/layout.h"
@@ -31,10 +32,15 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       The gauges of a module: header, size, and each element of the chain with its bitmap.
       --names prints only the gauge names, one a line.
 
-  check MODULE...
+  check MODULE... [--exercise [--updates N] [--seed N]]
       Loads each module as a host does and reports, gauge by gauge, what a host would reject
       and what a gauge author wants to know: records, bitmaps and their sizes, masks,
       calibration tables, mouse areas. Exits with 1 when any module has a problem.
+      --exercise then drives every gauge for N updates (1000) with the variables it reads set
+      to random and special values (infinities, NaN, extremes, zero) and clicks every mouse
+      area now and then; it reports each fault, hang, value callback result that is not a
+      finite number, and draw flag changed other than the hidden bit, with the inputs that
+      caused it. The same seed (--seed, 1) gives the same inputs.
 
   render INPUT [options]
       Draws a panel following a flight, into PNG pictures. INPUT is a layout file (see
@@ -161,6 +167,7 @@ constexpr double kMaxScale = 16;
 constexpr double kMaxFramesPerSecond = 60;
 constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
 constexpr double kMaxTime_s = 86400;   // a day, as long as a flight file's flight may be
+constexpr double kMaxExerciseUpdates = 1e7;
 
 std::string safe_file_name(const std::string& name) {
     std::string out;
@@ -284,12 +291,28 @@ int list(Args args, std::ostream& out) {
 }
 
 int check(Args args, std::ostream& out) {
+    const bool exercise = args.flag("--exercise");
+    const auto updates = args.take("--updates");
+    const auto seed = args.take("--seed");
     const std::vector<std::string> paths = args.rest();
     if (paths.empty())
         throw UsageError("check takes one or more modules");
+    if ((updates || seed) && !exercise)
+        throw UsageError("--updates and --seed go with --exercise");
+    ExerciseOptions options;
+    if (updates)
+        options.updates = static_cast<int>(positive_number("--updates", *updates, kMaxExerciseUpdates));
+    if (seed) {
+        const auto v = parse_whole(*seed);
+        if (!v || *v < 0 || *v > 0xffffffffLL)
+            throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + *seed + "\"");
+        options.seed = static_cast<uint32_t>(*v);
+    }
     int problems = 0;
     for (const std::string& path : paths) {
-        const CheckReport report = check_module(path);
+        CheckReport report = check_module(path);
+        if (exercise)
+            exercise_module(path, options, report);
         out << "check " << path << '\n';
         std::string gauge = "\x01";
         for (const Finding& f : report.findings) {

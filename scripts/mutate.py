@@ -107,8 +107,9 @@ def mutate(data, rng, slots):
     if kind == "truncate":
         return kind, bytes(data[: rng.randrange(1, len(data))])
     if kind == "headers":
+        size = min(len(data), header_size(data))
         for _ in range(rng.randint(1, 4)):
-            data[rng.randrange(header_size(data))] = rng.randrange(256)
+            data[rng.randrange(size)] = rng.randrange(256)
     elif kind == "pointer" and slots:
         parts = segments(data)
         for _ in range(rng.randint(1, 3)):
