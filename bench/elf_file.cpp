@@ -23,7 +23,7 @@ enum Tag : uint32_t {
     StrSz = 10, SymEnt = 11, Init = 12, Fini = 13, SoName = 14, RPath = 15, Rel = 17, RelSz = 18, RelEnt = 19,
     PltRel = 20, TextRel = 22, JmpRel = 23, InitArray = 25, FiniArray = 26, InitArraySz = 27,
     FiniArraySz = 28, RunPath = 29, PreinitArray = 32, PreinitArraySz = 33, GnuHash = 0x6ffffef5,
-    VerSym = 0x6ffffff0, VerDef = 0x6ffffffc, VerDefNum = 0x6ffffffd, VerNeed = 0x6ffffffe,
+    RelCount = 0x6ffffffa, VerSym = 0x6ffffff0, VerDef = 0x6ffffffc, VerDefNum = 0x6ffffffd, VerNeed = 0x6ffffffe,
     VerNeedNum = 0x6fffffff,
 };
 
@@ -414,6 +414,16 @@ std::string Checker::run() {
     }
     if (preinit_size)
         return "a shared object has no pre-initialisers";
+    // The loader takes the first so many relocations to be relative ones without looking.
+    for (const auto& [tag, v] : dyn_)
+        if (tag == RelCount) {
+            const Load* l = loaded(rel, rel_size);
+            if (v > rel_size / 8 || !l)
+                return "its count of relative relocations exceeds its relocations";
+            for (uint32_t i = 0; i < v; ++i)
+                if ((u32(file_at(*l, rel) + 8 * uint64_t{i} + 4) & 0xff) != 8)
+                    return "relocation " + std::to_string(i + 1) + " is counted as relative but is not";
+        }
     for (auto [at, size, what] : {std::tuple{rel, rel_size, "relocations"}, std::tuple{jmprel, jmprel_size, "PLT relocations"}})
         if (std::string why = relocations(at, size, what); !why.empty())
             return why;
