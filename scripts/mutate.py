@@ -5,8 +5,8 @@ usage: scripts/mutate.py BENCH MODULE_DIR WORK_DIR [--cases N] [--seed S] [--job
 
 Each case is a copy of a module with one kind of damage (cut short, bytes flipped in its headers,
 a stored pointer moved into another segment or out of the image, code bytes changed) run through
-one command. A run is clean when it exits 0, 1 or 2 with at most one line on stderr beginning
-"bench: "; a crash when it dies by a signal (or, under wine, by an exception) or says anything
+one command. A run is a clean error when it exits 1 or 2 with one line on stderr beginning "bench: ",
+and ran through when it exits 0 with nothing there (the damage did not matter); a crash when it dies by a signal (or, under wine, by an exception) or says anything
 else; a hang when it outlives the time limit. Prints the tally and the commands of the others.
 """
 import argparse
@@ -141,7 +141,8 @@ def run(command, wine):
     err = p.stderr.decode(errors="replace")
     lines = [line for line in err.splitlines() if line.strip()]
     clean = p.returncode in (0, 1, 2) and len(lines) <= 1 and all(line.startswith("bench: ") for line in lines)
-    return ("clean" if clean else "crash"), "rc %d: %s" % (p.returncode, " | ".join(lines[-3:])[:300])
+    verdict = ("clean" if p.returncode else "through") if clean else "crash"
+    return verdict, "rc %d: %s" % (p.returncode, " | ".join(lines[-3:])[:300])
 
 
 def main():
@@ -174,17 +175,17 @@ def main():
         command = rng.choice([["list", path], ["check", path], ["render", path, "--at", "3", "-o",
                                                                   os.path.join(folder, "out.png")]])
         cases.append((kind, [args.bench] + command))
-    tally = {"clean": 0, "crash": 0, "hang": 0}
+    tally = {"clean": 0, "through": 0, "crash": 0, "hang": 0}
     others = []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         for (kind, command), (verdict, text) in zip(cases, pool.map(lambda c: run(c[1], args.wine), cases)):
             tally[verdict] += 1
-            if verdict != "clean":
+            if verdict in ("crash", "hang"):
                 others.append("%s %s (%s): %s" % (verdict, " ".join(command[1:3]), kind, text))
     for line in others:
         print(line)
-    print("cases %d, clean errors %d, crashes %d, hangs %d" % (len(cases), tally["clean"], tally["crash"],
-                                                                  tally["hang"]))
+    print("cases %d, clean errors %d, ran through (the damage did not matter) %d, crashes %d, hangs %d"
+          % (len(cases), tally["clean"], tally["through"], tally["crash"], tally["hang"]))
     return 0 if tally["crash"] == tally["hang"] == 0 else 1
 
 

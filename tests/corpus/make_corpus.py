@@ -158,7 +158,8 @@ def corpus(source, out):
 
     # The first child's callback, the module's own code, faults; and never returns.
     if callback:
-        for name, code in (("callback_faults", b"\x8b\x05\x00\x00\x00\x00"), ("callback_spins", b"\xeb\xfe")):
+        for name, code in (("callback_faults", b"\x8b\x05\x00\x00\x00\x00"), ("callback_spins", b"\xeb\xfe"),
+                           ("callback_recurses", b"\xe8\xfb\xff\xff\xff")):
             broken = Image(source)
             at = broken.offset(callback)
             broken.data[at:at + len(code)] = code
