@@ -151,7 +151,8 @@ std::string check_mouse_areas(Address list, const ImageRange& image) {
             if (open == 0)
                 return "mouse area " + std::to_string(i) + " is a child outside any parent";
             if (std::string why = code_problem(area.function(), image); !why.empty())
-                return "mouse area " + std::to_string(i) + ": its mouse function at " + hex(area.function()) + " " + why;
+                return "mouse area " + std::to_string(i) + ": its mouse function at " + hex(area.function()) +
+                       " " + why;
             break;
         case AreaEndParent:
             if (open == 0)

@@ -236,7 +236,8 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
         const double h_px = std::round(double(background->height) * w / background->width);
         if (std::string why = picture_size_problem(w, static_cast<int64_t>(h_px)); !why.empty())
             throw UsageError("--width " + std::to_string(width_px) + " draws \"" + info.name + "\" " +
-                             std::to_string(w) + "x" + std::to_string(static_cast<int64_t>(h_px)) + ", which " + why);
+                             std::to_string(w) + "x" + std::to_string(static_cast<int64_t>(h_px)) +
+                             ", which " + why);
         const int h = static_cast<int>(h_px);
         if (x > kMargin_px && x + w + kMargin_px > kRowWidth_px) {
             x = kMargin_px;
@@ -253,9 +254,10 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
     layout.width_px = widest;
     layout.height_px = y + row_h + kMargin_px;
     if (std::string why = picture_size_problem(layout.width_px, layout.height_px); !why.empty())
-        throw UsageError(std::string(width_px ? "--width " + std::to_string(width_px) + " makes" : "the module makes") +
-                         " a panel of " + std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) +
-                         ", which " + why);
+        throw UsageError(
+            std::string(width_px ? "--width " + std::to_string(width_px) + " makes" : "the module makes") +
+            " a panel of " + std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) +
+            ", which " + why);
     return layout;
 }
 
@@ -273,9 +275,9 @@ int list(Args args, std::ostream& out) {
         }
         Gauge& gauge = host.start(module, info.name);
         char line[256];
-        std::snprintf(line, sizeof line, "\"%s\"  version 0x%x  %dx%d  nominal width %u\n", printable(info.name).c_str(),
-                      info.version, gauge.background_width(), gauge.background_height(),
-                      info.header.nominal_width());
+        std::snprintf(line, sizeof line, "\"%s\"  version 0x%x  %dx%d  nominal width %u\n",
+                      printable(info.name).c_str(), info.version, gauge.background_width(),
+                      gauge.background_height(), info.header.nominal_width());
         out << line;
         for (const ElementState& e : gauge.elements()) {
             const ElementView v = e.view();

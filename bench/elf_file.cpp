@@ -19,11 +19,40 @@ constexpr uint32_t kMaxVersions = 4096;
 constexpr uint64_t kMaxHashSteps = 1u << 22;
 
 enum Tag : uint32_t {
-    Null = 0, Needed = 1, PltRelSz = 2, PltGot = 3, Hash = 4, StrTab = 5, SymTab = 6, Rela = 7, RelaSz = 8,
-    StrSz = 10, SymEnt = 11, Init = 12, Fini = 13, SoName = 14, RPath = 15, Rel = 17, RelSz = 18, RelEnt = 19,
-    PltRel = 20, TextRel = 22, JmpRel = 23, InitArray = 25, FiniArray = 26, InitArraySz = 27,
-    FiniArraySz = 28, RunPath = 29, PreinitArray = 32, PreinitArraySz = 33, GnuHash = 0x6ffffef5,
-    RelCount = 0x6ffffffa, VerSym = 0x6ffffff0, VerDef = 0x6ffffffc, VerDefNum = 0x6ffffffd, VerNeed = 0x6ffffffe,
+    Null = 0,
+    Needed = 1,
+    PltRelSz = 2,
+    PltGot = 3,
+    Hash = 4,
+    StrTab = 5,
+    SymTab = 6,
+    Rela = 7,
+    RelaSz = 8,
+    StrSz = 10,
+    SymEnt = 11,
+    Init = 12,
+    Fini = 13,
+    SoName = 14,
+    RPath = 15,
+    Rel = 17,
+    RelSz = 18,
+    RelEnt = 19,
+    PltRel = 20,
+    TextRel = 22,
+    JmpRel = 23,
+    InitArray = 25,
+    FiniArray = 26,
+    InitArraySz = 27,
+    FiniArraySz = 28,
+    RunPath = 29,
+    PreinitArray = 32,
+    PreinitArraySz = 33,
+    GnuHash = 0x6ffffef5,
+    RelCount = 0x6ffffffa,
+    VerSym = 0x6ffffff0,
+    VerDef = 0x6ffffffc,
+    VerDefNum = 0x6ffffffd,
+    VerNeed = 0x6ffffffe,
     VerNeedNum = 0x6fffffff,
 };
 
@@ -40,7 +69,9 @@ public:
 private:
     bool in_file(uint64_t at, uint64_t n) const { return at <= b_.size() && n <= b_.size() - at; }
     uint16_t u16(uint64_t at) const { return in_file(at, 2) ? uint16_t(b_[at] | b_[at + 1] << 8) : 0; }
-    uint32_t u32(uint64_t at) const { return in_file(at, 4) ? uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16) : 0; }
+    uint32_t u32(uint64_t at) const {
+        return in_file(at, 4) ? uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16) : 0;
+    }
 
     // The segment whose file-backed bytes hold [vaddr, vaddr + n), or null.
     const Load* loaded(uint32_t vaddr, uint64_t n) const {
@@ -166,7 +197,8 @@ std::string Checker::headers() {
             for (int n = 0; at < end && n < 256; ++n) {
                 if (end - at < 12)
                     return which + ": its notes are malformed";
-                const uint64_t length = 12 + ((uint64_t{u32(at)} + 3) & ~uint64_t{3}) + ((uint64_t{u32(at + 4)} + 3) & ~uint64_t{3});
+                const uint64_t length = 12 + ((uint64_t{u32(at)} + 3) & ~uint64_t{3}) +
+                                        ((uint64_t{u32(at + 4)} + 3) & ~uint64_t{3});
                 if (length > end - at)
                     return which + ": a note runs past its segment";
                 at += length;
@@ -228,7 +260,8 @@ std::string Checker::symbols() {
         std::vector<uint32_t> seen(chains, UINT32_MAX);
         uint64_t steps = 0;
         for (uint32_t k = 0; k < buckets; ++k)
-            for (uint32_t s = u32(at + 8 + 4 * uint64_t{k}); s != 0; s = u32(at + 8 + 4 * (uint64_t{buckets} + s))) {
+            for (uint32_t s = u32(at + 8 + 4 * uint64_t{k}); s != 0;
+                 s = u32(at + 8 + 4 * (uint64_t{buckets} + s))) {
                 if (seen[s] == k || ++steps > kMaxHashSteps)
                     return "a chain of its symbol hash table loops";
                 seen[s] = k;
@@ -291,7 +324,8 @@ std::string Checker::relocations(uint32_t at, uint32_t size, const char* what) {
         // Where a relocation writes must be mapped, and writable unless the object says otherwise.
         bool target = false;
         for (const Load& each : loads_)
-            if (offset >= each.vaddr && offset - each.vaddr <= each.mem_size && 4 <= each.mem_size - (offset - each.vaddr))
+            if (offset >= each.vaddr && offset - each.vaddr <= each.mem_size &&
+                4 <= each.mem_size - (offset - each.vaddr))
                 target = text_relocations_ || (each.flags & kWritable);
         if (type != 0 && !target)
             return std::string("one of its ") + what + " writes to " + hex_text(offset) +
@@ -375,7 +409,8 @@ std::string Checker::initialisers(uint32_t at, uint32_t size, const char* what) 
     for (uint32_t i = 0; i < size / 4; ++i) {
         const uint32_t routine = u32(file_at(*l, at) + 4 * uint64_t{i});
         if (routine != 0 && routine != UINT32_MAX && !code(routine))
-            return std::string("one of its ") + what + " points at " + hex_text(routine) + ", outside its code";
+            return std::string("one of its ") + what + " points at " + hex_text(routine) +
+                   ", outside its code";
     }
     return "";
 }
@@ -406,8 +441,8 @@ std::string Checker::run() {
         case Init:
         case Fini:
             if (!code(v))
-                return std::string("its ") + (tag == Init ? "initialiser" : "finaliser") + " at " + hex_text(v) +
-                       " lies outside its code";
+                return std::string("its ") + (tag == Init ? "initialiser" : "finaliser") + " at " +
+                       hex_text(v) + " lies outside its code";
             break;
         default: break;
         }
@@ -424,7 +459,8 @@ std::string Checker::run() {
                 if ((u32(file_at(*l, rel) + 8 * uint64_t{i} + 4) & 0xff) != 8)
                     return "relocation " + std::to_string(i + 1) + " is counted as relative but is not";
         }
-    for (auto [at, size, what] : {std::tuple{rel, rel_size, "relocations"}, std::tuple{jmprel, jmprel_size, "PLT relocations"}})
+    for (auto [at, size, what] :
+         {std::tuple{rel, rel_size, "relocations"}, std::tuple{jmprel, jmprel_size, "PLT relocations"}})
         if (std::string why = relocations(at, size, what); !why.empty())
             return why;
     if (std::string why = initialisers(init_array, init_size, "initialisers"); !why.empty())

@@ -15,11 +15,28 @@ namespace bench {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kSpecials[] = {0.0,  -0.0,     1.0,      -1.0,     0.5,     -0.5,   kInf,   -kInf,
-                            std::numeric_limits<double>::quiet_NaN(),    std::numeric_limits<double>::max(),
-                            -std::numeric_limits<double>::max(),         std::numeric_limits<double>::denorm_min(),
-                            std::numeric_limits<double>::min(),          2147483648.0, -2147483649.0,
-                            4294967296.0, 1e300,    -1e300,   360.0,    -360.0,  65535.0, 1e-300};
+const double kSpecials[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            0.5,
+                            -0.5,
+                            kInf,
+                            -kInf,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::min(),
+                            2147483648.0,
+                            -2147483649.0,
+                            4294967296.0,
+                            1e300,
+                            -1e300,
+                            360.0,
+                            -360.0,
+                            65535.0,
+                            1e-300};
 constexpr int kMaxFindingsPerKind = 3;
 
 class Exerciser {
@@ -53,7 +70,8 @@ public:
             try {
                 host.run_ticks(1);
             } catch (const BenchError& e) {
-                return problem("exercise: update " + std::to_string(update_) + " (" + inputs_text() + "): " + e.what());
+                return problem("exercise: update " + std::to_string(update_) + " (" + inputs_text() +
+                               "): " + e.what());
             }
             compare_flags(*gauge, before);
             if (update_ % options_.click_every != 0)
@@ -69,7 +87,8 @@ public:
                     host.click(*gauge, x, y);
                 } catch (const BenchError& e) {
                     return problem("exercise: a click at (" + std::to_string(x) + ", " + std::to_string(y) +
-                                   ") after update " + std::to_string(update_) + " (" + inputs_text() + "): " + e.what());
+                                   ") after update " + std::to_string(update_) + " (" + inputs_text() +
+                                   "): " + e.what());
                 }
             }
         }
@@ -123,7 +142,8 @@ private:
             const uint32_t changed = (elements[i].view().draw_flags() ^ before[i]) & ~kHiddenBit;
             if (changed && count(flag_findings_)) {
                 char text[96];
-                std::snprintf(text, sizeof text, "exercise: element %d changed its draw flags from 0x%x to 0x%x",
+                std::snprintf(text, sizeof text,
+                              "exercise: element %d changed its draw flags from 0x%x to 0x%x",
                               elements[i].depth, before[i], elements[i].view().draw_flags());
                 problem(std::string(text) + " at update " + std::to_string(update_) + " (" + inputs_text() +
                         "): only the hidden bit is the module's to change");
@@ -137,8 +157,9 @@ private:
             return;
         char value[32];
         std::snprintf(value, sizeof value, "%g", found.value);
-        self->problem("exercise: element " + std::to_string(found.element) + ": its value callback returned " +
-                      value + " at update " + std::to_string(self->update_) + " (" + self->inputs_text() + ")");
+        self->problem("exercise: element " + std::to_string(found.element) +
+                      ": its value callback returned " + value + " at update " +
+                      std::to_string(self->update_) + " (" + self->inputs_text() + ")");
     }
 
     bool count(int& findings) { return ++findings <= kMaxFindingsPerKind; }

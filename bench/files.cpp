@@ -52,8 +52,8 @@ std::string OpenFile::open(const std::string& path, uint64_t max_bytes) {
         return "cannot open the file";
     if (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return "is a folder, not a file";
-    handle_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE)
         return "cannot open the file";
     if (GetFileType(handle_) != FILE_TYPE_DISK)
@@ -148,7 +148,10 @@ std::string printable(const std::string& text) {
             continue;
         }
         // A whole UTF-8 sequence of a character that is not a control character.
-        const size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        const size_t length = c >= 0xc2 && c <= 0xdf   ? 2
+                              : c >= 0xe0 && c <= 0xef ? 3
+                              : c >= 0xf0 && c <= 0xf4 ? 4
+                                                       : 0;
         bool whole = length > 0 && i + length <= text.size();
         uint32_t code_point = length == 2 ? c & 0x1f : length == 3 ? c & 0x0f : c & 0x07;
         for (size_t k = 1; whole && k < length; ++k) {
@@ -157,8 +160,8 @@ std::string printable(const std::string& text) {
             code_point = code_point << 6 | (next & 0x3f);
         }
         // Not C1 controls, surrogates, overlong forms, nor the marks that reorder a line.
-        const bool reorders = (code_point >= 0x202a && code_point <= 0x202e) ||
-                              (code_point >= 0x2066 && code_point <= 0x2069);
+        const bool reorders =
+            (code_point >= 0x202a && code_point <= 0x202e) || (code_point >= 0x2066 && code_point <= 0x2069);
         if (whole && code_point >= 0xa0 && !(code_point >= 0xd800 && code_point <= 0xdfff) &&
             code_point <= 0x10ffff && !reorders && !(length == 3 && code_point < 0x800) &&
             !(length == 4 && code_point < 0x10000)) {

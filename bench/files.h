@@ -7,9 +7,9 @@
 namespace bench {
 
 // Largest file of each sort the bench reads whole.
-constexpr uint64_t kMaxTextFileBytes = 16u << 20;    // a layout or flight
-constexpr uint64_t kMaxBitmapFileBytes = 64u << 20;  // a .bmp
-constexpr uint64_t kMaxModuleFileBytes = 64u << 20;  // a module, checked before it is loaded
+constexpr uint64_t kMaxTextFileBytes = 16u << 20;   // a layout or flight
+constexpr uint64_t kMaxBitmapFileBytes = 64u << 20; // a .bmp
+constexpr uint64_t kMaxModuleFileBytes = 64u << 20; // a module, checked before it is loaded
 
 // "" when `path` names a regular file of at most `max_bytes`, else what it is instead
 // ("is a folder", "is not a regular file", "is larger than ...", "cannot be opened").

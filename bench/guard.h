@@ -20,10 +20,10 @@ std::string contain_body(const char* activity, ContainedBody body, void* data);
 // undone, and whatever it allocated is abandoned. Returns "" when the body ran to its end, else
 // what stopped it, such as "memory fault reading 0x0 in code at Zarek_AOA.so+0x1a2c". Nested
 // calls run their body as it is: the outermost one catches. `activity` is for that message.
-template <typename F>
-std::string contain(const char* activity, F&& body) {
+template <typename F> std::string contain(const char* activity, F&& body) {
     return contain_body(
-        activity, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); }, const_cast<void*>(static_cast<const void*>(&body)));
+        activity, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
+        const_cast<void*>(static_cast<const void*>(&body)));
 }
 
 // Whether a contained body is running on this thread.

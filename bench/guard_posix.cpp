@@ -115,7 +115,8 @@ std::string code_text(uintptr_t ip) {
         const size_t slash = file.find_last_of('/');
         if (slash != std::string::npos)
             file = file.substr(slash + 1);
-        return (file.empty() ? "the bench" : file) + "+" + hex_text(ip - reinterpret_cast<uintptr_t>(info.dli_fbase));
+        return (file.empty() ? "the bench" : file) + "+" +
+               hex_text(ip - reinterpret_cast<uintptr_t>(info.dli_fbase));
     }
     return hex_text(ip);
 }
@@ -131,7 +132,8 @@ std::string fault_text(const Record& r) {
         const char* kind = r.signal == SIGBUS ? "bus error" : "memory fault";
         if ((r.error & kFetchBit) || r.address == r.ip)
             return std::string(kind) + " executing " + hex_text(r.address) + ", where there is no code";
-        return std::string(kind) + ((r.error & kWriteBit) ? " writing " : " reading ") + hex_text(r.address) + where;
+        return std::string(kind) + ((r.error & kWriteBit) ? " writing " : " reading ") + hex_text(r.address) +
+               where;
     }
     case SIGILL: return "illegal instruction" + where;
     case SIGTRAP: return "breakpoint instruction" + where;

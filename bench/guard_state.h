@@ -11,13 +11,13 @@ constexpr int kInHost = 0;
 constexpr int kInModule = 1;
 
 struct GuardState {
-    std::atomic<int> where{kInHost};    // whose code the contained thread runs
-    std::atomic<int> depth{0};          // contained bodies open on that thread
-    std::atomic<uint32_t> serial{0};    // counts the outermost bodies, for the watchdog
-    std::atomic<bool> runaway{false};   // the watchdog asks the running body to stop
+    std::atomic<int> where{kInHost};         // whose code the contained thread runs
+    std::atomic<int> depth{0};               // contained bodies open on that thread
+    std::atomic<uint32_t> serial{0};         // counts the outermost bodies, for the watchdog
+    std::atomic<bool> runaway{false};        // the watchdog asks the running body to stop
     std::atomic<uint32_t> runaway_serial{0}; // which body it asked
-    std::atomic<double> limit_s{0};     // the runaway limit
-    std::atomic<Address> stack_top{0};  // where the outermost body's frame lies
+    std::atomic<double> limit_s{0};          // the runaway limit
+    std::atomic<Address> stack_top{0};       // where the outermost body's frame lies
 };
 
 GuardState& guard_state();

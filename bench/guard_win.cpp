@@ -124,7 +124,8 @@ std::string hex_text(uintptr_t v) {
 std::string code_text(uintptr_t ip) {
     HMODULE module = nullptr;
     char path[MAX_PATH] = {};
-    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            reinterpret_cast<const char*>(ip), &module) &&
         GetModuleFileNameA(module, path, sizeof path)) {
         std::string file = path;
@@ -143,7 +144,8 @@ std::string fault_text(const Record& r) {
     case EXCEPTION_IN_PAGE_ERROR:
         if (r.access == 8 || r.address == r.ip)
             return "memory fault executing " + hex_text(r.address) + ", where there is no code";
-        return std::string("memory fault ") + (r.access == 1 ? "writing " : "reading ") + hex_text(r.address) + where;
+        return std::string("memory fault ") + (r.access == 1 ? "writing " : "reading ") +
+               hex_text(r.address) + where;
     case EXCEPTION_STACK_OVERFLOW: return "stack overflow (calls nested too deep)" + where;
     case EXCEPTION_ILLEGAL_INSTRUCTION:
     case EXCEPTION_PRIV_INSTRUCTION: return "illegal instruction" + where;

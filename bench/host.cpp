@@ -118,8 +118,9 @@ std::array<Address, kServiceSlots> make_services_table() {
 std::array<Address, kServiceSlots> g_services = make_services_table();
 
 const char* const kRoutineNames[] = {"query", "install", "initialize", "update", "generate", "draw", "kill"};
-const char* const kRoutineSites[] = {"query routine",    "install routine", "initialize routine", "update routine",
-                                     "generate routine", "draw routine",    "kill routine"};
+const char* const kRoutineSites[] = {"query routine",  "install routine",  "initialize routine",
+                                     "update routine", "generate routine", "draw routine",
+                                     "kill routine"};
 constexpr uint32_t kMaxSoundPath = 260;
 
 // A movement or turn that is not a number of pixels or degrees leaves the picture where it was,
@@ -225,21 +226,22 @@ std::string Host::site_text() const {
         text = "gauge \"" + site->gauge->info_.name + "\": ";
     if (site && site->element >= 0) {
         const ElementState* e = site->gauge ? site->gauge->element(site->element) : nullptr;
-        text += "element " + std::to_string(site->element) + (e ? std::string(" (") + kind_name(e->kind) + ")" : "") + ": ";
+        text += "element " + std::to_string(site->element) +
+                (e ? std::string(" (") + kind_name(e->kind) + ")" : "") + ": ";
     }
     if (site && site->area >= 0)
         text += "mouse area " + std::to_string(site->area) + ": ";
     if (site) {
         const Address base = site->gauge ? site->gauge->module_.file().range().begin : 0;
-        text += std::string("its ") + site->what + (base && site->routine >= base ? " (at +" + hex(site->routine - base) + ")" : "");
+        text += std::string("its ") + site->what +
+                (base && site->routine >= base ? " (at +" + hex(site->routine - base) + ")" : "");
     }
     if (site_count_ > 0 && sites_[site_count_ - 1].routine == 0)
         text += std::string(text.empty() ? "" : ", ") + "in the bench's " + sites_[site_count_ - 1].what;
     return text;
 }
 
-template <typename F>
-void Host::run_contained(const Module& module, const char* activity, F&& body) {
+template <typename F> void Host::run_contained(const Module& module, const char* activity, F&& body) {
     const int outer_sites = site_count_;
     const std::string stopped = contain(activity, body);
     if (stopped.empty())
@@ -275,7 +277,8 @@ void Host::close_module(Module& module) {
         return;
     module.opened_ = false;
     run_contained(module, "closing the module", [&] {
-        call({nullptr, "module_close routine", -1, -1, DescriptorView{module.linkage_}.module_close()}, nullptr, 0);
+        call({nullptr, "module_close routine", -1, -1, DescriptorView{module.linkage_}.module_close()},
+             nullptr, 0);
     });
 }
 
@@ -353,7 +356,8 @@ Module& Host::load(const std::string& path) {
         const std::string named = "gauge \"" + info.name + "\"";
         for (uint32_t r = 0; r < RoutineCount; ++r)
             if (std::string why = image.problem(header.routine(r), 1, Access::Execute); !why.empty())
-                reject(named + ": its " + kRoutineNames[r] + " routine at " + hex(header.routine(r)) + " " + why);
+                reject(named + ": its " + kRoutineNames[r] + " routine at " + hex(header.routine(r)) + " " +
+                       why);
         if (std::string why = image.problem(header.root_pointer(), 4); !why.empty())
             reject(named + ": its root pointer " + why);
         std::vector<ChainEntry> chain;
@@ -423,7 +427,8 @@ Gauge& Host::start(const Module& module, const std::string& gauge_name, const Ga
 
     run_contained(module, "starting the gauge", [&] {
         driving_ = &gauge;
-        gauge.query_result_ = call({&gauge, kRoutineSites[Query], -1, -1, info->header.routine(Query)}, nullptr, 0);
+        gauge.query_result_ =
+            call({&gauge, kRoutineSites[Query], -1, -1, info->header.routine(Query)}, nullptr, 0);
         driving_ = nullptr;
         throw_pending(gauge);
         call_routine(gauge, Install, options.install_parameter);
@@ -476,7 +481,8 @@ void Host::run_ticks(int ticks) {
 }
 
 void Host::deliver_service(Gauge& gauge, uint32_t service_id, uint32_t value) {
-    if (gauge.info_.version != kVersion2bc || !gauge.info_.header.callback() || !gauge.module_.failure_.empty())
+    if (gauge.info_.version != kVersion2bc || !gauge.info_.header.callback() ||
+        !gauge.module_.failure_.empty())
         return;
     run_contained(gauge.module_, "calling the gauge callback", [&] {
         Gauge* outer = driving_;
@@ -528,9 +534,9 @@ Gauge* Host::driving(const char* service) {
 
 // The element services act on a gauge's tree; a value callback that calls one while the host
 // walks that tree is refused, so that the walk never sees its tree change beneath it.
-#define ELEMENT_SERVICE(name)                                                                              \
-    const Site serving(*this, {driving_, name, -1, -1, 0});                                               \
-    if (in_callbacks_)                                                                                     \
+#define ELEMENT_SERVICE(name)                                                                                \
+    const Site serving(*this, {driving_, name, -1, -1, 0});                                                  \
+    if (in_callbacks_)                                                                                       \
     return fail(std::string("a value callback called ") + name + ", which serves only the gauge's routines")
 
 uint32_t Host::service_query(Address root) {
@@ -630,14 +636,15 @@ double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, const 
     // Version 0x2bc records carry their callbacks in element form, version 0x262 records in
     // variable form; the host calls only the form of the record's version.
     const bool element_form = gauge.info_.version == kVersion2bc;
-    const Address callback = element_form ? (axis.element_callback ? read_u32(element + axis.element_callback) : 0)
-                                          : read_u32(element + axis.variable_callback);
+    const Address callback = element_form
+                                 ? (axis.element_callback ? read_u32(element + axis.element_callback) : 0)
+                                 : read_u32(element + axis.variable_callback);
     if (!callback)
         return variable.value();
     // The pointer was checked with the records; a module may have changed it since.
     if (!gauge.module_.file().range().holds(callback, 1, Access::Execute)) {
-        fail("element " + std::to_string(state.depth) + ": its value callback now points at " + hex(callback) +
-             ", outside the module's code");
+        fail("element " + std::to_string(state.depth) + ": its value callback now points at " +
+             hex(callback) + ", outside the module's code");
         return variable.value();
     }
     const uint32_t argument = element_form ? element : variable.at;
@@ -757,7 +764,8 @@ void Host::service_prepare_mouse(Address areas, Address header, Address size) {
     // The size is the module's, the picture record's the host made for it, or on the stack.
     bool size_ok = gauge->module_.file().range().holds(size, 8) || on_contained_stack(size, 8);
     for (const auto& image : gauge->images_)
-        size_ok = size_ok || (size >= address_of(image.get()) && size + 8 <= address_of(image.get()) + sizeof *image);
+        size_ok = size_ok ||
+                  (size >= address_of(image.get()) && size + 8 <= address_of(image.get()) + sizeof *image);
     if (!size_ok)
         return fail("prepare_mouse_areas was given a size at " + hex(size) +
                     ", neither in the module nor in a picture record of the host's");
@@ -890,8 +898,9 @@ void Host::click(Gauge& gauge, int x_px, int y_px) {
             throw BenchError(gauge.module_.file().path() + ": stopped before: " + gauge.module_.failure_);
         const int area = static_cast<int>((hit.at - gauge.mouse_areas_) / kMouseAreaSize);
         if (!gauge.module_.file().range().holds(hit.function(), 1, Access::Execute))
-            throw BenchError(gauge.module_.file().path() + ": gauge \"" + gauge.info_.name + "\": mouse area " +
-                             std::to_string(area) + ": its mouse function at " + hex(hit.function()) + " " +
+            throw BenchError(gauge.module_.file().path() + ": gauge \"" + gauge.info_.name +
+                             "\": mouse area " + std::to_string(area) + ": its mouse function at " +
+                             hex(hit.function()) + " " +
                              gauge.module_.file().range().problem(hit.function(), 1, Access::Execute));
         run_contained(gauge.module_, "calling a mouse function", [&] {
             int32_t point[2] = {static_cast<int32_t>(std::lround(x_px - hit_x)),

@@ -21,8 +21,7 @@ struct ServiceCall {
 
 // The latest entries of a record kept for as long as the host runs, and the count of all: a
 // ring of fixed size, so that adding an entry never allocates.
-template <typename T>
-class RecentLog {
+template <typename T> class RecentLog {
 public:
     explicit RecentLog(size_t capacity) : items_(capacity) {}
 
@@ -261,15 +260,14 @@ private:
     // What the host is calling into a module, innermost last, for the message when it stops.
     struct CallSite {
         const Gauge* gauge;
-        const char* what;  // "update routine", "value callback", "mouse function", "update_elements" ...
-        int element;       // chain depth of the element, or -1
-        int area;          // index in the mouse-area list, or -1
-        Address routine;   // what is called, 0 for the bench's own services
+        const char* what; // "update routine", "value callback", "mouse function", "update_elements" ...
+        int element;      // chain depth of the element, or -1
+        int area;         // index in the mouse-area list, or -1
+        Address routine;  // what is called, 0 for the bench's own services
     };
     static constexpr int kMaxCallDepth = 16;
     class Site;
-    template <typename F>
-    void run_contained(const Module& module, const char* activity, F&& body);
+    template <typename F> void run_contained(const Module& module, const char* activity, F&& body);
     std::string site_text() const;
     uint32_t call(const CallSite& site, const uint32_t* args, uint32_t count);
     double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);

@@ -42,8 +42,9 @@ std::string picture_size_problem(int64_t width_px, int64_t height_px) {
     if (width_px > kMaxPanelSide_px || height_px > kMaxPanelSide_px)
         return "is larger than " + std::to_string(kMaxPanelSide_px) + " pixels a side";
     if (width_px * height_px > kMaxPanelPixels)
-        return "has " + std::to_string(width_px * height_px / 1000000) + " million pixels; the bench draws at most " +
-               std::to_string(kMaxPanelPixels / 1000000) + " million (8192x8192)";
+        return "has " + std::to_string(width_px * height_px / 1000000) +
+               " million pixels; the bench draws at most " + std::to_string(kMaxPanelPixels / 1000000) +
+               " million (8192x8192)";
     return "";
 }
 
@@ -65,7 +66,8 @@ Layout parse_layout(const std::string& text, const std::string& path) {
             if (line.words.size() != 3)
                 r.fail("expected: panel WIDTH HEIGHT");
             if (std::string why = picture_size_problem(layout.width_px, layout.height_px); !why.empty())
-                r.fail("the panel " + std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) + " " + why);
+                r.fail("the panel " + std::to_string(layout.width_px) + "x" +
+                       std::to_string(layout.height_px) + " " + why);
             sized = true;
         } else if (statement == "colour" || statement == "color") {
             const std::string hex = line.words.size() == 2 ? line.words[1] : "";

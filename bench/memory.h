@@ -83,7 +83,8 @@ struct ImageRange {
         if (size > s->end - at)
             return "runs past the end of its segment of the module";
         if (access == Access::Write && !s->writable)
-            return s->executable ? "lies in the module's code, which is read-only" : "lies in a read-only segment of the module";
+            return s->executable ? "lies in the module's code, which is read-only"
+                                 : "lies in a read-only segment of the module";
         if (access == Access::Execute && !s->executable)
             return "lies in the module's data, not its code";
         return "";

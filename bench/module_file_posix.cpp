@@ -46,7 +46,8 @@ int find_range(dl_phdr_info* info, size_t, void* data) {
             }
             if (s.begin < relro.begin)
                 split.push_back({s.begin, relro.begin, s.writable, s.executable});
-            split.push_back({std::max(s.begin, relro.begin), std::min(s.end, relro.end), false, s.executable});
+            split.push_back(
+                {std::max(s.begin, relro.begin), std::min(s.end, relro.end), false, s.executable});
             if (relro.end < s.end)
                 split.push_back({relro.end, s.end, s.writable, s.executable});
         }

@@ -1,11 +1,12 @@
-// Windows modules: DLLs mapped by the system loader, linked and started by the bench; bitmaps from their resources.
+// Windows modules: DLLs mapped by the system loader, linked and started by the bench; bitmaps from their
+// resources.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <array>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "bench/files.h"
@@ -32,12 +33,14 @@ std::string last_error_text() {
 
 // Routines that end the process: a module's calls of them are sent to the bench, which stops the
 // module instead. One stub a name, so that the message names it.
-constexpr std::array<const char*, 12> kEnding = {"ExitProcess", "TerminateProcess", "ExitThread", "FatalExit",
-                                                 "FatalAppExitA", "FatalAppExitW", "exit", "_exit", "_Exit",
-                                                 "abort", "_amsg_exit", "quick_exit"};
+constexpr std::array<const char*, 12> kEnding = {"ExitProcess",   "TerminateProcess",
+                                                 "ExitThread",    "FatalExit",
+                                                 "FatalAppExitA", "FatalAppExitW",
+                                                 "exit",          "_exit",
+                                                 "_Exit",         "abort",
+                                                 "_amsg_exit",    "quick_exit"};
 
-template <size_t Index>
-void WINAPI ending_stub() {
+template <size_t Index> void WINAPI ending_stub() {
     abandon(std::string("it called ") + kEnding[Index] + ", which would end the bench");
 }
 
@@ -45,11 +48,13 @@ template <size_t... Index>
 constexpr std::array<FARPROC, kEnding.size()> ending_stubs(std::index_sequence<Index...>) {
     return {reinterpret_cast<FARPROC>(&ending_stub<Index>)...};
 }
-const std::array<FARPROC, kEnding.size()> kEndingStubs = ending_stubs(std::make_index_sequence<kEnding.size()>{});
+const std::array<FARPROC, kEnding.size()> kEndingStubs =
+    ending_stubs(std::make_index_sequence<kEnding.size()>{});
 
 const IMAGE_NT_HEADERS32* nt_headers(HMODULE module) {
     const auto base = reinterpret_cast<const uint8_t*>(module);
-    return reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    return reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
 }
 
 // Fills the module's import address table as the system loader would, but with the routines that
@@ -59,7 +64,8 @@ std::string link_imports(HMODULE module, std::vector<HMODULE>& held) {
     const auto& dir = nt_headers(module)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (dir.VirtualAddress == 0)
         return "";
-    for (auto* desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); desc->Name; ++desc) {
+    for (auto* desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); desc->Name;
+         ++desc) {
         const char* library = reinterpret_cast<const char*>(base + desc->Name);
         HMODULE imported = LoadLibraryA(library);
         if (!imported)
@@ -102,7 +108,8 @@ std::string start_module(HMODULE module, DWORD reason) {
     const auto& tls = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS];
     if (tls.VirtualAddress) {
         const auto* directory = pointer_to<const IMAGE_TLS_DIRECTORY32>(base + tls.VirtualAddress);
-        for (auto* callback = pointer_to<const DWORD>(directory->AddressOfCallBacks); callback && *callback; ++callback)
+        for (auto* callback = pointer_to<const DWORD>(directory->AddressOfCallBacks); callback && *callback;
+             ++callback)
             routines.push_back(*callback);
     }
     if (nt->OptionalHeader.AddressOfEntryPoint)
@@ -162,7 +169,8 @@ public:
         range_.segments.push_back({start, start + aligned(nt->OptionalHeader.SizeOfHeaders), false, false});
         const auto* section = IMAGE_FIRST_SECTION(nt);
         for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
-            const uint32_t size = section->Misc.VirtualSize ? section->Misc.VirtualSize : section->SizeOfRawData;
+            const uint32_t size =
+                section->Misc.VirtualSize ? section->Misc.VirtualSize : section->SizeOfRawData;
             const Address at = start + section->VirtualAddress;
             const DWORD c = section->Characteristics;
             if (size)

@@ -96,8 +96,9 @@ std::string check_pe_image(const std::vector<uint8_t>& bytes) {
                        raw_at = r.u32(s + 20), characteristics = r.u32(s + 36);
         const std::string which = "section " + std::to_string(i + 1);
         if (raw_size && !in_file(raw_at, raw_size))
-            return "the file is cut short: " + which + " runs to byte " + std::to_string(uint64_t{raw_at} + raw_size) +
-                   " of a " + std::to_string(bytes.size()) + "-byte file";
+            return "the file is cut short: " + which + " runs to byte " +
+                   std::to_string(uint64_t{raw_at} + raw_size) + " of a " + std::to_string(bytes.size()) +
+                   "-byte file";
         const uint64_t size = align_up(virtual_size ? virtual_size : raw_size, section_align);
         if (rva % section_align || rva < next)
             return which + " overlaps or precedes the one before it";
@@ -119,9 +120,22 @@ std::string check_pe_image(const std::vector<uint8_t>& bytes) {
     const uint32_t entry = r.u32(opt + 16);
     if (entry && !code(entry))
         return "its entry point lies outside its code";
-    const char* const names[] = {"export", "import", "resource", "exception", "certificate", "relocation",
-                                 "debug", "architecture", "global pointer", "thread-local", "load configuration",
-                                 "bound import", "import address", "delayed import", "runtime", "reserved"};
+    const char* const names[] = {"export",
+                                 "import",
+                                 "resource",
+                                 "exception",
+                                 "certificate",
+                                 "relocation",
+                                 "debug",
+                                 "architecture",
+                                 "global pointer",
+                                 "thread-local",
+                                 "load configuration",
+                                 "bound import",
+                                 "import address",
+                                 "delayed import",
+                                 "runtime",
+                                 "reserved"};
     for (uint32_t d = 0; d < directory_count; ++d) {
         const uint32_t rva = r.u32(opt + 96 + 8 * d), size = r.u32(opt + 100 + 8 * d);
         // The certificate directory gives a file offset; bound imports lie in the headers.

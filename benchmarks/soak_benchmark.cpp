@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         bench::FlightPlayer player(flight, host);
         const auto start = std::chrono::steady_clock::now();
         long first_hour_kb = 0, most_kb = 0;
-        std::printf("soak: %s, %zu gauges, the demo flight then its last state held\n", argv[1], panel.gauges.size());
+        std::printf("soak: %s, %zu gauges, the demo flight then its last state held\n", argv[1],
+                    panel.gauges.size());
         std::printf("%6s %12s %12s %14s\n", "hour", "resident KB", "seconds", "calls recorded");
         for (int hour = 1; hour <= hours; ++hour) {
             player.play_to(hour * kTicksPerHour);
@@ -46,11 +47,13 @@ int main(int argc, char** argv) {
                 first_hour_kb = kb;
             most_kb = std::max(most_kb, kb);
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::printf("%6d %12ld %12.1f %14llu\n", hour, kb, s, static_cast<unsigned long long>(host.calls().total()));
+            std::printf("%6d %12ld %12.1f %14llu\n", hour, kb, s,
+                        static_cast<unsigned long long>(host.calls().total()));
             std::fflush(stdout);
         }
         const long growth_kb = most_kb - first_hour_kb;
-        std::printf("soak: %d simulated hours; resident memory after the first hour grew by %ld KB (at most %ld KB)\n",
+        std::printf("soak: %d simulated hours; resident memory after the first hour grew by %ld KB (at most "
+                    "%ld KB)\n",
                     hours, growth_kb, most_kb);
         return growth_kb <= kFlatLimit_kb ? 0 : 1;
     } catch (const bench::BenchError& e) {

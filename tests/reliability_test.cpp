@@ -141,11 +141,14 @@ TEST(Files, MessagesShowInputAsPrintableText) {
     } cases[] = {
         {"plain text", "plain text"},
         {"a\rb\nc\td", "a\\x0db\\x0ac\\x09d"},
-        {"H\xc3\xb6he 3\xc2\xb0", "H\xc3\xb6he 3\xc2\xb0"},    // UTF-8 letters stay
-        {"\x1b[2Jcleared", "\\x1b[2Jcleared"},                  // a terminal escape does not
-        {"\xc2\x85next", "\\xc2\\x85next"},                      // nor a C1 control
-        {"\xe2\x80\xae" "evil", "\\xe2\\x80\\xae" "evil"},       // nor a mark that reverses the line
-        {"\xff\xc3", "\\xff\\xc3"},                              // nor bytes that are not UTF-8
+        {"H\xc3\xb6he 3\xc2\xb0", "H\xc3\xb6he 3\xc2\xb0"}, // UTF-8 letters stay
+        {"\x1b[2Jcleared", "\\x1b[2Jcleared"},              // a terminal escape does not
+        {"\xc2\x85next", "\\xc2\\x85next"},                 // nor a C1 control
+        {"\xe2\x80\xae"
+         "evil",
+         "\\xe2\\x80\\xae"
+         "evil"},                   // nor a mark that reverses the line
+        {"\xff\xc3", "\\xff\\xc3"}, // nor bytes that are not UTF-8
     };
     for (const auto& c : cases)
         EXPECT_EQ(bench::printable(c.in), c.out);
@@ -171,16 +174,21 @@ TEST(Exercise, ReportsTheFaultWithTheInputsOrThatTheGaugeCameThrough) {
     bench::exercise_module(test::module_path("Zarek_AOA"), options, sound);
     ASSERT_EQ(sound.findings.size(), 1u);
     EXPECT_EQ(sound.findings[0].level, bench::Level::Ok);
-    EXPECT_NE(sound.findings[0].text.find("exercise: 200 updates with 1 variable(s) set at random"), std::string::npos)
+    EXPECT_NE(sound.findings[0].text.find("exercise: 200 updates with 1 variable(s) set at random"),
+              std::string::npos)
         << sound.findings[0].text;
 
     bench::CheckReport broken{"", {}};
     bench::exercise_module(corpus_path("Zarek_AOA_callback_faults"), options, broken);
     ASSERT_EQ(broken.problems(), 1);
-    EXPECT_NE(broken.findings[0].text.find("exercise: starting it: "), std::string::npos) << broken.findings[0].text;
+    EXPECT_NE(broken.findings[0].text.find("exercise: starting it: "), std::string::npos)
+        << broken.findings[0].text;
 
     std::ostringstream out, err;
-    EXPECT_EQ(bench::run_cli({"check", "--exercise", "--updates", "50", corpus_path("Zarek_AOA_callback_faults")}, out, err), 1);
+    EXPECT_EQ(
+        bench::run_cli({"check", "--exercise", "--updates", "50", corpus_path("Zarek_AOA_callback_faults")},
+                       out, err),
+        1);
     EXPECT_NE(out.str().find("memory fault reading 0x0"), std::string::npos) << out.str();
 }
 

@@ -1,5 +1,5 @@
-// Fuzzes every value callback of every built module, and every gauge's updates, with random and special inputs.
-// usage: value_fuzz MODULE_DIR [INPUTS_PER_CALLBACK] [UPDATES_PER_GAUGE]
+// Fuzzes every value callback of every built module, and every gauge's updates, with random and special
+// inputs. usage: value_fuzz MODULE_DIR [INPUTS_PER_CALLBACK] [UPDATES_PER_GAUGE]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,15 +19,24 @@ namespace {
 using namespace bench;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kSpecials[] = {0.0, -0.0, kInf, -kInf, std::numeric_limits<double>::quiet_NaN(),
-                            std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                            std::numeric_limits<double>::denorm_min(), 2147483648.0, -2147483649.0, 1e300, -1e300};
+const double kSpecials[] = {0.0,
+                            -0.0,
+                            kInf,
+                            -kInf,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min(),
+                            2147483648.0,
+                            -2147483649.0,
+                            1e300,
+                            -1e300};
 
 struct Axis {
     Address callback;
-    Address argument;   // the element (element form) or its variable record (variable form)
-    Address variable;   // the variable record the host fills
-    bool bounded;       // a needle, strip or icon: its result is a number for any input
+    Address argument; // the element (element form) or its variable record (variable form)
+    Address variable; // the variable record the host fills
+    bool bounded;     // a needle, strip or icon: its result is a number for any input
 };
 
 class Fuzzer {
@@ -72,8 +81,9 @@ std::vector<Axis> axes(const Gauge& gauge, const ElementState& e) {
     std::vector<Axis> found;
     for (const AxisLayout& layout : layouts) {
         const Address variable = at + layout.variable;
-        const Address callback = element_form ? (layout.element_callback ? read_u32(at + layout.element_callback) : 0)
-                                              : read_u32(at + layout.variable_callback);
+        const Address callback = element_form
+                                     ? (layout.element_callback ? read_u32(at + layout.element_callback) : 0)
+                                     : read_u32(at + layout.variable_callback);
         if (callback)
             found.push_back({callback, element_form ? at : variable, variable, bounded});
     }
@@ -106,7 +116,8 @@ int main(int argc, char** argv) {
             const std::vector<uint32_t> tokens = host.tokens_read();
             auto shake = [&](bool finite_only) {
                 for (uint32_t token : tokens)
-                    host.set(token, token == Host::kTickToken ? std::floor(fuzz.input(true)) : fuzz.input(finite_only));
+                    host.set(token, token == Host::kTickToken ? std::floor(fuzz.input(true))
+                                                              : fuzz.input(finite_only));
                 host.update(gauge);
             };
             // Updates with finite values everywhere, the tick counter jumping back and forth among
@@ -136,9 +147,10 @@ int main(int argc, char** argv) {
                             const bool bad = !std::isfinite(r) && (std::isfinite(v) || axis.bounded);
                             if (bad && reported++ < 3) {
                                 ++failures;
-                                std::printf("%s: \"%s\": element %d: callback +0x%x returned %.17g for %.17g\n",
-                                            path.c_str(), info.name.c_str(), e.depth,
-                                            axis.callback - module.file().range().begin, r, v);
+                                std::printf(
+                                    "%s: \"%s\": element %d: callback +0x%x returned %.17g for %.17g\n",
+                                    path.c_str(), info.name.c_str(), e.depth,
+                                    axis.callback - module.file().range().begin, r, v);
                             }
                         }
                     });
@@ -152,7 +164,7 @@ int main(int argc, char** argv) {
             host.kill(gauge);
         }
     }
-    std::printf("value_fuzz: %d callbacks, %ld inputs each, %ld updates per gauge: %d failure(s)\n", callbacks,
-                inputs, updates, failures);
+    std::printf("value_fuzz: %d callbacks, %ld inputs each, %ld updates per gauge: %d failure(s)\n",
+                callbacks, inputs, updates, failures);
     return failures == 0 ? 0 : 1;
 }
