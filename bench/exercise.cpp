@@ -37,6 +37,7 @@ const double kSpecials[] = {0.0,
                             -360.0,
                             65535.0,
                             1e-300};
+
 constexpr int kMaxFindingsPerKind = 3;
 
 class Exerciser {
@@ -62,7 +63,7 @@ public:
             inputs_.clear();
             for (uint32_t token : tokens)
                 if (token != Host::kTickToken) {
-                    const double v = input();
+                    const double v = random_.next();
                     host.set(token, v);
                     inputs_.push_back({token, v});
                 }
@@ -79,9 +80,8 @@ public:
             for (const MouseBox& box : mouse_boxes(*gauge)) {
                 if (box.kind != AreaChild || box.w <= 0 || box.h <= 0)
                     continue;
-                std::uniform_real_distribution<double> across(0, 1);
-                const int x = static_cast<int>(box.x + box.w * (clicks % 2 ? across(random_) : 0.5));
-                const int y = static_cast<int>(box.y + box.h * (clicks % 2 ? across(random_) : 0.5));
+                const int x = static_cast<int>(box.x + box.w * (clicks % 2 ? random_.fraction() : 0.5));
+                const int y = static_cast<int>(box.y + box.h * (clicks % 2 ? random_.fraction() : 0.5));
                 ++clicks;
                 try {
                     host.click(*gauge, x, y);
@@ -102,23 +102,6 @@ public:
     }
 
 private:
-    double input() {
-        std::uniform_int_distribution<int> pick(0, 9);
-        const int how = pick(random_);
-        if (how < 3) {
-            std::uniform_int_distribution<size_t> special(0, std::size(kSpecials) - 1);
-            return kSpecials[special(random_)];
-        }
-        if (how < 7)
-            return std::uniform_real_distribution<double>(-1000, 1000)(random_);
-        if (how < 9)
-            return std::uniform_real_distribution<double>(-1e7, 1e7)(random_);
-        const uint64_t bits = (uint64_t{random_()} << 32) | random_();
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-
     std::string inputs_text() const {
         std::string text = "tick " + std::to_string(update_ + 1);
         for (const auto& [token, v] : inputs_) {
@@ -172,7 +155,7 @@ private:
     std::string path_;
     ExerciseOptions options_;
     CheckReport& report_;
-    std::mt19937 random_;
+    InputSource random_;
     std::string name_;
     int update_ = 0;
     int found_ = 0;
@@ -182,6 +165,28 @@ private:
 };
 
 } // namespace
+
+double InputSource::next(bool finite_only, int special_in_10) {
+    const int how = std::uniform_int_distribution<int>(0, 9)(random_);
+    if (how < special_in_10) {
+        for (;;) {
+            const double v = kSpecials[std::uniform_int_distribution<size_t>(0, std::size(kSpecials) - 1)(random_)];
+            if (!finite_only || std::isfinite(v))
+                return v;
+        }
+    }
+    if (how < 6)
+        return std::uniform_real_distribution<double>(-1000, 1000)(random_);
+    if (how < 9)
+        return std::uniform_real_distribution<double>(-1e9, 1e9)(random_);
+    for (;;) {
+        const uint64_t bits = (uint64_t{random_()} << 32) | random_();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!finite_only || std::isfinite(v))
+            return v;
+    }
+}
 
 void exercise_module(const std::string& path, const ExerciseOptions& options, CheckReport& report) {
     std::vector<std::string> names;

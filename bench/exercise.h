@@ -1,11 +1,26 @@
 // The author's stress check of a module: every gauge driven with random and special values and clicked.
 #pragma once
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "bench/check_module.h"
 
 namespace bench {
+
+// Values for a gauge's variables: special ones (zeros, infinities, NaN, the extremes, the edges of
+// 32-bit integers) now and then, else random ones of every size, up to any bit pattern.
+class InputSource {
+public:
+    explicit InputSource(uint32_t seed) : random_(seed) {}
+    // A value; with `finite_only` never an infinity or NaN. `special_in_10` of ten are special.
+    double next(bool finite_only = false, int special_in_10 = 3);
+    // A number from 0 to 1.
+    double fraction() { return std::uniform_real_distribution<double>(0, 1)(random_); }
+
+private:
+    std::mt19937 random_;
+};
 
 struct ExerciseOptions {
     int updates = 1000;   // per gauge

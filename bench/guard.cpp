@@ -42,6 +42,51 @@ void stop_runaway() {
     abandon(runaway_text());
 }
 
+void reset_guard() {
+    GuardState& state = guard_state();
+    state.depth.store(0);
+    state.where.store(kInHost);
+    state.runaway.store(false);
+}
+
+void run_guarded(void (*body)(void*), void* data) {
+    GuardState& state = guard_state();
+    state.runaway.store(false);
+    state.where.store(kInHost);
+    state.serial.fetch_add(1);
+    state.depth.store(1);
+    try {
+        body(data);
+    } catch (...) {
+        reset_guard();
+        throw;
+    }
+    reset_guard();
+}
+
+std::string stop_text(Stop stop, const char* activity, const std::string& detail, const std::string& code) {
+    switch (stop) {
+    case Stop::Fault:
+    case Stop::Abandoned: return detail;
+    case Stop::Runaway: return runaway_text() + " (running code at " + code + ")";
+    case Stop::None: break;
+    }
+    return std::string(activity) + " stopped";
+}
+
+std::string address_text(uintptr_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(address));
+    return text;
+}
+
+bool on_contained_stack(Address at, uint32_t size) {
+    volatile char here = 0;
+    const Address low = address_of(&here);
+    const Address top = guard_state().stack_top.load();
+    return contained() && at >= low && at < top && size <= top - at;
+}
+
 void start_watchdog(void (*interrupt)()) {
     static std::once_flag started;
     std::call_once(started, [interrupt] {

@@ -22,8 +22,6 @@ constexpr size_t kAltStackBytes = 64 * 1024;
 constexpr uint32_t kWriteBit = 0x2, kFetchBit = 0x10; // of the page-fault error code
 constexpr uintptr_t kStackReach = 64 * 1024;
 
-enum class Stop { None, Fault, Runaway, Abandoned };
-
 struct Record {
     Stop stop = Stop::None;
     int signal = 0, code = 0;
@@ -101,11 +99,6 @@ void install_once() {
     }
 }
 
-std::string hex_text(uintptr_t v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(v));
-    return text;
-}
 
 // "Zarek_AOA.so+0x1a2c": the code's file and offset, or its address where no file holds it.
 std::string code_text(uintptr_t ip) {
@@ -116,9 +109,9 @@ std::string code_text(uintptr_t ip) {
         if (slash != std::string::npos)
             file = file.substr(slash + 1);
         return (file.empty() ? "the bench" : file) + "+" +
-               hex_text(ip - reinterpret_cast<uintptr_t>(info.dli_fbase));
+               address_text(ip - reinterpret_cast<uintptr_t>(info.dli_fbase));
     }
-    return hex_text(ip);
+    return address_text(ip);
 }
 
 std::string fault_text(const Record& r) {
@@ -131,8 +124,8 @@ std::string fault_text(const Record& r) {
             return "stack overflow (calls nested too deep)" + where;
         const char* kind = r.signal == SIGBUS ? "bus error" : "memory fault";
         if ((r.error & kFetchBit) || r.address == r.ip)
-            return std::string(kind) + " executing " + hex_text(r.address) + ", where there is no code";
-        return std::string(kind) + ((r.error & kWriteBit) ? " writing " : " reading ") + hex_text(r.address) +
+            return std::string(kind) + " executing " + address_text(r.address) + ", where there is no code";
+        return std::string(kind) + ((r.error & kWriteBit) ? " writing " : " reading ") + address_text(r.address) +
                where;
     }
     case SIGILL: return "illegal instruction" + where;
@@ -146,28 +139,10 @@ std::string fault_text(const Record& r) {
     }
 }
 
-void reset() {
-    GuardState& state = guard_state();
-    state.depth.store(0);
-    state.where.store(kInHost);
-    state.runaway.store(false);
-}
-
-void run(ContainedBody body, void* data) {
-    try {
-        body(data);
-    } catch (...) {
-        reset();
-        throw;
-    }
-    reset();
-}
-
 } // namespace
 
 std::string contain_body(const char* activity, ContainedBody body, void* data) {
-    GuardState& state = guard_state();
-    if (state.depth.load() > 0) {
+    if (guard_state().depth.load() > 0) {
         body(data);
         return "";
     }
@@ -177,7 +152,7 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
     g_abandoned.clear();
     asm volatile("fnstcw %0" : "=m"(g_fpu_control));
     asm volatile("stmxcsr %0" : "=m"(g_sse_control));
-    state.stack_top.store(address_of(__builtin_frame_address(0)));
+    guard_state().stack_top.store(address_of(__builtin_frame_address(0)));
     if (sigsetjmp(g_landing, 0) != 0) {
         // Back from a signal handler or an abandon: the signal may still be blocked.
         sigset_t signals;
@@ -187,20 +162,11 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
         sigaddset(&signals, kRunawaySignal);
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
         asm volatile("fnclex\n\temms\n\tfldcw %0\n\tldmxcsr %1" : : "m"(g_fpu_control), "m"(g_sse_control));
-        reset();
-        switch (g_record.stop) {
-        case Stop::Fault: return fault_text(g_record);
-        case Stop::Runaway: return runaway_text() + " (running code at " + code_text(g_record.ip) + ")";
-        case Stop::Abandoned: return g_abandoned;
-        case Stop::None: break;
-        }
-        return std::string(activity) + " stopped";
+        reset_guard();
+        return stop_text(g_record.stop, activity, g_record.stop == Stop::Fault ? fault_text(g_record) : g_abandoned,
+                         code_text(g_record.ip));
     }
-    state.runaway.store(false);
-    state.where.store(kInHost);
-    state.serial.fetch_add(1);
-    state.depth.store(1);
-    run(body, data);
+    run_guarded(body, data);
     return "";
 }
 
@@ -214,11 +180,5 @@ void abandon(const std::string& why) {
     siglongjmp(g_landing, 1);
 }
 
-bool on_contained_stack(Address at, uint32_t size) {
-    volatile char here = 0;
-    const Address low = address_of(&here);
-    const Address top = guard_state().stack_top.load();
-    return contained() && at >= low && at < top && size <= top - at;
-}
 
 } // namespace bench

@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "bench/memory.h"
 
@@ -36,6 +37,16 @@ inline void check_runaway() {
     if (guard_state().runaway.load(std::memory_order_relaxed))
         stop_runaway();
 }
+
+// How a contained body ended, when it did not run to its end.
+enum class Stop { None, Fault, Runaway, Abandoned };
+
+// For the platform parts: opens the outermost body and runs it, closing it however it ends;
+// closes it after a stop; the text for a stop (`detail` the fault's or the abandon's text).
+void run_guarded(void (*body)(void*), void* data);
+void reset_guard();
+std::string stop_text(Stop stop, const char* activity, const std::string& detail, const std::string& code);
+std::string address_text(uintptr_t address);
 
 // Platform parts, shared text: the watchdog's loop and the messages for what stopped a body.
 // Starts, once, a thread that watches the outermost bodies and calls `interrupt` (on its own

@@ -15,8 +15,6 @@ namespace {
 
 constexpr uintptr_t kStackMargin = 1024;
 
-enum class Stop { None, Fault, Runaway, Abandoned };
-
 struct Record {
     Stop stop = Stop::None;
     DWORD code = 0;
@@ -114,11 +112,6 @@ void install_once() {
     }
 }
 
-std::string hex_text(uintptr_t v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(v));
-    return text;
-}
 
 // "Zarek_AOA.dll+0x1a2c": the code's file and offset, or its address where no module holds it.
 std::string code_text(uintptr_t ip) {
@@ -132,9 +125,9 @@ std::string code_text(uintptr_t ip) {
         const size_t slash = file.find_last_of("/\\");
         if (slash != std::string::npos)
             file = file.substr(slash + 1);
-        return file + "+" + hex_text(ip - reinterpret_cast<uintptr_t>(module));
+        return file + "+" + address_text(ip - reinterpret_cast<uintptr_t>(module));
     }
-    return hex_text(ip);
+    return address_text(ip);
 }
 
 std::string fault_text(const Record& r) {
@@ -143,9 +136,9 @@ std::string fault_text(const Record& r) {
     case EXCEPTION_ACCESS_VIOLATION:
     case EXCEPTION_IN_PAGE_ERROR:
         if (r.access == 8 || r.address == r.ip)
-            return "memory fault executing " + hex_text(r.address) + ", where there is no code";
+            return "memory fault executing " + address_text(r.address) + ", where there is no code";
         return std::string("memory fault ") + (r.access == 1 ? "writing " : "reading ") +
-               hex_text(r.address) + where;
+               address_text(r.address) + where;
     case EXCEPTION_STACK_OVERFLOW: return "stack overflow (calls nested too deep)" + where;
     case EXCEPTION_ILLEGAL_INSTRUCTION:
     case EXCEPTION_PRIV_INSTRUCTION: return "illegal instruction" + where;
@@ -160,30 +153,12 @@ std::string fault_text(const Record& r) {
     return text + where;
 }
 
-void reset() {
-    GuardState& state = guard_state();
-    state.depth.store(0);
-    state.where.store(kInHost);
-    state.runaway.store(false);
-}
-
-void run(ContainedBody body, void* data) {
-    try {
-        body(data);
-    } catch (...) {
-        reset();
-        throw;
-    }
-    reset();
-}
-
 bool ours() { return guard_state().depth.load() > 0 && GetCurrentThreadId() == g_owner_id; }
 
 } // namespace
 
 std::string contain_body(const char* activity, ContainedBody body, void* data) {
-    GuardState& state = guard_state();
-    if (state.depth.load() > 0) {
+    if (guard_state().depth.load() > 0) {
         body(data);
         return "";
     }
@@ -194,27 +169,18 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
     asm volatile("stmxcsr %0" : "=m"(g_sse_control));
     asm volatile("movl %%fs:0, %0" : "=r"(g_exception_list));
     const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    state.stack_top.store(static_cast<Address>(frame));
+    guard_state().stack_top.store(static_cast<Address>(frame));
     // The landing runs on the stack below this frame, where the abandoned calls were.
     g_landing_sp = (frame - kStackMargin) & ~uintptr_t{15};
     if (__builtin_setjmp(g_landing) != 0) {
         asm volatile("fnclex\n\temms\n\tfldcw %0\n\tldmxcsr %1" : : "m"(g_fpu_control), "m"(g_sse_control));
-        reset();
+        reset_guard();
         if (g_record.code == EXCEPTION_STACK_OVERFLOW)
             _resetstkoflw();
-        switch (g_record.stop) {
-        case Stop::Fault: return fault_text(g_record);
-        case Stop::Runaway: return runaway_text() + " (running code at " + code_text(g_record.ip) + ")";
-        case Stop::Abandoned: return g_abandoned;
-        case Stop::None: break;
-        }
-        return std::string(activity) + " stopped";
+        return stop_text(g_record.stop, activity, g_record.stop == Stop::Fault ? fault_text(g_record) : g_abandoned,
+                         code_text(g_record.ip));
     }
-    state.runaway.store(false);
-    state.where.store(kInHost);
-    state.serial.fetch_add(1);
-    state.depth.store(1);
-    run(body, data);
+    run_guarded(body, data);
     return "";
 }
 
@@ -228,11 +194,5 @@ void abandon(const std::string& why) {
     land();
 }
 
-bool on_contained_stack(Address at, uint32_t size) {
-    volatile char here = 0;
-    const Address low = address_of(&here);
-    const Address top = guard_state().stack_top.load();
-    return contained() && at >= low && at < top && size <= top - at;
-}
 
 } // namespace bench

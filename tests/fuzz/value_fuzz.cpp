@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/exercise.h"
 #include "bench/guard.h"
 #include "bench/host.h"
 #include "bench/layout.h"
@@ -18,49 +19,11 @@ namespace {
 
 using namespace bench;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-const double kSpecials[] = {0.0,
-                            -0.0,
-                            kInf,
-                            -kInf,
-                            std::numeric_limits<double>::quiet_NaN(),
-                            std::numeric_limits<double>::max(),
-                            -std::numeric_limits<double>::max(),
-                            std::numeric_limits<double>::denorm_min(),
-                            2147483648.0,
-                            -2147483649.0,
-                            1e300,
-                            -1e300};
-
 struct Axis {
     Address callback;
     Address argument; // the element (element form) or its variable record (variable form)
     Address variable; // the variable record the host fills
     bool bounded;     // a needle, strip or icon: its result is a number for any input
-};
-
-class Fuzzer {
-public:
-    explicit Fuzzer(uint32_t seed) : random_(seed) {}
-
-    double input(bool finite_only) {
-        const int how = std::uniform_int_distribution<int>(0, 9)(random_);
-        if (how == 0 && !finite_only)
-            return kSpecials[std::uniform_int_distribution<size_t>(0, std::size(kSpecials) - 1)(random_)];
-        if (how < 5)
-            return std::uniform_real_distribution<double>(-1000, 1000)(random_);
-        if (how < 8)
-            return std::uniform_real_distribution<double>(-1e9, 1e9)(random_);
-        for (;;) {
-            const uint64_t bits = (uint64_t{random_()} << 32) | random_();
-            double v;
-            std::memcpy(&v, &bits, sizeof v);
-            if (!finite_only || std::isfinite(v))
-                return v;
-        }
-    }
-
-    std::mt19937 random_;
 };
 
 // The callbacks of an element. Those of needles, strips and icons pick a place on a scale, so they
@@ -106,7 +69,7 @@ int main(int argc, char** argv) {
             paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
     int failures = 0, callbacks = 0;
-    Fuzzer fuzz(14);
+    InputSource fuzz(14);
     for (const std::string& path : paths) {
         Host host;
         const Module& module = host.load(path);
@@ -116,8 +79,8 @@ int main(int argc, char** argv) {
             const std::vector<uint32_t> tokens = host.tokens_read();
             auto shake = [&](bool finite_only) {
                 for (uint32_t token : tokens)
-                    host.set(token, token == Host::kTickToken ? std::floor(fuzz.input(true))
-                                                              : fuzz.input(finite_only));
+                    host.set(token, token == Host::kTickToken ? std::floor(fuzz.next(true))
+                                                              : fuzz.next(finite_only));
                 host.update(gauge);
             };
             // Updates with finite values everywhere, the tick counter jumping back and forth among
@@ -139,7 +102,7 @@ int main(int argc, char** argv) {
                         for (long i = 0; i < inputs; ++i) {
                             if (i % kStateEvery == 0)
                                 shake(false);
-                            const double v = fuzz.input(false);
+                            const double v = fuzz.next(false, 1);
                             const HostVariableView variable{axis.variable};
                             variable.set_value(v);
                             host.set(variable.token(), v);
