@@ -71,6 +71,10 @@ const char* const kUsage = R"(usage: bench COMMAND ...
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
 
+A module whose own code faults, or runs for more than 3 s in one call (BENCH_RUNAWAY_LIMIT in
+the environment sets other seconds, for runs under a slow tool), is stopped and named with the
+gauge and the element or routine it was running.
+
   --help
       This text.
 

@@ -1,6 +1,7 @@
 // The part of module-code containment both platforms share: its state, the watchdog, the texts.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -20,9 +21,18 @@ void set_runaway_limit(double seconds) { guard_state().limit_s.store(seconds); }
 
 namespace {
 
+// The limit set, else BENCH_RUNAWAY_LIMIT from the environment (for slow runs under an
+// instrumenting tool), else the default.
 double runaway_limit_s() {
     const double limit = guard_state().limit_s.load();
-    return limit > 0 ? limit : kRunawayLimit_s;
+    if (limit > 0)
+        return limit;
+    static const double from_environment = [] {
+        const char* text = std::getenv("BENCH_RUNAWAY_LIMIT");
+        const double seconds = text ? std::strtod(text, nullptr) : 0;
+        return seconds > 0 ? seconds : kRunawayLimit_s;
+    }();
+    return from_environment;
 }
 
 } // namespace
