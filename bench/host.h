@@ -221,7 +221,7 @@ public:
 
     // Variable records the modules have bound or refreshed: the tokens the gauges read.
     std::vector<uint32_t> tokens_read() const;
-    // Calls a gauge's value callbacks have returned something other than a finite number for.
+    // A value callback's result that is not a finite number, and whose callback gave it.
     struct NonFinite {
         const Gauge* gauge;
         int element;

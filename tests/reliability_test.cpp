@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "bench/cli.h"
@@ -11,6 +12,7 @@
 #include "bench/guard.h"
 #include "bench/pe_file.h"
 #include "bench/picture.h"
+#include "bench/render.h"
 #include "support.h"
 
 #if !defined(_WIN32)
@@ -66,6 +68,65 @@ TEST(Containment, AFaultStopsItsModuleAndTheHostGoesOn) {
         EXPECT_EQ(steady.element(1)->value[0], 12000);
     }
     bench::set_runaway_limit(0);
+}
+
+// Where the byte at `rva` (from the module's start) lies in its file: by program headers or sections.
+size_t file_offset(const std::vector<uint8_t>& bytes, uint32_t rva) {
+    auto u32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24); };
+    auto u16 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8); };
+    if (bytes[0] == 0x7f) {
+        for (uint32_t i = 0; i < u16(44); ++i) {
+            const size_t h = u32(28) + 32 * i;
+            if (u32(h) == 1 && rva >= u32(h + 8) && rva < u32(h + 8) + u32(h + 16))
+                return u32(h + 4) + rva - u32(h + 8);
+        }
+        return 0;
+    }
+    const size_t nt = u32(0x3c), table = nt + 24 + u16(nt + 20);
+    for (uint32_t i = 0; i < u16(nt + 6); ++i) {
+        const size_t s = table + 40 * i;
+        if (rva >= u32(s + 12) && rva < u32(s + 12) + u32(s + 16))
+            return u32(s + 20) + rva - u32(s + 12);
+    }
+    return 0;
+}
+
+TEST(Containment, AFaultingMouseFunctionIsNamedWithItsArea) {
+    std::string copy = testing::TempDir() + "mouse_faults" + GAUGE_MODULE_SUFFIX;
+    uint32_t function_rva = 0;
+    {
+        bench::Host host;
+        const bench::Module& module = host.load(test::fixture_path("fixture_good"));
+        bench::Gauge& gauge = host.start(module, module.gauges()[0].name);
+        for (bench::MouseAreaView area{gauge.mouse_areas()}; area.kind() != bench::AreaEnd; area = area.next())
+            if (area.function())
+                function_rva = area.function() - module.file().range().begin;
+    }
+    ASSERT_NE(function_rva, 0u);
+    std::vector<uint8_t> bytes = bench::read_regular_file(test::fixture_path("fixture_good"), bench::kMaxModuleFileBytes);
+    const size_t at = file_offset(bytes, function_rva);
+    ASSERT_NE(at, 0u);
+    const uint8_t read_null[] = {0x8b, 0x05, 0, 0, 0, 0};
+    std::copy(std::begin(read_null), std::end(read_null), bytes.begin() + static_cast<long>(at));
+    {
+        std::ofstream out(copy, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+#if !defined(_WIN32)
+    std::filesystem::remove_all(testing::TempDir() + "mouse_faults");
+    std::filesystem::copy(std::string(GAUGE_FIXTURE_DIR) + "/fixture_good", testing::TempDir() + "mouse_faults");
+#endif
+    bench::Host host;
+    const bench::Module& module = host.load(copy);
+    bench::Gauge& gauge = host.start(module, module.gauges()[0].name);
+    std::string stopped;
+    for (const bench::MouseBox& box : bench::mouse_boxes(gauge))
+        if (box.function && stopped.empty())
+            stopped = error_of([&] { host.click(gauge, int(box.x + box.w / 2), int(box.y + box.h / 2)); });
+    EXPECT_NE(stopped.find(": mouse area "), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find(": its mouse function (at +0x"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find(": memory fault reading 0x0 in code at mouse_faults"), std::string::npos) << stopped;
+    EXPECT_FALSE(gauge.running());
 }
 
 TEST(Containment, ARoutineGivenTheWrongArgumentsLeavesTheBenchsStackAsItWas) {
