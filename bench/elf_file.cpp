@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <tuple>
 
 namespace bench {
@@ -37,7 +38,7 @@ enum Tag : uint32_t {
     Rel = 17,
     RelSz = 18,
     RelEnt = 19,
-    PltRel = 20,
+    PltRel = 20, Relr = 36,
     TextRel = 22,
     JmpRel = 23,
     InitArray = 25,
@@ -449,6 +450,17 @@ std::string Checker::run() {
     }
     if (preinit_size)
         return "a shared object has no pre-initialisers";
+    // The loader asserts the entry sizes of the relocation tables it is given.
+    auto value = [&](uint32_t tag) -> std::optional<uint32_t> {
+        for (const auto& [t, v] : dyn_)
+            if (t == tag)
+                return v;
+        return std::nullopt;
+    };
+    if (value(Rel) && value(RelEnt) != 8u)
+        return "its relocations are not given as 8 bytes each";
+    if (value(Relr))
+        return "it carries packed relative relocations, which a gauge module does not use";
     // The loader takes the first so many relocations to be relative ones without looking.
     for (const auto& [tag, v] : dyn_)
         if (tag == RelCount) {
