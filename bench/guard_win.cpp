@@ -14,6 +14,7 @@ namespace bench {
 namespace {
 
 constexpr uintptr_t kStackMargin = 1024;
+constexpr UINT kThreadLost = 3;
 
 struct Record {
     Stop stop = Stop::None;
@@ -83,8 +84,10 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* exception) {
 
 void interrupt_owner() {
     GuardState& state = guard_state();
-    if (SuspendThread(g_owner) == static_cast<DWORD>(-1))
-        return;
+    // A fault the system cannot report (on a lost stack) can end the contained thread itself:
+    // then nothing is left to stop, and the process must not live on without it.
+    if (WaitForSingleObject(g_owner, 0) == WAIT_OBJECT_0 || SuspendThread(g_owner) == static_cast<DWORD>(-1))
+        TerminateProcess(GetCurrentProcess(), kThreadLost);
     CONTEXT context{};
     context.ContextFlags = CONTEXT_FULL;
     // In host code the request is met where that code returns to the module.
