@@ -175,6 +175,11 @@ def main():
         command = rng.choice([["list", path], ["check", path], ["render", path, "--at", "3", "-o",
                                                                   os.path.join(folder, "out.png")]])
         cases.append((kind, [args.bench] + command))
+    if args.wine:
+        # One wine server for the whole run, started before the first case, so that no case
+        # waits for the prefix to come up.
+        subprocess.run(["wineserver", "-p"], check=False)
+        subprocess.run(["wine", "cmd", "/c", "exit"], capture_output=True, check=False)
     tally = {"clean": 0, "through": 0, "crash": 0, "hang": 0}
     others = []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
@@ -182,6 +187,8 @@ def main():
             tally[verdict] += 1
             if verdict in ("crash", "hang"):
                 others.append("%s %s (%s): %s" % (verdict, " ".join(command[1:3]), kind, text))
+    if args.wine:
+        subprocess.run(["wineserver", "-k"], check=False)
     for line in others:
         print(line)
     print("cases %d, clean errors %d, ran through (the damage did not matter) %d, crashes %d, hangs %d"
