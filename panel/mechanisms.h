@@ -16,13 +16,6 @@ inline constexpr uint32_t kFlagsOverLit = kFlagsOver | gauge::kDrawLuminous;
 inline constexpr uint32_t kFlagsOver80 = kFlagsOver | 0x80;
 inline constexpr uint32_t kFlagsOverLit80 = kFlagsOverLit | 0x80;
 
-// Mouse areas: cursors and flags as the panel's lists use them.
-inline constexpr int32_t kCursorIncrease = 1;
-inline constexpr int32_t kCursorDecrease = 2;
-inline constexpr int32_t kCursorSwitch = 5;
-inline constexpr uint32_t kKnobMouseFlags = 0x20200000;
-inline constexpr uint32_t kSwitchMouseFlags = 0x20000000;
-
 // Module-level variables, declared once and shared by every gauge. The HostVariables are only
 // ever refreshed, never bound; a refresh by any gauge is what every gauge reads afterwards.
 extern HostVariable MasterPowerVar;

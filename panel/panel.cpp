@@ -1,22 +1,45 @@
-// HxVarn panel module: the descriptor listing its gauges, and its module open and close routines.
-#include "panel/panel.h"
+// HxVarn panel module: the list of its gauges, which alone fills Linkage, and its module routines.
+#include "framework/descriptor.h"
+#include "panel/gauge.h"
+
+// Every gauge of the module in Linkage order, by the namespace that defines its header. Gauges
+// still to come take their places in this order.
+// clang-format off
+#define HXVARN_GAUGES(gauge) \
+    gauge(attitude)          \
+    gauge(roll_dive)
+// clang-format on
+
+#define HXVARN_DECLARE(name)                                                                                 \
+    namespace panel::name {                                                                                  \
+    extern gauge::GaugeHeader2bc header;                                                                     \
+    }
+HXVARN_GAUGES(HXVARN_DECLARE)
+#undef HXVARN_DECLARE
 
 namespace panel {
+
+#define HXVARN_COUNT(name) +1
+inline constexpr int kGaugeCount = 0 HXVARN_GAUGES(HXVARN_COUNT);
+#undef HXVARN_COUNT
 
 void GAUGE_CALL module_open() {}
 void GAUGE_CALL module_close() {}
 
 } // namespace panel
 
-// In the order of the aircraft's gauge list; gauges still to come take their places in it.
+#define HXVARN_HEADER(name) &panel::name::header.header,
 GAUGE_LINKAGE(panel::kGaugeCount) = {
     gauge::kDescriptorSignature,
     panel::module_open,
     panel::module_close,
     {0, 0, 0},
-    {
-        &panel::attitude::header.header,
-        &panel::roll_dive::header.header,
-        nullptr,
-    },
+    {HXVARN_GAUGES(HXVARN_HEADER) nullptr},
 };
+#undef HXVARN_HEADER
+
+namespace panel {
+
+ElementHead* first_gauge_root() { return gauge::first_gauge_root<Linkage>(); }
+
+} // namespace panel
