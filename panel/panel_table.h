@@ -6,11 +6,29 @@ namespace panel {
 
 // Each gauge's pictures are numbered from a base of its own, the face at the base.
 inline constexpr unsigned kAttitudeBase = 0x1000;
+inline constexpr unsigned kAirspeedBase = 0x1100;
 inline constexpr unsigned kRollDiveBase = 0x1300;
+inline constexpr unsigned kEgtBase = 0x1800;
 
 // The short pointer, unlit and luminous, pointing right from its pivot.
 inline constexpr gauge::PictureSize kShortPointer = {kRollDiveBase + 0x4, 55, 7};
 inline constexpr gauge::PictureSize kShortPointerLit = {kRollDiveBase + 0x6, 55, 7};
 inline constexpr gauge::PixelPoint kShortPointerPivot = {2, 3};
+
+// The long pointer of the round instruments, unlit and luminous, pointing right from its pivot.
+inline constexpr gauge::PictureSize kLongPointer = {kAirspeedBase + 0xe, 132, 15};
+inline constexpr gauge::PictureSize kLongPointerLit = {kAirspeedBase + 0x10, 132, 15};
+inline constexpr gauge::PixelPoint kLongPointerPivot = {36, 7};
+
+// The exhaust-temperature pointer, also the hydraulic pressure gauge's, unlit and luminous.
+inline constexpr gauge::PictureSize kEgtPointer = {kEgtBase + 0x4, 66, 8};
+inline constexpr gauge::PictureSize kEgtPointerLit = {kEgtBase + 0x6, 66, 8};
+inline constexpr gauge::PixelPoint kEgtPointerPivot = {4, 4};
+
+// A round warning lamp: a two-state Icon shows the dark lens for 0 and the lit one (the next id)
+// for 1.
+inline constexpr gauge::PictureSize kLampDark = {kEgtBase + 0x8, 31, 31};
+inline constexpr gauge::PictureSize kLampLit = {kEgtBase + 0x9, 31, 31};
+inline constexpr unsigned kLampStates = 2;
 
 } // namespace panel
