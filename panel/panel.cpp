@@ -5,9 +5,25 @@
 // Every gauge of the module in Linkage order, by the namespace that defines its header. Gauges
 // still to come take their places in this order.
 // clang-format off
-#define HXVARN_GAUGES(gauge) \
-    gauge(attitude)          \
-    gauge(roll_dive)
+#define HXVARN_GAUGES(gauge)   \
+    gauge(attitude)            \
+    gauge(roll_dive)           \
+    gauge(deice)               \
+    gauge(emer_fuel)           \
+    gauge(hydraulic_indicator) \
+    gauge(fire_control)        \
+    gauge(inv_lights)          \
+    gauge(gear_lights)         \
+    gauge(gear_handle)         \
+    gauge(power_switches)      \
+    gauge(start_switches)      \
+    gauge(panel_control)       \
+    gauge(lower_pnl_ctl)       \
+    gauge(fuel_pump_switch)    \
+    gauge(throttle)            \
+    gauge(control_surfaces)    \
+    gauge(cfp)                 \
+    gauge(switchbank)
 // clang-format on
 
 #define HXVARN_DECLARE(name)                                                                                 \

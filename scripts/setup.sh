@@ -5,7 +5,7 @@ set -eu
 # libgeographiclib-dev:i386 is for the 32-bit Linux tests and benchmark; Debian's amd64 package
 # conflicts with it, and nothing here needs that one.
 packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core libstb-dev
-lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386 ffmpeg"
+lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386 ffmpeg sox"
 
 missing=""
 for p in $packages; do

@@ -54,28 +54,48 @@ protected:
     const bench::Module* module = nullptr;
 };
 
+// The module's gauge list, in Linkage order, with each gauge's nominal width.
+const struct {
+    const char* name;
+    uint32_t nominal_width; // 0: not checked here
+} kPanelGauges[] = {
+    {"Attitude", 148},         {"Airspeed", 0},         {"Altimeter", 0},         {"Roll_Dive", 104},
+    {"VSI", 0},                {"Gyro", 0},             {"Deice", 85},            {"Emer_Fuel", 23},
+    {"Hydraulic_Indicator", 201}, {"Annunciators", 0},  {"Fire_control", 141},    {"Inv_lights", 76},
+    {"Gear_lights", 47},       {"Turn_Coordinator", 0}, {"Mach_indicator", 0},    {"Fuel_Flow", 0},
+    {"Fuel_Qty", 0},           {"EGT", 0},              {"RPM", 0},               {"Oil_Press", 0},
+    {"Oil_Temp", 0},           {"Gear_Handle", 42},     {"Voltmeter", 0},         {"Ammeter", 0},
+    {"Power_switches", 115},   {"Start_switches", 91},  {"Panel_control", 39},    {"Lower_pnl_ctl", 43},
+    {"Fuel_pump_switch", 32},  {"Master_caution", 0},   {"Throttle", 123},        {"Control_surfaces", 125},
+    {"CFP", 18},               {"Switchbank", 313},
+};
+
 TEST_F(Panel, LinkageListsTheBuiltGaugesInPanelOrder) {
-    ASSERT_EQ(module->gauges().size(), 2u);
-    EXPECT_EQ(module->gauges()[0].name, "Attitude");
-    EXPECT_EQ(module->gauges()[1].name, "Roll_Dive");
+    // Gauges still to be built are missing; those built keep the panel's order.
+    std::vector<std::string> expected, listed;
+    for (const auto& g : kPanelGauges)
+        if (module->find(g.name))
+            expected.push_back(g.name);
+    for (const bench::GaugeInfo& g : module->gauges())
+        listed.push_back(g.name);
+    EXPECT_EQ(listed, expected);
     const bench::DescriptorView linkage{module->linkage()};
-    EXPECT_EQ(linkage.gauge(2), 0u);
+    EXPECT_EQ(linkage.gauge(static_cast<uint32_t>(listed.size())), 0u);
     EXPECT_NE(linkage.module_open(), 0u);
     EXPECT_NE(linkage.module_close(), 0u);
     EXPECT_NE(linkage.module_open(), linkage.module_close()) << "two routines, not one";
     for (uint32_t word = 12; word < 24; word += 4)
         EXPECT_EQ(bench::read_u32(module->linkage() + word), 0u) << "Linkage byte " << word;
 
-    const struct {
-        const char* name;
-        uint32_t nominal_width;
-    } gauges[] = {{"Attitude", 148}, {"Roll_Dive", 104}};
     const bench::GaugeHeaderView first = module->gauges()[0].header;
-    for (const auto& g : gauges) {
-        SCOPED_TRACE(g.name);
-        const bench::GaugeHeaderView header = module->find(g.name)->header;
+    for (const bench::GaugeInfo& info : module->gauges()) {
+        SCOPED_TRACE(info.name);
+        const bench::GaugeHeaderView header = info.header;
         EXPECT_EQ(header.version(), 0x2bcu);
-        EXPECT_EQ(header.nominal_width(), g.nominal_width);
+        for (const auto& g : kPanelGauges)
+            if (info.name == g.name && g.nominal_width) {
+                EXPECT_EQ(header.nominal_width(), g.nominal_width);
+            }
         EXPECT_NE(header.mouse_areas(), 0u);
         EXPECT_NE(header.callback(), 0u);
         for (uint32_t r = 0; r < bench::RoutineCount; ++r)
