@@ -2,6 +2,7 @@
 #include "bench/flight_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "bench/module_file.h"
@@ -200,6 +201,8 @@ Flight parse_flight(const std::string& text, const std::string& path) {
                 flight.clicks.push_back(click_of(r, change.at_s));
                 continue;
             }
+            if (verb != "set" && verb != "ramp")
+                r.fail("unknown change \"" + verb + "\" (expected set, ramp or click)");
             change.token = token_of(r, flight.names, 3);
             change.value = r.number(4, "value");
             if (verb == "set") {
@@ -212,8 +215,6 @@ Flight parse_flight(const std::string& text, const std::string& path) {
                 change.over_s = r.seconds(6, "ramp's length");
                 if (change.over_s <= 0)
                     r.fail("a ramp lasts longer than 0 seconds; use set for a step");
-            } else {
-                r.fail("unknown change \"" + verb + "\" (expected set, ramp or click)");
             }
             flight.changes.push_back(change);
         } else if (statement == "start") {
@@ -329,7 +330,11 @@ void FlightPlayer::play_to(long tick) {
         for (; clicks_made_ < flight_.clicks.size() && flight_.clicks[clicks_made_].at_s <= t_s; ++clicks_made_) {
             const FlightClick& click = flight_.clicks[clicks_made_];
             if (Gauge* gauge = host_.find_running(click.module, click.gauge))
-                host_.click(*gauge, click.x_px, click.y_px);
+                host_.click(*gauge,
+                            static_cast<int>(std::lround(click.x_px * double(gauge->drawn_width()) /
+                                                         gauge->background_width())),
+                            static_cast<int>(std::lround(click.y_px * double(gauge->drawn_height()) /
+                                                         gauge->background_height())));
         }
         host_.run_ticks(1);
     }

@@ -20,8 +20,9 @@ struct FlightChange {
     double over_s;
 };
 
-// A click on a gauge at a time, as a pilot makes it: a point of the gauge as drawn, in pixels
-// from its top-left, on the running gauge of that module (by file stem) and name.
+// A click on a gauge at a time, as a pilot makes it: a point of the gauge's own picture (its
+// background, whatever width a layout draws it at), on the running gauge of that module (by file
+// stem) and name.
 struct FlightClick {
     int line;
     double at_s;
