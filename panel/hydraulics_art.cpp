@@ -57,10 +57,10 @@ void hydraulic_face(Canvas& canvas) {
     canvas.fill_circle(pivot, kDialRadius_px, kDialGround);
     pressure_markings(canvas, {0, 0}, sw::kLegend);
     const Point lamp = sw::centre_of(panel::kHydraulicLampAt, panel::kLampDark);
-    sw::socket(canvas, lamp, panel::kLampDark.width_px / 2.0 + 1.5);
-    sw::legend(canvas, {lamp.x, panel::kHydraulicLampAt.y_px - 12.0}, "HYD. PRESS.", sw::kHeading);
     const Point toggle = sw::centre_of(panel::kAlternateAt, panel::kGuardedToggleOff);
     sw::recess(canvas, panel::kAlternateAt, panel::kGuardedToggleOff, 3.0);
+    sw::socket(canvas, lamp, panel::kLampDark.width_px / 2.0 + 1.5);
+    sw::legend(canvas, {lamp.x, panel::kAlternateAt.y_px - 10.0}, "HYD. PRESS.", sw::kHeading);
     sw::legend_lines(canvas, {toggle.x, panel::kAlternateAt.y_px + panel::kGuardedToggleOff.height_px + 16.0},
                      {"ALTERNATE", "ON"}, sw::kHeading);
 }

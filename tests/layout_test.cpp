@@ -295,7 +295,8 @@ TEST_F(RenderCommand, FaultsAreOneLineAndNonZero) {
 TEST_F(RenderCommand, HelpDocumentsEveryCommand) {
     EXPECT_EQ(run({"--help"}), 0);
     for (const char* word : {"list", "check", "render", "sheet", "--flight", "--at", "--frames", "--night",
-                             "--mouse", "demo-flight"})
+                             "--mouse", "demo-flight", "at T click MODULE \"GAUGE NAME\" X Y",
+                             "window NAME at X Y size W H event ID [closed]"})
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
     EXPECT_EQ(run({"list", test::fixture_path("fixture_panel"), "--names"}), 0);
     EXPECT_EQ(out.str(), "Fixture Panel\n");
