@@ -393,6 +393,13 @@ struct LabelledArea {
     std::string text;
 };
 
+// A mouse area of a placed gauge, in whole pixels of the picture.
+Box on_picture(const PlacedGauge& placed, const MouseBox& box) {
+    const int x = placed.x + static_cast<int>(std::lround(box.x)),
+              y = placed.y + static_cast<int>(std::lround(box.y));
+    return {x, y, x + static_cast<int>(std::lround(box.w)), y + static_cast<int>(std::lround(box.h))};
+}
+
 std::vector<LabelledArea> labelled_areas(std::span<const PlacedGauge> gauges) {
     std::vector<LabelledArea> areas;
     for (const PlacedGauge& placed : gauges) {
@@ -400,16 +407,12 @@ std::vector<LabelledArea> labelled_areas(std::span<const PlacedGauge> gauges) {
         for (const MouseBox& box : mouse_boxes(*placed.gauge)) {
             if (box.depth == 0 || box.kind == AreaParent)
                 continue;
-            const int x = placed.x + static_cast<int>(std::lround(box.x)),
-                      y = placed.y + static_cast<int>(std::lround(box.y));
             char text[48];
             if (box.function)
                 std::snprintf(text, sizeof text, "fn+0x%x", box.function - module_base);
             else
                 std::snprintf(text, sizeof text, "0x%x", box.event_id);
-            areas.push_back(
-                {{x, y, x + static_cast<int>(std::lround(box.w)), y + static_cast<int>(std::lround(box.h))},
-                 text});
+            areas.push_back({on_picture(placed, box), text});
         }
     }
     return areas;
@@ -481,13 +484,10 @@ void Renderer::outline_mouse_areas(Image& target, std::span<const PlacedGauge> g
         for (const MouseBox& box : mouse_boxes(*placed.gauge)) {
             if (box.depth == 0)
                 continue;
-            const int bx = placed.x + static_cast<int>(std::lround(box.x)),
-                      by = placed.y + static_cast<int>(std::lround(box.y));
-            const int bw = static_cast<int>(std::lround(box.w)), bh = static_cast<int>(std::lround(box.h));
-            if (box.kind == AreaParent)
-                target.outline_rect(bx, by, bw, bh, 1, kParent);
-            else
-                target.outline_rect(bx, by, bw, bh, 2, kChild);
+            const Box b = on_picture(placed, box);
+            const bool parent = box.kind == AreaParent;
+            target.outline_rect(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, parent ? 1 : 2,
+                                parent ? kParent : kChild);
         }
     // Over every outline, so that a label reaching past its gauge stays whole.
     for (const MouseLabel& label : mouse_labels(gauges, target.width(), target.height())) {
