@@ -82,11 +82,14 @@ struct SpriteDrive {
 using Drive = std::variant<Unmoved, NeedleDrive, SliderDrive, IconDrive, StripDrive, SpriteDrive>;
 
 inline Drive unmoved() { return Unmoved{}; }
-inline Drive needle(uint32_t token, Routine callback, int rotation_limit_deg, Table table, Point reference = {0, 0}) {
+inline Drive needle(uint32_t token, Routine callback, int rotation_limit_deg, Table table,
+                    Point reference = {0, 0}) {
     return NeedleDrive{token, callback, rotation_limit_deg, std::move(table), reference};
 }
 inline Drive slider(Scaled x, Scaled y) { return SliderDrive{x, y}; }
-inline Drive icon(uint32_t token, Routine callback, uint32_t pictures) { return IconDrive{token, callback, pictures}; }
+inline Drive icon(uint32_t token, Routine callback, uint32_t pictures) {
+    return IconDrive{token, callback, pictures};
+}
 inline Drive strip(Ranged x, Ranged y) { return StripDrive{x, y}; }
 inline Drive sprite(Scaled x, Scaled y, Scaled rotation) { return SpriteDrive{x, y, rotation}; }
 
@@ -141,8 +144,8 @@ public:
         const auto named = by_name_.try_emplace(name, at).first;
         EXPECT_EQ(named->second, at) << where << ": \"" << name << "\" is one routine";
         const auto found = by_address_.try_emplace(at, name).first;
-        EXPECT_EQ(found->second, name) << where << ": \"" << name << "\" and \"" << found->second
-                                       << "\" are two routines";
+        EXPECT_EQ(found->second, name)
+            << where << ": \"" << name << "\" and \"" << found->second << "\" are two routines";
     }
 
 private:
@@ -169,8 +172,8 @@ inline void expect_zero(bench::Address record, uint32_t from, uint32_t to) {
 
 // The callback of an axis sits in variable form in version 0x262 records and in element form in
 // version 0x2bc records, whose variable-form pointer stays null.
-inline void expect_axis(bench::Address record, uint32_t version, const bench::AxisLayout& axis, uint32_t token,
-                        Routine callback, Routines& routines, const std::string& where) {
+inline void expect_axis(bench::Address record, uint32_t version, const bench::AxisLayout& axis,
+                        uint32_t token, Routine callback, Routines& routines, const std::string& where) {
     EXPECT_EQ(bench::HostVariableView{record + axis.variable}.token(), token) << where << ": token";
     const bench::Address variable_form = bench::read_u32(record + axis.variable_callback);
     if (version == bench::kVersion262) {
@@ -188,7 +191,8 @@ inline Kind kind_of(const Drive& drive) {
     return kinds[drive.index()];
 }
 
-inline void expect_drive(const bench::ElementState& e, uint32_t version, const Drive& drive, Routines& routines) {
+inline void expect_drive(const bench::ElementState& e, uint32_t version, const Drive& drive,
+                         Routines& routines) {
     const bench::Address at = e.record;
     if (const auto* n = std::get_if<NeedleDrive>(&drive)) {
         const bench::NeedleView v{e.view()};
@@ -227,8 +231,8 @@ inline void expect_drive(const bench::ElementState& e, uint32_t version, const D
         const bench::SpriteView v{e.view()};
         expect_axis(at, version, bench::SpriteView::kX, p->x.token, p->x.callback, routines, "x");
         expect_axis(at, version, bench::SpriteView::kY, p->y.token, p->y.callback, routines, "y");
-        expect_axis(at, version, bench::SpriteView::kRotation, p->rotation.token, p->rotation.callback, routines,
-                    "rotation");
+        expect_axis(at, version, bench::SpriteView::kRotation, p->rotation.token, p->rotation.callback,
+                    routines, "rotation");
         EXPECT_EQ(v.x_scale(), p->x.scale);
         EXPECT_EQ(v.y_scale(), p->y.scale);
         EXPECT_EQ(v.rotation_scale(), p->rotation.scale);
@@ -282,7 +286,8 @@ inline void expect_chain(const bench::Gauge& gauge, const std::vector<ElementRow
         const bool last = i + 1 == rows.size();
         if (!last) {
             ASSERT_NE(e.children(), 0u) << "a child list";
-            EXPECT_EQ(bench::read_u32(e.children()), elements[i + 1].record) << "its child is the next element";
+            EXPECT_EQ(bench::read_u32(e.children()), elements[i + 1].record)
+                << "its child is the next element";
             EXPECT_EQ(bench::read_u32(e.children() + 4), 0u) << "one child";
         } else if (end == ChainEnd::NullList) {
             EXPECT_EQ(e.children(), 0u) << "the chain ends with a null child list";

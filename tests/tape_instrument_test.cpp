@@ -26,7 +26,9 @@ TEST_P(TapeInstrument, RecordsAreThoseOfTheInstrument) {
     expect_pictures(*module, GetParam()->pictures);
 }
 
-TEST_P(TapeInstrument, MouseListHasTwoKnobsOfTwoHalves) { expect_mouse_areas(*gauge, GetParam()->mouse_areas); }
+TEST_P(TapeInstrument, MouseListHasTwoKnobsOfTwoHalves) {
+    expect_mouse_areas(*gauge, GetParam()->mouse_areas);
+}
 
 TEST_P(TapeInstrument, SteppedDrumsShowWholeDigits) {
     for (const DrumCase& c : GetParam()->drum_cases) {
@@ -96,7 +98,8 @@ TEST_P(TapeInstrument, LabelsStandOnTheIndexLineOfTheirValue) {
         const bench::ElementState& strip = *gauge->element(c.element);
         const bench::Picture* picture = module->picture(strip.view().bitmap());
         ASSERT_TRUE(picture);
-        EXPECT_TRUE(label_on_line(*picture, centre_line_px(strip))) << "element " << c.element << " at " << c.value;
+        EXPECT_TRUE(label_on_line(*picture, centre_line_px(strip)))
+            << "element " << c.element << " at " << c.value;
     }
 }
 
