@@ -8,7 +8,7 @@
 
 #include "bench/lighting.h"
 #include "hxvarn_gauges.h"
-#include "support.h"
+#include "rows.h"
 
 namespace {
 
@@ -274,23 +274,31 @@ TEST_F(Panel, NightDimsAllButTheLuminousElements) {
         EXPECT_FALSE(e.dimmed) << "element " << e.element->depth;
 }
 
-// The fixture's lit rules name chain indices past the end of their chains.
+// The fixture's lit rules name chain indices past the end of their chains, which end in both ways.
 TEST(PanelChainEnds, ShowAndHideBeyondTheEndChangeNothing) {
+    using bench::Kind;
+    using test::kNone;
     bench::Host host;
     const bench::Module& module = host.load(test::fixture_path("fixture_chain_end"));
+    // clang-format off
+    const test::ElementRow face          = {Kind::StaticImage, 200, {0, 0},   {0, 0}, 0x1, nullptr, test::unmoved()};
+    const test::ElementRow luminous_lamp = {Kind::Icon,       300, {10, 10}, {0, 0}, 0x7, nullptr, test::icon(0, kNone, 1)};
+    const test::ElementRow unlit_lamp    = {Kind::Icon,       300, {10, 10}, {0, 0}, 0x3, nullptr, test::icon(0, kNone, 1)};
     const struct {
         const char* gauge;
-        size_t elements;
+        std::vector<test::ElementRow> chain;
+        test::ChainEnd end;
         std::vector<int> lit, unlit;
     } cases[] = {
-        {"Short Chain", 2, {0, 1}, {0}},      // the lamp is luminous; its child list is null
-        {"Empty Child List", 2, {0}, {0, 1}}, // the lamp is unlit; its child list is empty
-        {"Face Only", 1, {0}, {0}},
+        {"Short Chain",      {face, luminous_lamp}, test::ChainEnd::NullList,  {0, 1}, {0}},
+        {"Empty Child List", {face, unlit_lamp},    test::ChainEnd::EmptyList, {0},    {0, 1}},
+        {"Face Only",        {face},                test::ChainEnd::NullList,  {0},    {0}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gauge);
         bench::Gauge& g = host.start(module, c.gauge);
-        ASSERT_EQ(g.elements().size(), c.elements);
+        test::expect_chain(g, c.chain, c.end);
         const std::vector<uint32_t> defined = draw_flags(g);
         for (int round = 0; round < 2; ++round) {
             host.set(kPowerToken, 1.0);

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ protected:
     const bench::Module* module = nullptr;
     bench::Gauge* gauge = nullptr;
 };
+
+inline void PrintTo(const TapeInstrumentCase* instrument, std::ostream* os) { *os << instrument->test_name; }
 
 inline std::string instrument_name(const ::testing::TestParamInfo<const TapeInstrumentCase*>& info) {
     return info.param->test_name;
