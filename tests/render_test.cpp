@@ -242,25 +242,32 @@ TEST_F(RenderPanel, HiddenElementIsNotDrawn) {
     EXPECT_TRUE(colour_is(draw(), 78, 103, rgb(0xff00ff)));
 }
 
-// The sprite's window is a disc of radius 12 about (125, 25); its picture is red on the left
-// half and blue on the right, centred on that point.
-TEST_F(RenderPanel, SpriteMovesAndTurnsInsideItsWindow) {
+// The sprite's window is a disc of radius 12 about (125, 25); its picture, 40 px square, is red
+// on the left half and blue on the right, centred on that point. The values move and turn the
+// view over the picture, as over a card behind the glass: through the window the picture moves
+// 1 pixel a unit the other way, along its own x, and turns a degree a unit counter-clockwise on
+// screen. Beyond its edges the picture goes on with its edge pixels.
+TEST_F(RenderPanel, SpriteIsACardBehindTheGlass) {
     const Rgba red = rgb(0xe04040), blue = rgb(0x4040e0);
     const struct {
         double move, turn_deg;
-        int x;
+        int x, y;
         Rgba want;
     } cases[] = {
-        {0, 0, 119, red}, {0, 0, 131, blue},  {0, 180, 119, blue}, {0, 180, 131, red},
-        {8, 0, 129, red}, {-8, 0, 121, blue}, {0, 90, 125, red},
+        {0, 0, 119, 25, red},      {0, 0, 131, 25, blue},   {0, 180, 119, 25, blue},
+        {0, 180, 131, 25, red},    {8, 0, 121, 25, blue},   {-8, 0, 129, 25, red},
+        {0, 90, 125, 30, red},     {0, 90, 125, 20, blue},  {8, 90, 125, 28, blue},
+        {8, 90, 125, 35, red}, // moved along the turned picture: down
+        {25, 0, 131, 25, blue},    {-25, 0, 119, 25, red},  {1e300, 0, 119, 25, blue},
+        {-1e300, 0, 131, 25, red}, {25, 90, 125, 15, blue}, {-25, 90, 125, 35, red},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "move " << c.move << " turn " << c.turn_deg << " x " << c.x);
+        SCOPED_TRACE(testing::Message()
+                     << "move " << c.move << " turn " << c.turn_deg << " at " << c.x << ", " << c.y);
         host.set(602, c.move);
         host.set(603, c.turn_deg);
         const Image drawn = draw();
-        const int y = c.turn_deg == 90 ? 20 : 25; // turned a quarter clockwise, the red half lies above
-        EXPECT_TRUE(colour_is(drawn, c.x, y, c.want));
+        EXPECT_TRUE(colour_is(drawn, c.x, c.y, c.want));
         EXPECT_TRUE(colour_is(drawn, 111, 11, face)) << "the mask's corner shows the face";
         EXPECT_TRUE(colour_is(drawn, 100, 25, face)) << "outside the window";
     }
@@ -298,10 +305,8 @@ TEST_F(RenderPanel, ValuesFarOffTheFaceDrawNothingThere) {
                                  std::numeric_limits<double>::quiet_NaN()};
     for (double v : far_values) {
         SCOPED_TRACE(v);
-        host.set(602, v);
         host.set(604, v);
         const Image drawn = draw();
-        EXPECT_TRUE(colour_is(drawn, 119, 25, face)) << "the sprite has left its window";
         EXPECT_TRUE(colour_is(drawn, 15, 105, face)) << "the slider has left its place";
         EXPECT_TRUE(colour_is(drawn, 146, 106, rgb(0xff2020))) << "the rest is drawn as before";
     }
