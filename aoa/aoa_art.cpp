@@ -22,7 +22,6 @@ constexpr Colour kBezelEdge = Colour::rgb(0x0c0c0d);
 constexpr Colour kBezelLight = Colour::rgb(0x8c8f94);
 constexpr Colour kBezelDark = Colour::rgb(0x151618);
 constexpr Colour kDialCentre = Colour::rgb(0x2a2b2e);
-constexpr Colour kMarking = Colour::rgb(0xf2f0e6);
 constexpr Colour kLegendSmall = Colour::rgb(0xb4b3ab);
 constexpr Colour kRedBand = Colour::rgb(0xd2322b);
 
@@ -98,18 +97,18 @@ constexpr kit::Scale kScale = {
 void draw_scale(Canvas& canvas) {
     const double high_units = units_for(aoa::kRawMin);
     kit::band(canvas, kScale, aoa::kRedBandFrom_units, high_units, kBandInner_px, kScaleArc_px, kRedBand);
-    kit::scale(canvas, kScale, kScaleStyle, kMarking);
+    kit::scale(canvas, kScale, kScaleStyle, kit::kMarking);
     // Every unit between the marks, where no other mark stands.
     std::vector<double> units;
     for (double u = std::ceil(units_for(aoa::kRawMax)) + 1; u < high_units; ++u)
         if (std::fmod(u, kMinorStep_units) != 0)
             units.push_back(u);
-    kit::marks(canvas, kScale, units, kUnitMark, kMarking);
+    kit::marks(canvas, kScale, units, kUnitMark, kit::kMarking);
 }
 
 void draw_legend(Canvas& canvas, Point pivot) {
     const Point at = {pivot.x + kLegendOffset_px.x, pivot.y + kLegendOffset_px.y};
-    canvas.text(at, "AOA", kLegendFont, kMarking);
+    canvas.text(at, "AOA", kLegendFont, kit::kMarking);
     canvas.text({at.x, at.y + kLegendLineGap_px}, "UNITS", kLegendSmallFont, kLegendSmall);
 }
 
@@ -120,15 +119,8 @@ void draw_face(Canvas& canvas) {
     draw_legend(canvas, pivot);
 }
 
-constexpr kit::PointerShape kNeedleShape = {
-    .root_half_px = 3.0,
-    .shoulder_half_px = 2.0,
-    .shoulder_back_px = 34.0,
-    .tip_half_px = 0.6,
-    .tail_px = 27.0,
-    .tail_half_px = 4.0,
-    .hub_px = 8.5,
-};
+// Blade half widths at the hub and the shoulder, the taper, tip, counterweight and hub (kit::PointerShape).
+constexpr kit::PointerShape kNeedleShape = {3.0, 2.0, 34.0, 0.6, 27.0, 4.0, 8.5};
 constexpr kit::PointerColours kNeedleColours = {Colour::rgb(0xf4f2ea), Colour::rgb(0x46484c), kit::kHub,
                                                 kit::kHubCap};
 

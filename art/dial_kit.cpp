@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <vector>
 
 namespace art::kit {
@@ -45,25 +44,46 @@ void draw_wedge(Canvas& canvas, Point pivot, double angle_deg, const Wedge& wedg
 
 constexpr double kPlateEdge_px = 1.0;
 
-void add_stop(cairo_pattern_t* pattern, double at, Colour c) {
-    cairo_pattern_add_color_stop_rgb(pattern, at, c.r / 255.0, c.g / 255.0, c.b / 255.0);
-}
-
-void rounded_path(cairo_t* cr, Point top_left, double w_px, double h_px, double radius_px) {
-    const double quarter = std::numbers::pi / 2;
-    const double right = top_left.x + w_px, bottom = top_left.y + h_px;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, right - radius_px, top_left.y + radius_px, radius_px, -quarter, 0);
-    cairo_arc(cr, right - radius_px, bottom - radius_px, radius_px, 0, quarter);
-    cairo_arc(cr, top_left.x + radius_px, bottom - radius_px, radius_px, quarter, 2 * quarter);
-    cairo_arc(cr, top_left.x + radius_px, top_left.y + radius_px, radius_px, 2 * quarter, 3 * quarter);
-    cairo_close_path(cr);
-}
-
 // Unpremultiplied lightness of a cairo pixel, 0 to 255.
 double lightness(uint32_t argb, uint32_t alpha) {
     auto channel = [&](int shift) { return double((argb >> shift) & 0xff) * 255.0 / alpha; };
     return 0.299 * channel(16) + 0.587 * channel(8) + 0.114 * channel(0);
+}
+
+// Every value the scale marks, in order: the steps, the majors and wedges, and the ends.
+std::vector<double> marked_values(const Scale& s, const ScaleStyle& style, Range r) {
+    std::vector<double> values;
+    if (s.minor_step > 0)
+        for (double i = std::ceil(r.low / s.minor_step - kSameValue); i * s.minor_step <= r.high + kSameValue;
+             ++i)
+            values.push_back(i * s.minor_step);
+    for (std::span<const double> more : {s.majors, s.wedges})
+        values.insert(values.end(), more.begin(), more.end());
+    if (style.ends)
+        values.insert(values.end(), {r.low, r.high});
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end(),
+                             [](double a, double b) { return std::fabs(a - b) < kSameValue; }),
+                 values.end());
+    return values;
+}
+
+// Where the numeral of a value stands on the picture.
+Point label_centre(Canvas& canvas, const Scale& s, const ScaleStyle& style, double value, Point origin) {
+    const DialScale dial(s.pivot, s.table);
+    double angle_deg = dial.angle_deg(value);
+    double radius_px = style.label_radius_px;
+    for (const Nudge& n : s.nudges)
+        if (std::fabs(n.value - value) < kSameValue) {
+            angle_deg += n.along_deg;
+            radius_px += n.out_px;
+        }
+    if (style.label_anchor == Anchor::near_side) {
+        const TextExtent box = canvas.measure(s.label(value), style.label_font);
+        const Point way = point_at({0, 0}, 1.0, angle_deg);
+        radius_px += std::fabs(way.x) * box.width_px / 2 + std::fabs(way.y) * box.height_px / 2;
+    }
+    return point_at(minus(to_point(s.pivot), origin), radius_px, angle_deg);
 }
 
 } // namespace
@@ -121,27 +141,13 @@ void dial_face(Canvas& canvas, Point centre, const Face& style) {
 
 void plate_face(Canvas& canvas, const Plate& style) {
     const double w = canvas.width_px(), h = canvas.height_px();
-    const Point corner = {-kPixelEdge_px, -kPixelEdge_px};
-    canvas.fill_rounded_rect(corner, w, h, style.corner_px, style.edge);
-    cairo_t* cr = canvas.cairo();
-    auto shaded = [&](double inset_px, cairo_pattern_t* shade) {
-        rounded_path(cr, {corner.x + inset_px, corner.y + inset_px}, w - 2 * inset_px, h - 2 * inset_px,
-                     style.corner_px - inset_px);
-        cairo_set_source(cr, shade);
-        cairo_fill(cr);
-        cairo_pattern_destroy(shade);
-    };
-    // The frame lit from the top left, fading along the diagonal; the ground shaded from the middle.
-    cairo_pattern_t* light = cairo_pattern_create_linear(corner.x, corner.y, corner.x + w, corner.y + h);
-    add_stop(light, 0, style.light);
-    add_stop(light, 1, style.dark);
-    shaded(kPlateEdge_px, light);
-    const Point middle = canvas.centre();
-    cairo_pattern_t* ground =
-        cairo_pattern_create_radial(middle.x, middle.y, 0, middle.x, middle.y, std::hypot(w, h) / 2);
-    add_stop(ground, 0, style.ground.centre);
-    add_stop(ground, 1, style.ground.rim);
-    shaded(kPlateEdge_px + style.frame_px, ground);
+    auto inset = [&](double by_px) { return Point{by_px - kPixelEdge_px, by_px - kPixelEdge_px}; };
+    canvas.fill_rounded_rect(inset(0), w, h, style.corner_px, style.edge);
+    canvas.fill_rounded_rect_lit(inset(kPlateEdge_px), w - 2 * kPlateEdge_px, h - 2 * kPlateEdge_px,
+                                 style.corner_px - kPlateEdge_px, style.light, style.dark);
+    const double ground_px = kPlateEdge_px + style.frame_px;
+    canvas.fill_rounded_rect_radial(inset(ground_px), w - 2 * ground_px, h - 2 * ground_px,
+                                    style.corner_px - ground_px, style.ground.centre, style.ground.rim);
 }
 
 void hub(Canvas& canvas, Point centre, double radius_px, Colour disc, Colour cap) {
@@ -169,32 +175,14 @@ void scale(Canvas& canvas, const Scale& s, const ScaleStyle& style, Colour colou
                           std::max(dial.angle_deg(r.low), dial.angle_deg(r.high)), style.arc_line_px, colour);
 
     std::vector<double> minor, ends, major, wedges;
-    auto sort_in = [&](double v) {
-        if (holds(s.wedges, v))
-            wedges.push_back(v);
-        else if (holds(s.majors, v))
-            major.push_back(v);
-        else if (style.ends && (std::fabs(v - r.low) < kSameValue || std::fabs(v - r.high) < kSameValue))
-            ends.push_back(v);
-        else
-            minor.push_back(v);
-    };
-    std::vector<double> values;
-    if (s.minor_step > 0)
-        for (double i = std::ceil(r.low / s.minor_step - kSameValue); i * s.minor_step <= r.high + kSameValue;
-             ++i)
-            values.push_back(i * s.minor_step);
-    for (std::span<const double> more : {s.majors, s.wedges})
-        values.insert(values.end(), more.begin(), more.end());
-    if (style.ends)
-        values.insert(values.end(), {r.low, r.high});
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end(),
-                             [](double a, double b) { return std::fabs(a - b) < kSameValue; }),
-                 values.end());
-    for (double v : values)
-        sort_in(v);
-
+    for (double v : marked_values(s, style, r)) {
+        const bool end = std::fabs(v - r.low) < kSameValue || std::fabs(v - r.high) < kSameValue;
+        (holds(s.wedges, v)              ? wedges
+         : holds(s.majors, v)            ? major
+         : style.ends.has_value() && end ? ends
+                                         : minor)
+            .push_back(v);
+    }
     draw_marks(canvas, pivot, dial, minor, style.minor, colour);
     if (style.ends)
         draw_marks(canvas, pivot, dial, ends, *style.ends, colour);
@@ -203,23 +191,6 @@ void scale(Canvas& canvas, const Scale& s, const ScaleStyle& style, Colour colou
         draw_wedge(canvas, pivot, dial.angle_deg(v), style.wedge, colour);
     for (double v : s.labelled)
         canvas.text(label_centre(canvas, s, style, v, origin), s.label(v), style.label_font, colour);
-}
-
-Point label_centre(Canvas& canvas, const Scale& s, const ScaleStyle& style, double value, Point origin) {
-    const DialScale dial(s.pivot, s.table);
-    double angle_deg = dial.angle_deg(value);
-    double radius_px = style.label_radius_px;
-    for (const Nudge& n : s.nudges)
-        if (std::fabs(n.value - value) < kSameValue) {
-            angle_deg += n.along_deg;
-            radius_px += n.out_px;
-        }
-    if (style.label_anchor == Anchor::near_side) {
-        const TextExtent box = canvas.measure(s.label(value), style.label_font);
-        const Point way = point_at({0, 0}, 1.0, angle_deg);
-        radius_px += std::fabs(way.x) * box.width_px / 2 + std::fabs(way.y) * box.height_px / 2;
-    }
-    return point_at(minus(to_point(s.pivot), origin), radius_px, angle_deg);
 }
 
 void marks(Canvas& canvas, const Scale& s, std::span<const double> values, const Mark& mark, Colour colour,

@@ -1,4 +1,4 @@
-// The dial kit: the HxVarn panel's palette and the parts round instruments are drawn from.
+// The dial kit: the HxVarn panel's palette and the parts its instruments are drawn from.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -13,7 +13,13 @@
 // A face is drawn in one call (`dial_face`, or `plate_face` for a square one), its scales from
 // their calibration tables (`scale`, `band`), its pointers by shape (`pointer`), and its luminous
 // copies from the unlit drawing (`luminous`). The constants below are the HxVarn panel's; the
-// single-instrument modules pass styles of their own where their makers' colours differ.
+// single-instrument modules pass styles of their own where their makers' colours differ. A
+// panel dial whose long pointer pivots at (100, 100) on its face, with a table kTable:
+//   face:     kit::dial_face(canvas, {100, 100}, kit::panel_face(kit::panel_bezel(90, 98)));
+//             kit::scale(canvas, {.pivot = {100, 100}, .table = kTable, .minor_step = 10,
+//                                 .majors = kMajors, .labelled = kMajors}, kStyle, kit::kMarking);
+//   pointer:  kit::pointer(canvas, {36, 7}, kit::kLongPointer, kit::kPanelPointer);
+//   its luminous twin: the same drawing, then kit::luminous(canvas).
 namespace art::kit {
 
 // The HxVarn panel's palette.
@@ -32,6 +38,8 @@ inline constexpr Colour kHub = Colour::rgb(0x3a3c40);
 inline constexpr Colour kHubCap = Colour::rgb(0x101112);
 
 Point to_point(gauge::PixelPoint p);
+// A point of one picture in the coordinates of a picture whose top-left lies at `origin`.
+Point minus(Point p, Point origin);
 
 // Whole-number marks of a table header as scale values.
 template <size_t N> constexpr std::array<double, N> as_values(const int (&values)[N]) {
@@ -40,8 +48,6 @@ template <size_t N> constexpr std::array<double, N> as_values(const int (&values
         out[i] = values[i];
     return out;
 }
-// A point of one picture in the coordinates of a picture whose top-left lies at `origin`.
-Point minus(Point p, Point origin);
 
 // A screw head lit from the top left, with a slot or a cross.
 struct Screw {
@@ -102,6 +108,11 @@ struct Face {
     Bezel bezel;
 };
 
+// The panel's case: its screws 11 px in from the sides, in the corners named.
+constexpr Face panel_face(const Bezel& bezel, unsigned screw_corners = kAllCorners) {
+    return {kPanel, std::nullopt, kPanelScrew, 11.0, screw_corners, bezel};
+}
+
 void dial_face(Canvas& canvas, Point centre, const Face& style);
 
 // A square instrument: a rounded frame lit from the top left round the whole picture, and the
@@ -160,9 +171,12 @@ std::string signed_number(double value); // "−5", "0", "10"
 std::string magnitude(double value);     // "5", "0", "10"
 
 // A scale as the pointer reads it: every mark and numeral stands on the ray from the pivot to
-// where the pointer points at its value, the table interpolated as the host turns the needle.
-// Marks stand at every multiple of `minor_step` from the table's lowest value to its highest;
-// a value is drawn as a wedge, else major, else an end mark, else minor.
+// where the pointer points at its value, the table interpolated as the host turns the needle,
+// at the style's radii about the pivot. Set those about the pointer's reach (not the table's
+// points, which may lie nearer or farther) and its tip stands on each mark; numerals anchored
+// by their near side beyond it stay clear of it. Marks stand at every multiple of `minor_step`
+// from the table's lowest value to its highest; a value is drawn as a wedge, else major, else
+// an end mark, else minor.
 struct Scale {
     gauge::PixelPoint pivot;
     std::span<const gauge::CalPoint> table;
@@ -184,10 +198,6 @@ void marks(Canvas& canvas, const Scale& scale, std::span<const double> values, c
 // A coloured band along the scale from one value to another (a range to watch, a limit).
 void band(Canvas& canvas, const Scale& scale, double from, double to, double inner_px, double outer_px,
           Colour colour, Point origin = {0, 0});
-
-// Where the numeral of a value stands on the picture.
-Point label_centre(Canvas& canvas, const Scale& scale, const ScaleStyle& style, double value,
-                   Point origin = {0, 0});
 
 // A pointer lying right from its pivot, its tip flush with the picture's right edge, where the
 // host takes its end to be: a tapered blade, a counterweight and a hub.
@@ -232,6 +242,25 @@ struct TurningKnob {
     double index_line_px;
     double index_angle_deg; // at rest
     Colour light, dark, ridge, cap_centre, cap_rim, index;
+};
+
+// The panel's knob, 34 px across, its index straight up at rest.
+inline constexpr TurningKnob kPanelKnob = {
+    .radius_px = 16.0,
+    .cap_px = 11.0,
+    .edge_px = 1.0,
+    .ridges = 24,
+    .ridge_depth_px = 2.5,
+    .ridge_line_px = 1.2,
+    .index_from_px = 3.0,
+    .index_line_px = 2.2,
+    .index_angle_deg = -90.0,
+    .light = Colour::rgb(0x5c5f64),
+    .dark = Colour::rgb(0x1a1b1d),
+    .ridge = Colour::rgb(0x0e0f10),
+    .cap_centre = Colour::rgb(0x4a4d52),
+    .cap_rim = Colour::rgb(0x1e1f22),
+    .index = kMarking,
 };
 
 void knob_cap(Canvas& canvas, Point centre, const TurningKnob& style);

@@ -20,7 +20,6 @@ constexpr const char* kModule = "Korvo_Drift";
 constexpr Colour kPanel = Colour::rgb(0x1b1c1e);
 constexpr Colour kFlangeEdge = Colour::rgb(0x101112);
 constexpr Colour kDialCentre = Colour::rgb(0x26272a);
-constexpr Colour kMarking = Colour::rgb(0xf2f0e6);
 constexpr Colour kLegend = Colour::rgb(0xb9b8b0);
 constexpr Colour kSideLetter = Colour::rgb(0xe8b04a);
 constexpr Colour kWindowRecess = Colour::rgb(0x070708);
@@ -139,7 +138,7 @@ void draw_legends(Canvas& canvas, Point pivot) {
 void draw_face(Canvas& canvas) {
     const Point pivot = kit::to_point(drift::kPivot);
     kit::dial_face(canvas, pivot, kCase);
-    kit::scale(canvas, kScale, kScaleStyle, kMarking);
+    kit::scale(canvas, kScale, kScaleStyle, kit::kMarking);
     draw_side_letters(canvas, pivot);
     draw_speed_window(canvas);
     draw_legends(canvas, pivot);
@@ -172,15 +171,8 @@ void draw_drum_mask(Canvas& canvas) {
     }
 }
 
-constexpr kit::PointerShape kNeedleShape = {
-    .root_half_px = 3.2,
-    .shoulder_half_px = 2.2,
-    .shoulder_back_px = 28.0,
-    .tip_half_px = 0.6,
-    .tail_px = 3.0,
-    .tail_half_px = 5.0,
-    .hub_px = 8.0,
-};
+// Blade half widths at the hub and the shoulder, the taper, tip, counterweight and hub (kit::PointerShape).
+constexpr kit::PointerShape kNeedleShape = {3.2, 2.2, 28.0, 0.6, 3.0, 5.0, 8.0};
 constexpr kit::PointerColours kNeedleColours = {Colour::rgb(0xf4f2ea), Colour::rgb(0x3c3e42),
                                                 Colour::rgb(0x3c3e42), Colour::rgb(0x0f1011)};
 

@@ -31,14 +31,9 @@ constexpr double kHalfPixel_px = 0.5;
 constexpr double kWindowRadius_px = 63.0;
 constexpr double kWindowRim_px = 2.0;
 
-constexpr kit::Face kAttitudeCase = {
-    .panel = kit::kPanel,
-    .flange = std::nullopt,
-    .screw = kit::kPanelScrew,
-    .screw_inset_px = 11.0,
-    .screw_corners = kit::kTopLeft | kit::kTopRight | kit::kBottomLeft, // the knob has the fourth
-    .bezel = kit::panel_bezel(84.0, 93.0),
-};
+// The knob has the fourth corner.
+constexpr kit::Face kAttitudeCase =
+    kit::panel_face(kit::panel_bezel(84.0, 93.0), kit::kTopLeft | kit::kTopRight | kit::kBottomLeft);
 
 constexpr double kBankMarkStep_deg = 10;
 constexpr double kBankMajors_deg[] = {-40, -20, 20, 40};
@@ -165,32 +160,13 @@ void draw_reference_bar(Canvas& canvas) {
     canvas.fill_circle(canvas.centre(), kBarDotRadius_px, kBar);
 }
 
-// The knob turns its cap and white index beneath a mask that holds its knurled rim and the
-// light on it, so the light stays where the lamp is.
-constexpr kit::TurningKnob kKnob = {
-    .radius_px = 16.0,
-    .cap_px = 11.0,
-    .edge_px = 1.0,
-    .ridges = 24,
-    .ridge_depth_px = 2.5,
-    .ridge_line_px = 1.2,
-    .index_from_px = 3.0,
-    .index_line_px = 2.2,
-    .index_angle_deg = -90.0, // straight up at rest
-    .light = Colour::rgb(0x5c5f64),
-    .dark = Colour::rgb(0x1a1b1d),
-    .ridge = Colour::rgb(0x0e0f10),
-    .cap_centre = Colour::rgb(0x4a4d52),
-    .cap_rim = Colour::rgb(0x1e1f22),
-    .index = kit::kMarking,
-};
-
 Point knob_centre() {
     return kit::minus(kit::to_point(panel::kKnobCentre), kit::to_point(panel::kKnobWindow));
 }
 
-void draw_knob(Canvas& canvas) { kit::knob_cap(canvas, knob_centre(), kKnob); }
-void draw_knob_mask(Canvas& canvas) { kit::knob_mask(canvas, knob_centre(), kKnob); }
+// The knob turns its cap and index beneath the mask's lit rim, so the light stays where the lamp is.
+void draw_knob(Canvas& canvas) { kit::knob_cap(canvas, knob_centre(), kit::kPanelKnob); }
+void draw_knob_mask(Canvas& canvas) { kit::knob_mask(canvas, knob_centre(), kit::kPanelKnob); }
 
 // "Roll_Dive": each scale's marks stand where the shared short pointer's tip reaches along the
 // ray to its table's points, its numerals beyond the tips, where no pointer covers them.

@@ -163,21 +163,7 @@ TEST(KitPointer, PanelPointersLieAlongTheirPivotRows) {
 // A turning knob: its picture is alike all round but for the index, its mask holds the lit rim
 // over all but the cap.
 TEST(KitKnob, OnlyTheIndexTurnsBeneathTheLitRim) {
-    constexpr kit::TurningKnob knob = {.radius_px = 16,
-                                       .cap_px = 11,
-                                       .edge_px = 1,
-                                       .ridges = 24,
-                                       .ridge_depth_px = 2.5,
-                                       .ridge_line_px = 1.2,
-                                       .index_from_px = 3,
-                                       .index_line_px = 2.2,
-                                       .index_angle_deg = -90,
-                                       .light = Colour::rgb(0x5c5f64),
-                                       .dark = Colour::rgb(0x1a1b1d),
-                                       .ridge = Colour::rgb(0x0e0f10),
-                                       .cap_centre = Colour::rgb(0x4a4d52),
-                                       .cap_rim = Colour::rgb(0x1e1f22),
-                                       .index = kit::kMarking};
+    const kit::TurningKnob& knob = kit::kPanelKnob;
     constexpr Point kCentre = {20, 20};
     Canvas cap(41, 41);
     kit::knob_cap(cap, kCentre, knob);
