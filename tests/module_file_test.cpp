@@ -20,11 +20,12 @@ struct ShippedModule {
     const char* stem;
     std::set<std::string> imports;  // DLL names, upper case
     std::vector<Resource> bitmaps;
+    bool growing = false; // gauges still land in it: these bitmaps are there among others
 };
 
 const std::set<std::string> kBaseImports = {"KERNEL32.DLL", "MSVCRT.DLL"};
-// The cockpit module plays its sounds with the multimedia library's PlaySoundA, and takes
-// nothing else from it.
+// The cockpit module plays its sounds with the multimedia library's PlaySoundA, and takes nothing
+// else from it.
 const std::set<std::string> kSoundImports = {"KERNEL32.DLL", "MSVCRT.DLL", "WINMM.DLL"};
 
 const ShippedModule kModules[] = {
@@ -48,7 +49,8 @@ const ShippedModule kModules[] = {
       {0x3402, 35, 80},   {0x3403, 35, 80},   {0x3500, 182, 116}, {0x3502, 30, 56},   {0x3503, 30, 56},
       {0x3600, 55, 35},   {0x3602, 41, 17},   {0x3700, 43, 27},   {0x3702, 17, 17},   {0x3800, 60, 125},
       {0x4000, 246, 220}, {0x4002, 40, 52},   {0x4100, 89, 188},  {0x4102, 26, 29},   {0x4104, 23, 98},
-      {0x4105, 23, 98},   {0x4200, 18, 17},   {0x4300, 438, 87}}},
+      {0x4105, 23, 98},   {0x4200, 18, 17},   {0x4300, 438, 87}},
+     true},
     {"Korvo_Drift", kBaseImports, {{100, 278, 278}, {110, 21, 308}, {113, 21, 28}, {120, 134, 21}}},
 };
 
@@ -78,18 +80,31 @@ TEST(ShippedDll, ExportsImportsAndBitmaps) {
         }
         EXPECT_EQ(imports, m.imports);
 
-        ASSERT_EQ(pe->bitmaps.size(), m.bitmaps.size());
-        for (size_t i = 0; i < m.bitmaps.size(); ++i) {
-            const Resource& want = m.bitmaps[i];
-            EXPECT_EQ(pe->bitmaps[i].id, want.id);
-            const auto picture =
-                bench::parse_dib(pe->bitmaps[i].dib.data(), pe->bitmaps[i].dib.size(), error);
-            ASSERT_TRUE(picture) << "bitmap " << want.id << ": " << error;
-            EXPECT_EQ(picture->width, want.width) << "bitmap " << want.id;
-            EXPECT_EQ(picture->height, want.height) << "bitmap " << want.id;
-            EXPECT_EQ(picture->bits_per_pixel, 8) << "bitmap " << want.id;
-            EXPECT_EQ(picture->palette[0], bench::kTransparent) << "bitmap " << want.id;
+        if (!m.growing) {
+            EXPECT_EQ(pe->bitmaps.size(), m.bitmaps.size());
         }
+        uint32_t previous_id = 0;
+        for (const bench::PeBitmap& bitmap : pe->bitmaps) {
+            SCOPED_TRACE(testing::Message() << "bitmap " << bitmap.id);
+            EXPECT_GT(bitmap.id, previous_id) << "ids ascend, once each";
+            previous_id = bitmap.id;
+            const auto picture = bench::parse_dib(bitmap.dib.data(), bitmap.dib.size(), error);
+            ASSERT_TRUE(picture) << error;
+            EXPECT_EQ(picture->bits_per_pixel, 8);
+            EXPECT_EQ(picture->palette[0], bench::kTransparent);
+            const auto listed = std::find_if(m.bitmaps.begin(), m.bitmaps.end(),
+                                             [&](const Resource& r) { return r.id == bitmap.id; });
+            if (listed == m.bitmaps.end()) {
+                EXPECT_TRUE(m.growing) << "a bitmap this module does not ship";
+                continue;
+            }
+            EXPECT_EQ(picture->width, listed->width);
+            EXPECT_EQ(picture->height, listed->height);
+        }
+        for (const Resource& want : m.bitmaps)
+            EXPECT_TRUE(std::any_of(pe->bitmaps.begin(), pe->bitmaps.end(),
+                                    [&](const bench::PeBitmap& b) { return b.id == want.id; }))
+                << "bitmap " << want.id << " is missing";
     }
 }
 
