@@ -2,16 +2,12 @@
 #include "art/switch_kit.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace art::switches {
 namespace {
 
-constexpr Colour kPlateEdge = Colour::rgb(0x0d0e0f);
+constexpr Colour kPlateEdge = kit::kBezelEdge;
 constexpr Colour kRecessEdge = Colour::rgb(0x4a4d52);
-constexpr Colour kScrewLight = Colour::rgb(0x9a9ca0);
-constexpr Colour kScrewDark = Colour::rgb(0x3a3c40);
-constexpr Colour kScrewSlot = Colour::rgb(0x121314);
 constexpr Colour kChromeLight = Colour::rgb(0xe4e6e8);
 constexpr Colour kChromeDark = Colour::rgb(0x6e7176);
 constexpr Colour kNutLight = Colour::rgb(0x8c8f94);
@@ -31,28 +27,14 @@ constexpr Colour kLeverLight = Colour::rgb(0xb4b6ba);
 constexpr Colour kLeverDark = Colour::rgb(0x55585c);
 
 constexpr double kHalf_px = 0.5;
-constexpr double kScrewRadius_px = 4.5;
 constexpr double kScrewInset_px = 8.0;
 constexpr int kScrewsFrom_px = 60; // faces smaller than this on a side carry no screws
 constexpr double kEdgeLine_px = 1.0;
 constexpr double kLineGap = 1.15;   // legend lines, in text heights
 
-// A shape filled with a vertical shade, light at the top.
-void shade_rect(Canvas& canvas, Point top_left, double w, double h, double radius, Colour top, Colour bottom) {
-    cairo_t* cr = canvas.cairo();
-    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, top_left.y, 0, top_left.y + h);
-    cairo_pattern_add_color_stop_rgb(pattern, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(pattern, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0);
-    cairo_new_sub_path(cr);
-    const double x = top_left.x, y = top_left.y, r = std::min(radius, std::min(w, h) / 2);
-    cairo_arc(cr, x + w - r, y + r, r, -std::numbers::pi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, std::numbers::pi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, std::numbers::pi / 2, std::numbers::pi);
-    cairo_arc(cr, x + r, y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
-    cairo_close_path(cr);
-    cairo_set_source(cr, pattern);
-    cairo_fill(cr);
-    cairo_pattern_destroy(pattern);
+// A rounded shape lit from the top left.
+void shade_rect(Canvas& canvas, Point top_left, double w, double h, double radius, Colour light, Colour dark) {
+    canvas.fill_rounded_rect_lit(top_left, w, h, std::min(radius, std::min(w, h) / 2), light, dark);
 }
 
 // A round toggle's nut and the bat from it to its ball end.
@@ -85,23 +67,13 @@ Point centre_of(gauge::PixelPoint at, const gauge::PictureSize& picture) {
     return {at.x_px + (picture.width_px - 1) / 2.0, at.y_px + (picture.height_px - 1) / 2.0};
 }
 
-void screw(Canvas& canvas, Point centre) {
-    canvas.fill_circle(centre, kScrewRadius_px + 0.8, kPlateEdge);
-    canvas.fill_ring_lit(centre, 0.0, kScrewRadius_px, kScrewLight, kScrewDark);
-    const Point a = point_at(centre, kScrewRadius_px - 0.8, -35), b = point_at(centre, -(kScrewRadius_px - 0.8), -35);
-    canvas.line(a, b, 1.2, kScrewSlot);
-}
-
 void plate(Canvas& canvas) {
     const double w = canvas.width_px(), h = canvas.height_px();
     canvas.fill(kPlate);
     canvas.stroke_rect({0, 0}, w - 1, h - 1, kEdgeLine_px, kPlateEdge);
     if (w < kScrewsFrom_px || h < kScrewsFrom_px)
         return;
-    const double far_x = w - 1 - kScrewInset_px, far_y = h - 1 - kScrewInset_px;
-    for (Point at : {Point{kScrewInset_px, kScrewInset_px}, Point{far_x, kScrewInset_px},
-                     Point{kScrewInset_px, far_y}, Point{far_x, far_y}})
-        screw(canvas, at);
+    kit::corner_screws(canvas, kScrewInset_px, kPlateScrew);
 }
 
 void legend(Canvas& canvas, Point centre, std::string_view text, const Font& font) {

@@ -1,17 +1,24 @@
 // Switches, buttons, lamps and levers of the cockpit panel, drawn in one style with the dials.
 #pragma once
+#include <initializer_list>
 #include <string_view>
 
 #include "art/canvas.h"
+#include "art/dial_kit.h"
 #include "framework/gauge_data.h"
 
 namespace art::switches {
 
-// The panel's colours: the grey plate, its engraved white legends and the lit green of the dials.
-inline constexpr Colour kPlate = Colour::rgb(0x2b2d30);
-inline constexpr Colour kLegend = Colour::rgb(0xf2f0e6);
-inline constexpr Colour kLuminous = Colour::rgb(0xb8f5a0);
+// The dials' palette: the panel's grey plate, its white paint and what that glows at night.
+inline constexpr Colour kPlate = kit::kPanel;
+inline constexpr Colour kLegend = kit::kMarking;
+inline constexpr Colour kLuminous = kit::kLuminous;
 inline constexpr Colour kRecess = Colour::rgb(0x151617); // what a switch's picture is seen on
+
+// The switch plates' screws: the dials' screw, smaller.
+inline constexpr kit::Screw kPlateScrew = {4.5,   0.8,             0.8,             1.2,             -35.0,
+                                           false, kit::kBezelEdge, kit::kScrewLight, kit::kScrewDark,
+                                           kit::kScrewSlot};
 
 // Text sizes of the legends on the plates.
 inline constexpr Font kHeading = {9.0, true, false};
@@ -32,7 +39,6 @@ Point centre_of(gauge::PixelPoint at, const gauge::PictureSize& picture);
 
 // A face: the plate over the whole picture with a screw in each corner (none when too small).
 void plate(Canvas& canvas);
-void screw(Canvas& canvas, Point centre);
 // An engraved legend centred on the point, and one of lines stacked about it.
 void legend(Canvas& canvas, Point centre, std::string_view text, const Font& font = kLabel);
 void legend_lines(Canvas& canvas, Point centre, std::initializer_list<std::string_view> lines,

@@ -1,8 +1,7 @@
 // Pictures of the HxVarn hydraulic, de-ice and control-surface group.
-#include <cstdio>
 #include <string>
 
-#include "art/dial.h"
+#include "art/dial_kit.h"
 #include "art/recipe.h"
 #include "art/switch_kit.h"
 #include "panel/hydraulics_table.h"
@@ -12,50 +11,57 @@ namespace {
 using art::Canvas;
 using art::Colour;
 using art::Point;
+namespace kit = art::kit;
 namespace sw = art::switches;
 
 constexpr const char* kModule = "HxVarn";
-constexpr Colour kDialGround = Colour::rgb(0x1c1d20);
-constexpr Colour kBezelLight = Colour::rgb(0x7d8086);
-constexpr Colour kBezelDark = Colour::rgb(0x121315);
+constexpr double kHalfPixel_px = 0.5;
 
-constexpr double kDialRadius_px = 70.0;
-constexpr double kMarkInner_px = 54.0;
-constexpr double kMajorOuter_px = 64.0;
-constexpr double kMinorOuter_px = 60.0;
-constexpr double kNumeral_px = 43.0;
-constexpr int kMinorPerMajor = 4;
+// The dial's marks stand where the exhaust pointer's tip reaches, its numerals just beyond.
+constexpr double kPointerReach_px =
+    panel::kEgtPointer.width_px - kHalfPixel_px - panel::kEgtPointerPivot.x_px;
+constexpr kit::Bezel kDialBezel = kit::panel_bezel(74.0, 81.0);
+constexpr kit::ScaleStyle kPressureStyle = {
+    .major = {kPointerReach_px - 8.0, kPointerReach_px + 1.0, 2.4},
+    .minor = {kPointerReach_px - 4.0, kPointerReach_px + 1.0, 1.4},
+    .ends = std::nullopt,
+    .wedge = {0, 0, 0},
+    .label_radius_px = kPointerReach_px + 3.0,
+    .label_anchor = kit::Anchor::near_side,
+    .label_font = {10.0, true, true},
+};
+constexpr int kMinorsPerMajor = 4;
+constexpr double kMajors[] = {0, panel::kHydraulicMarkStep, 2 * panel::kHydraulicMarkStep,
+                              3 * panel::kHydraulicMarkStep, panel::kHydraulicMax};
+constexpr art::Font kDialLegend = {8.0, true, true};
+constexpr double kHubRadius_px = 4.0;
 
-const art::DialScale& pressure_scale() {
-    static const art::DialScale scale(panel::kHydraulicPivot, panel::kHydraulicTable);
-    return scale;
-}
+// The numerals count the majors: 0 to 4.
+std::string mark_number(double value) { return std::to_string(int(value / panel::kHydraulicMarkStep + 0.5)); }
 
-// The scale's marks and numerals about the pivot, in face pixels less `origin`.
-void pressure_markings(Canvas& canvas, gauge::PixelPoint origin, Colour colour) {
-    const Point pivot = {double(panel::kHydraulicPivot.x_px - origin.x_px),
-                         double(panel::kHydraulicPivot.y_px - origin.y_px)};
-    const double minor_step = panel::kHydraulicMarkStep / kMinorPerMajor;
-    for (int i = 0; i * minor_step <= panel::kHydraulicMax + 1; ++i) {
-        const double angle_deg = pressure_scale().angle_deg(i * minor_step);
-        const bool major = i % kMinorPerMajor == 0;
-        canvas.tick(pivot, angle_deg, kMarkInner_px, major ? kMajorOuter_px : kMinorOuter_px, major ? 2.6 : 1.6,
-                    colour);
-        if (major)
-            canvas.text(art::point_at(pivot, kNumeral_px, angle_deg), std::to_string(i / kMinorPerMajor),
-                        {13.0, true, false}, colour);
-    }
-    canvas.text({pivot.x, pivot.y + 22}, "HYD PRESS", {8.0, true, true}, colour);
-    canvas.text({pivot.x, pivot.y + 32}, "PSI X 10", {7.0, true, true}, colour);
+constexpr kit::Scale kPressureScale = {
+    .pivot = panel::kHydraulicPivot,
+    .table = panel::kHydraulicTable,
+    .minor_step = panel::kHydraulicMarkStep / kMinorsPerMajor,
+    .majors = kMajors,
+    .labelled = kMajors,
+    .label = mark_number,
+};
+
+// The dial's markings and legends, on a picture whose top-left lies at `origin` on the face.
+void pressure_markings(Canvas& canvas, Point origin) {
+    kit::scale(canvas, kPressureScale, kPressureStyle, kit::kMarking, origin);
+    const Point pivot = kit::minus(kit::to_point(panel::kHydraulicPivot), origin);
+    canvas.text({pivot.x, pivot.y + 24}, "HYD PRESS", kDialLegend, kit::kMarking);
+    canvas.text({pivot.x, pivot.y + 34}, "PSI X 10", kDialLegend, kit::kMarking);
 }
 
 void hydraulic_face(Canvas& canvas) {
     sw::plate(canvas);
-    const Point pivot = {double(panel::kHydraulicPivot.x_px), double(panel::kHydraulicPivot.y_px)};
-    canvas.fill_circle(pivot, kDialRadius_px + 8, kBezelDark);
-    canvas.fill_ring_lit(pivot, kDialRadius_px, kDialRadius_px + 7, kBezelLight, kBezelDark);
-    canvas.fill_circle(pivot, kDialRadius_px, kDialGround);
-    pressure_markings(canvas, {0, 0}, sw::kLegend);
+    const Point pivot = kit::to_point(panel::kHydraulicPivot);
+    kit::bezel(canvas, pivot, kDialBezel);
+    pressure_markings(canvas, {0, 0});
+    kit::hub(canvas, pivot, kHubRadius_px);
     const Point lamp = sw::centre_of(panel::kHydraulicLampAt, panel::kLampDark);
     const Point toggle = sw::centre_of(panel::kAlternateAt, panel::kGuardedToggleOff);
     sw::recess(canvas, panel::kAlternateAt, panel::kGuardedToggleOff, 3.0);
@@ -65,7 +71,10 @@ void hydraulic_face(Canvas& canvas) {
                      {"ALTERNATE", "ON"}, sw::kHeading);
 }
 
-void hydraulic_dial_lit(Canvas& canvas) { pressure_markings(canvas, panel::kHydraulicDialLitAt, sw::kLuminous); }
+void hydraulic_dial_lit(Canvas& canvas) {
+    pressure_markings(canvas, kit::to_point(panel::kHydraulicDialLitAt));
+    kit::luminous(canvas);
+}
 
 void deice_face(Canvas& canvas) {
     sw::plate(canvas);
@@ -132,7 +141,7 @@ constexpr art::Quantising kOnRecess = {.background = false, .ground = sw::kReces
 // clang-format off
 const art::Registration kRegistered{
     {kModule, panel::kHydraulicFace,       kFace,                                          hydraulic_face},
-    {kModule, panel::kHydraulicDialLit,    {.background = false, .ground = kDialGround},   hydraulic_dial_lit},
+    {kModule, panel::kHydraulicDialLit,    {.background = false, .ground = kit::kDialCentre}, hydraulic_dial_lit},
     {kModule, panel::kDeiceFace,           kFace,                                          deice_face},
     {kModule, panel::kEngineDeiceDark,     kOnRecess,                                      engine_dark},
     {kModule, panel::kEngineDeiceLit,      kOnRecess,                                      engine_lit},
