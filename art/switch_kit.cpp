@@ -30,10 +30,11 @@ constexpr double kHalf_px = 0.5;
 constexpr double kScrewInset_px = 8.0;
 constexpr int kScrewsFrom_px = 60; // faces smaller than this on a side carry no screws
 constexpr double kEdgeLine_px = 1.0;
-constexpr double kLineGap = 1.15;   // legend lines, in text heights
+constexpr double kLineGap = 1.15; // legend lines, in text heights
 
 // A rounded shape lit from the top left.
-void shade_rect(Canvas& canvas, Point top_left, double w, double h, double radius, Colour light, Colour dark) {
+void shade_rect(Canvas& canvas, Point top_left, double w, double h, double radius, Colour light,
+                Colour dark) {
     canvas.fill_rounded_rect_lit(top_left, w, h, std::min(radius, std::min(w, h) / 2), light, dark);
 }
 
@@ -80,7 +81,8 @@ void legend(Canvas& canvas, Point centre, std::string_view text, const Font& fon
     canvas.text(centre, text, font, kLegend);
 }
 
-void legend_lines(Canvas& canvas, Point centre, std::initializer_list<std::string_view> lines, const Font& font) {
+void legend_lines(Canvas& canvas, Point centre, std::initializer_list<std::string_view> lines,
+                  const Font& font) {
     const double step_px = font.size_px * kLineGap;
     double y = centre.y - step_px * (lines.size() - 1) / 2.0;
     for (std::string_view line : lines) {
@@ -130,10 +132,11 @@ void rocker(Canvas& canvas, bool on) {
     const double inset_px = 3.0, mid = h / 2.0;
     canvas.fill_rounded_rect({kHalf_px, kHalf_px}, w - 2, h - 2, 4.0, kPlateEdge);
     // The pressed half is dark and the raised half catches the light.
-    const Colour top_from = on ? kRockerDark : kRockerLight, top_to = on ? kRockerDark : kRockerDark;
-    const Colour bottom_from = on ? kRockerLight : kRockerDark, bottom_to = on ? kRockerDark : kRockerDark;
-    shade_rect(canvas, {inset_px, inset_px}, w - 1 - 2 * inset_px, mid - inset_px, 3.0, top_from, top_to);
-    shade_rect(canvas, {inset_px, mid}, w - 1 - 2 * inset_px, mid - inset_px - 1, 3.0, bottom_from, bottom_to);
+    const double half_w = w - 1 - 2 * inset_px;
+    shade_rect(canvas, {inset_px, inset_px}, half_w, mid - inset_px, 3.0, on ? kRockerDark : kRockerLight,
+               kRockerDark);
+    shade_rect(canvas, {inset_px, mid}, half_w, mid - inset_px - 1, 3.0, on ? kRockerLight : kRockerDark,
+               kRockerDark);
     canvas.line({inset_px, mid}, {w - 1 - inset_px, mid}, 1.0, kPlateEdge);
     // The white bar across the top half shows only when that half is pressed in: on.
     if (on)
@@ -142,13 +145,16 @@ void rocker(Canvas& canvas, bool on) {
         canvas.fill_rect({inset_px + 5, h - inset_px - 11}, w - 1 - 2 * inset_px - 10, 3.0, kRockerLight);
 }
 
-void push_button(Canvas& canvas, Colour lens) {
+void push_button(Canvas& canvas, const Lens& lens, bool lit) {
     const double w = canvas.width_px(), h = canvas.height_px();
     canvas.fill_rounded_rect({kHalf_px, kHalf_px}, w - 2, h - 2, 5.0, kPlateEdge);
     shade_rect(canvas, {1.5, 1.5}, w - 4, h - 4, 4.5, kButtonLight, kButtonDark);
     const double inset_px = 6.0;
-    canvas.fill_rounded_rect({inset_px, inset_px}, w - 1 - 2 * inset_px, h - 1 - 2 * inset_px, 2.5, lens);
-    canvas.fill_rect({inset_px + 2, inset_px + 2}, w - 1 - 2 * inset_px - 4, 2.0, lens.r > 0x80 || lens.g > 0x80 || lens.b > 0x80 ? kLegend.with_alpha(160) : kButtonLight.with_alpha(90));
+    canvas.fill_rounded_rect({inset_px, inset_px}, w - 1 - 2 * inset_px, h - 1 - 2 * inset_px, 2.5,
+                             lit ? lens.lit : lens.dark);
+    // The light on the lens' upper edge: bright when it burns, a dull gleam when dark.
+    canvas.fill_rect({inset_px + 2, inset_px + 2}, w - 1 - 2 * inset_px - 4, 2.0,
+                     lit ? kLegend.with_alpha(160) : kButtonLight.with_alpha(90));
 }
 
 void round_button(Canvas& canvas, bool pressed) {
@@ -179,8 +185,10 @@ void gear_handle(Canvas& canvas, bool down) {
     const Point knob = {pivot.x, down ? h - 1 - wheel_r - 3.0 : wheel_r + 3.0};
     // The lever from the middle of the slot to the knob.
     const double half_px = 2.5;
-    const Point lever[] = {{pivot.x - half_px, pivot.y}, {pivot.x + half_px, pivot.y},
-                           {knob.x + half_px, knob.y}, {knob.x - half_px, knob.y}};
+    const Point lever[] = {{pivot.x - half_px, pivot.y},
+                           {pivot.x + half_px, pivot.y},
+                           {knob.x + half_px, knob.y},
+                           {knob.x - half_px, knob.y}};
     canvas.fill_polygon(lever, kLeverDark);
     canvas.line({pivot.x - 0.8, pivot.y}, {knob.x - 0.8, knob.y}, 1.2, kLeverLight);
     canvas.fill_circle(pivot, 4.0, kNutDark);
@@ -195,7 +203,8 @@ void arrow(Canvas& canvas, gauge::PixelBox box, bool up, Colour colour) {
     const double cx = box.x_px + (box.width_px - 1) / 2.0;
     const double top = box.y_px + box.height_px * 0.22, bottom = box.y_px + box.height_px * 0.72;
     const double half = box.width_px * 0.3;
-    const Point head[] = {{cx, up ? top : bottom}, {cx + half, up ? top + half : bottom - half},
+    const Point head[] = {{cx, up ? top : bottom},
+                          {cx + half, up ? top + half : bottom - half},
                           {cx - half, up ? top + half : bottom - half}};
     canvas.fill_polygon(head, colour);
     canvas.line({cx, up ? top + half - 1 : top}, {cx, up ? bottom : bottom - half + 1}, 2.4, colour);
@@ -220,8 +229,8 @@ void cross(Canvas& canvas, gauge::PixelBox box, Colour colour) {
 void button_body(Canvas& canvas, gauge::PixelBox box) {
     canvas.fill_rounded_rect({box.x_px - kHalf_px, box.y_px - kHalf_px}, box.width_px, box.height_px, 2.5,
                              kPlateEdge);
-    shade_rect(canvas, {box.x_px + kHalf_px, box.y_px + kHalf_px}, box.width_px - 2.0, box.height_px - 2.0, 2.0,
-               kButtonLight, kButtonDark);
+    shade_rect(canvas, {box.x_px + kHalf_px, box.y_px + kHalf_px}, box.width_px - 2.0, box.height_px - 2.0,
+               2.0, kButtonLight, kButtonDark);
 }
 
 } // namespace art::switches

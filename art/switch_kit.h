@@ -16,9 +16,8 @@ inline constexpr Colour kLuminous = kit::kLuminous;
 inline constexpr Colour kRecess = Colour::rgb(0x151617); // what a switch's picture is seen on
 
 // The switch plates' screws: the dials' screw, smaller.
-inline constexpr kit::Screw kPlateScrew = {4.5,   0.8,             0.8,             1.2,             -35.0,
-                                           false, kit::kBezelEdge, kit::kScrewLight, kit::kScrewDark,
-                                           kit::kScrewSlot};
+inline constexpr kit::Screw kPlateScrew = {
+    4.5, 0.8, 0.8, 1.2, -35.0, false, kit::kBezelEdge, kit::kScrewLight, kit::kScrewDark, kit::kScrewSlot};
 
 // Text sizes of the legends on the plates.
 inline constexpr Font kHeading = {9.0, true, false};
@@ -50,13 +49,13 @@ void recess(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& pict
 void socket(Canvas& canvas, Point centre, double radius_px);
 
 // Switch pictures, each filling its own canvas.
-void toggle(Canvas& canvas, bool on);         // a bat-handle toggle, up for on
-void guarded_toggle(Canvas& canvas, bool on); // a toggle under a red guard, lifted for on
-void rocker(Canvas& canvas, bool on);         // a rocker, its top pressed in for on
-void push_button(Canvas& canvas, Colour lens); // a square button with a lamp lens
+void toggle(Canvas& canvas, bool on);                         // a bat-handle toggle, up for on
+void guarded_toggle(Canvas& canvas, bool on);                 // a toggle under a red guard, lifted for on
+void rocker(Canvas& canvas, bool on);                         // a rocker, its top pressed in for on
+void push_button(Canvas& canvas, const Lens& lens, bool lit); // a square button with a lamp lens
 void round_button(Canvas& canvas, bool pressed);
-void lamp(Canvas& canvas, Colour lens);       // a round lamp lens in its rim
-void gear_handle(Canvas& canvas, bool down);  // the wheel-shaped knob on its lever
+void lamp(Canvas& canvas, Colour lens);      // a round lamp lens in its rim
+void gear_handle(Canvas& canvas, bool down); // the wheel-shaped knob on its lever
 
 // An arrow, up or down, and a small panel symbol, filled in the colour within a box.
 void arrow(Canvas& canvas, gauge::PixelBox box, bool up, Colour colour);

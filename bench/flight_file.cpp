@@ -327,7 +327,8 @@ void FlightPlayer::play_to(long tick) {
                 host_.set(token, value);
             }
         }
-        for (; clicks_made_ < flight_.clicks.size() && flight_.clicks[clicks_made_].at_s <= t_s; ++clicks_made_) {
+        for (; clicks_made_ < flight_.clicks.size() && flight_.clicks[clicks_made_].at_s <= t_s;
+             ++clicks_made_) {
             const FlightClick& click = flight_.clicks[clicks_made_];
             if (Gauge* gauge = host_.find_running(click.module, click.gauge))
                 host_.click(*gauge,

@@ -111,11 +111,13 @@ Layout parse_layout(const std::string& text, const std::string& path) {
                                 r.whole(7, "height", 1, kMaxPanelSide_px),
                                 static_cast<uint32_t>(r.whole(9, "event", 1, 0x7fffffff)),
                                 w.size() == 10};
-            if (window.x_px + window.width_px > layout.width_px || window.y_px + window.height_px > layout.height_px)
+            if (window.x_px + window.width_px > layout.width_px ||
+                window.y_px + window.height_px > layout.height_px)
                 r.fail("window \"" + window.name + "\" reaches past the panel's edge");
             for (const LayoutWindow& other : layout.windows)
                 if (other.name == window.name)
-                    r.fail("window \"" + window.name + "\" is already given on line " + std::to_string(other.line));
+                    r.fail("window \"" + window.name + "\" is already given on line " +
+                           std::to_string(other.line));
             layout.windows.push_back(window);
         } else {
             r.fail("unknown statement \"" + statement + "\" (expected panel, colour, gauge or window)");
@@ -173,11 +175,14 @@ Panel open_panel(Host& host, const Layout& layout, const std::string& module_dir
                           std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) +
                           " panel");
         for (const LayoutWindow& window : layout.windows) {
-            const bool whole = inside(window, place.x_px, place.y_px, gauge->drawn_width(), gauge->drawn_height());
-            const bool meets = overlaps(window, place.x_px, place.y_px, gauge->drawn_width(), gauge->drawn_height());
+            const bool whole =
+                inside(window, place.x_px, place.y_px, gauge->drawn_width(), gauge->drawn_height());
+            const bool meets =
+                overlaps(window, place.x_px, place.y_px, gauge->drawn_width(), gauge->drawn_height());
             if (meets && !whole)
-                throw at_line("gauge \"" + place.gauge + "\" lies partly in window \"" + window.name + "\" (line " +
-                              std::to_string(window.line) + "): a gauge lies wholly inside a window or outside it");
+                throw at_line("gauge \"" + place.gauge + "\" lies partly in window \"" + window.name +
+                              "\" (line " + std::to_string(window.line) +
+                              "): a gauge lies wholly inside a window or outside it");
         }
         panel.gauges.push_back(gauge);
     }

@@ -10,14 +10,14 @@ namespace bench {
 namespace {
 
 enum class Effect {
-    Add,      // variable += amount, limited to min..max
-    Set,      // variable = amount
-    Toggle,   // variable = amount when it is 0, else 0
-    Value,    // variable = event value * amount
-    PumpOn,   // the primary fuel pump runs
-    PumpOff,  // it stops
-    Start,    // the starter turns the engine, which runs some seconds later if it can
-    Window,   // the panel window the event names opens or closes
+    Add,     // variable += amount, limited to min..max
+    Set,     // variable = amount
+    Toggle,  // variable = amount when it is 0, else 0
+    Value,   // variable = event value * amount
+    PumpOn,  // the primary fuel pump runs
+    PumpOff, // it stops
+    Start,   // the starter turns the engine, which runs some seconds later if it can
+    Window,  // the panel window the event names opens or closes
 };
 
 struct Row {

@@ -26,8 +26,10 @@ void power_switches_face(Canvas& canvas) {
         on_off(canvas, at, panel::kRockerOff, -(panel::kRockerOff.width_px / 2.0 + 10));
     }
     const double legend_y = panel::kBatteryAt.y_px + panel::kRockerOff.height_px + 10.0;
-    sw::legend(canvas, {sw::centre_of(panel::kBatteryAt, panel::kRockerOff).x, legend_y}, "BATT", sw::kHeading);
-    sw::legend(canvas, {sw::centre_of(panel::kGeneratorAt, panel::kRockerOff).x, legend_y}, "GEN", sw::kHeading);
+    sw::legend(canvas, {sw::centre_of(panel::kBatteryAt, panel::kRockerOff).x, legend_y}, "BATT",
+               sw::kHeading);
+    sw::legend(canvas, {sw::centre_of(panel::kGeneratorAt, panel::kRockerOff).x, legend_y}, "GEN",
+               sw::kHeading);
 }
 
 void start_switches_face(Canvas& canvas) {

@@ -56,7 +56,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Fuel_pump_switch", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Fuel_pump_switch", &root, kNominalWidth, mouse_areas, callback);
 
 } // namespace fuel_pump_switch
 

@@ -39,7 +39,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Gear_Handle", &root, kNominalWidth, mouse_areas, gear_callback);
+constinit GaugeHeader2bc header =
+    panel_header("Gear_Handle", &root, kNominalWidth, mouse_areas, gear_callback);
 
 } // namespace gear_handle
 
@@ -84,7 +85,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Gear_lights", &root, kNominalWidth, mouse_areas, gear_callback);
+constinit GaugeHeader2bc header =
+    panel_header("Gear_lights", &root, kNominalWidth, mouse_areas, gear_callback);
 
 } // namespace gear_lights
 

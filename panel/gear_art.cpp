@@ -27,7 +27,8 @@ void handle_down(Canvas& c) { sw::gear_handle(c, true); }
 void gear_lights_face(Canvas& canvas) {
     sw::plate(canvas);
     for (gauge::PixelPoint at : {panel::kNoseLampAt, panel::kLeftLampAt, panel::kRightLampAt})
-        sw::socket(canvas, sw::centre_of(at, panel::kGearLampDark), panel::kGearLampDark.width_px / 2.0 + 1.5);
+        sw::socket(canvas, sw::centre_of(at, panel::kGearLampDark),
+                   panel::kGearLampDark.width_px / 2.0 + 1.5);
     sw::legend(canvas, {canvas.width_px() / 2.0, canvas.height_px() - 10.0}, "GEAR", sw::kHeading);
 }
 

@@ -187,7 +187,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Control_surfaces", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Control_surfaces", &root, kNominalWidth, mouse_areas, callback);
 
 } // namespace control_surfaces
 

@@ -82,15 +82,17 @@ void deice_face(Canvas& canvas) {
     const Point fuselage = sw::centre_of(panel::kFuselageDeiceAt, panel::kFuselageDeiceDark);
     sw::recess(canvas, panel::kEngineDeiceAt, panel::kEngineDeiceDark, 5.0);
     sw::recess(canvas, panel::kFuselageDeiceAt, panel::kFuselageDeiceDark, 5.0);
-    sw::legend_lines(canvas, {engine.x, panel::kEngineDeiceAt.y_px - 18.0}, {"ENGINE", "DE-ICE"}, sw::kHeading);
-    sw::legend_lines(canvas, {fuselage.x, panel::kFuselageDeiceAt.y_px + panel::kFuselageDeiceDark.height_px + 18.0},
+    sw::legend_lines(canvas, {engine.x, panel::kEngineDeiceAt.y_px - 18.0}, {"ENGINE", "DE-ICE"},
+                     sw::kHeading);
+    sw::legend_lines(canvas,
+                     {fuselage.x, panel::kFuselageDeiceAt.y_px + panel::kFuselageDeiceDark.height_px + 18.0},
                      {"FUSELAGE", "DE-ICE"}, sw::kHeading);
 }
 
-void engine_dark(Canvas& c) { sw::push_button(c, sw::kRedLens.dark); }
-void engine_lit(Canvas& c) { sw::push_button(c, sw::kRedLens.lit); }
-void fuselage_dark(Canvas& c) { sw::push_button(c, sw::kBlueLens.dark); }
-void fuselage_lit(Canvas& c) { sw::push_button(c, sw::kBlueLens.lit); }
+void engine_dark(Canvas& c) { sw::push_button(c, sw::kRedLens, false); }
+void engine_lit(Canvas& c) { sw::push_button(c, sw::kRedLens, true); }
+void fuselage_dark(Canvas& c) { sw::push_button(c, sw::kBlueLens, false); }
+void fuselage_lit(Canvas& c) { sw::push_button(c, sw::kBlueLens, true); }
 
 // The flap knob travels 16383 x its scale below its rest; the slot runs from rest to there.
 void control_surfaces_face(Canvas& canvas) {
@@ -127,7 +129,8 @@ void spoiler_lever(Canvas& canvas, bool out) {
     canvas.fill_rounded_rect({w / 2 - 3, 4}, 6, h - 9, 3, Colour::rgb(0x0d0e0f));
     const double y = out ? h - 17 : 3;
     canvas.fill_rounded_rect({1.5, y}, w - 4, 13, 3, Colour::rgb(0x0d0e0f));
-    canvas.fill_rounded_rect({2.5, y + 1}, w - 6, 11, 2.5, out ? Colour::rgb(0xe0c040) : Colour::rgb(0x8a8c90));
+    canvas.fill_rounded_rect({2.5, y + 1}, w - 6, 11, 2.5,
+                             out ? Colour::rgb(0xe0c040) : Colour::rgb(0x8a8c90));
     if (out)
         canvas.text({w / 2 - 0.5, y + 6.5}, "OUT", {6.0, true, true}, Colour::rgb(0x101010));
 }

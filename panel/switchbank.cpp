@@ -29,8 +29,7 @@ inline constexpr uint32_t kPitotHeatEvent = 0x10142;
 double GAUGE_CALL switch_on(ElementHead* element) { return icon_value(element) != 0.0 ? 1.0 : 0.0; }
 
 // Each switch: with power, the click sound and then its events in order; without, nothing.
-template <uint32_t... Events>
-uint32_t GAUGE_CALL switch_click(int32_t*, uint32_t) {
+template <uint32_t... Events> uint32_t GAUGE_CALL switch_click(int32_t*, uint32_t) {
     if (!powered())
         return 0;
     play_sound(kClickSound);

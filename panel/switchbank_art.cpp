@@ -31,11 +31,12 @@ void switchbank_face(Canvas& canvas) {
     sw::legend(canvas, {(first + last) / 2.0, 8.0}, "LIGHTS", sw::kHeading);
     canvas.line({first, 13.5}, {last, 13.5}, 1.0, sw::kLegend);
     sw::recess(canvas, panel::kPitotHeatAt, panel::kToggleOff, 4.0);
-    sw::legend(canvas, {sw::centre_of(panel::kPitotHeatAt, panel::kToggleOff).x, 8.0}, "PITOT HEAT", sw::kHeading);
+    sw::legend(canvas, {sw::centre_of(panel::kPitotHeatAt, panel::kToggleOff).x, 8.0}, "PITOT HEAT",
+               sw::kHeading);
     const double left_of_first = panel::kInstrumentLightsAt.x_px - 14.0;
     sw::legend(canvas, {left_of_first, panel::kInstrumentLightsAt.y_px + 9.0}, "ON", sw::kSmall);
-    sw::legend(canvas, {left_of_first, panel::kInstrumentLightsAt.y_px + panel::kToggleOff.height_px - 9.0}, "OFF",
-               sw::kSmall);
+    sw::legend(canvas, {left_of_first, panel::kInstrumentLightsAt.y_px + panel::kToggleOff.height_px - 9.0},
+               "OFF", sw::kSmall);
 }
 
 // clang-format off

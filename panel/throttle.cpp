@@ -1,4 +1,5 @@
-// HxVarn direct controls: the "Throttle" lever and the panel window buttons "Panel_control", "Lower_pnl_ctl", "CFP".
+// HxVarn direct controls: the "Throttle" lever and the panel window buttons "Panel_control", "Lower_pnl_ctl",
+// "CFP".
 #include "framework/values.h"
 #include "panel/gauge.h"
 #include "panel/throttle_table.h"
@@ -43,7 +44,8 @@ int32_t throttle_setting(int32_t face_px, int32_t y_px) {
 uint32_t GAUGE_CALL throttle_set(int32_t* point, uint32_t) {
     const int32_t face_px = face_height_px();
     if (face_px > 0)
-        services()->raise_key_event(kThrottleEvent, static_cast<uint32_t>(throttle_setting(face_px, point[1])));
+        services()->raise_key_event(kThrottleEvent,
+                                    static_cast<uint32_t>(throttle_setting(face_px, point[1])));
     return 0;
 }
 

@@ -27,9 +27,10 @@ void throttle_face(Canvas& canvas) {
     const Point idle = knob_centre(0.0), full = knob_centre(1.0);
     // The quadrant's housing along the slot, seen at an angle.
     const double half_px = 20.0;
-    const Point housing[] = {{idle.x - half_px, idle.y + half_px + 8}, {idle.x - half_px - 8, idle.y - 4},
-                             {full.x - 8, full.y - half_px - 6}, {full.x + half_px + 6, full.y - half_px + 2},
-                             {full.x + half_px + 10, full.y + 10}, {idle.x + half_px + 8, idle.y + half_px + 6}};
+    const Point housing[] = {
+        {idle.x - half_px, idle.y + half_px + 8}, {idle.x - half_px - 8, idle.y - 4},
+        {full.x - 8, full.y - half_px - 6},       {full.x + half_px + 6, full.y - half_px + 2},
+        {full.x + half_px + 10, full.y + 10},     {idle.x + half_px + 8, idle.y + half_px + 6}};
     canvas.fill_polygon(housing, kQuadrant);
     canvas.stroke_polygon(housing, 1.5, kQuadrantEdge);
     canvas.line(idle, full, 7.0, sw::kRecess);

@@ -363,8 +363,7 @@ TEST_F(Controls, ThrottleSendsTheClicksHeightInItsSlot) {
         int y;        // within the click area
         uint32_t value;
     } cases[] = {
-        {246, 0, 16208}, {246, 46, 8145}, {246, 93, 0},
-        {492, 0, 16295}, {492, 93, 8098}, {492, 187, 0},
+        {246, 0, 16208}, {246, 46, 8145}, {246, 93, 0}, {492, 0, 16295}, {492, 93, 8098}, {492, 187, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "drawn " << c.width_px << " wide, y " << c.y);
@@ -420,17 +419,27 @@ TEST_F(Controls, PicturesFollowTheHostsValues) {
         double value;
         double shown; // the callback's result
     } cases[] = {
-        {"Gear_lights", 1, 332, 0, 0},         {"Gear_lights", 1, 332, 10, 0},
-        {"Gear_lights", 1, 332, 10.5, 1},      {"Gear_lights", 2, 333, 16000, 1},
-        {"Gear_lights", 3, 334, 16001, 2},     {"Gear_lights", 3, 334, 16384, 2},
-        {"Gear_Handle", 1, 331, 16000, 0},     {"Gear_Handle", 1, 331, 16001, 1},
-        {"Control_surfaces", 2, 325, 0.3, 1},  {"Control_surfaces", 2, 325, -0.0, 0},
-        {"Switchbank", 2, 11, 0.5, 1},         {"Switchbank", 2, 11, -0.0, 0},
-        {"Switchbank", 5, 13, -1, 1},          {"Switchbank", 3, 368, 0, 0},
-        {"Hydraulic_Indicator", 2, 732, 1000000, 960000}, {"Hydraulic_Indicator", 3, 732, -5, 0},
-        {"Hydraulic_Indicator", 2, 732, 960000, 960000},  {"Hydraulic_Indicator", 2, 732, 123456, 123456},
+        {"Gear_lights", 1, 332, 0, 0},
+        {"Gear_lights", 1, 332, 10, 0},
+        {"Gear_lights", 1, 332, 10.5, 1},
+        {"Gear_lights", 2, 333, 16000, 1},
+        {"Gear_lights", 3, 334, 16001, 2},
+        {"Gear_lights", 3, 334, 16384, 2},
+        {"Gear_Handle", 1, 331, 16000, 0},
+        {"Gear_Handle", 1, 331, 16001, 1},
+        {"Control_surfaces", 2, 325, 0.3, 1},
+        {"Control_surfaces", 2, 325, -0.0, 0},
+        {"Switchbank", 2, 11, 0.5, 1},
+        {"Switchbank", 2, 11, -0.0, 0},
+        {"Switchbank", 5, 13, -1, 1},
+        {"Switchbank", 3, 368, 0, 0},
+        {"Hydraulic_Indicator", 2, 732, 1000000, 960000},
+        {"Hydraulic_Indicator", 3, 732, -5, 0},
+        {"Hydraulic_Indicator", 2, 732, 960000, 960000},
+        {"Hydraulic_Indicator", 2, 732, 123456, 123456},
         {"Hydraulic_Indicator", 2, 732, nan, 0},
-        {"Deice", 1, 742, 0.75, 0.75},         {"Power_switches", 1, 364, 0.5, 0.5},
+        {"Deice", 1, 742, 0.75, 0.75},
+        {"Power_switches", 1, 364, 0.5, 0.5},
         {"Power_switches", 2, 565, 1, 1},
     };
     for (const auto& c : cases) {
@@ -477,8 +486,12 @@ TEST_F(Controls, LitRuleOfTheHydraulicDialAndTheWindowButtons) {
         const struct {
             double power, lights;
             bool lit;
-        } steps[] = {{1.0, 1.0, true},           {1.0, 0.0, false},           {0.0, 1.0, false},
-                     {kJustAboveOne, 1.0, false}, {1.0, kJustBelowOne, false}, {1.0, 1.0, true}};
+        } steps[] = {{1.0, 1.0, true},
+                     {1.0, 0.0, false},
+                     {0.0, 1.0, false},
+                     {kJustAboveOne, 1.0, false},
+                     {1.0, kJustBelowOne, false},
+                     {1.0, 1.0, true}};
         for (const auto& step : steps) {
             host.set(kPowerToken, step.power);
             host.set(kLightsToken, step.lights);
@@ -495,11 +508,16 @@ TEST_F(Controls, AreaEventsAreTheHostsToSend) {
         At at;
         uint32_t event; // 0: no area there
     } cases[] = {
-        {"Gear_Handle", {20, 50}, 0x10022},      {"Control_surfaces", {70, 50}, 0x10035},
-        {"Control_surfaces", {40, 20}, 0x1003b}, {"Control_surfaces", {40, 63}, 0 /* between bands */},
-        {"Control_surfaces", {40, 70}, 0x1003d}, {"Control_surfaces", {40, 130}, 0x10043},
-        {"Panel_control", {10, 10}, 0x10173},    {"Panel_control", {35, 10}, 0x10174},
-        {"Lower_pnl_ctl", {20, 10}, 0x10173},    {"CFP", {9, 9}, 0x10174},
+        {"Gear_Handle", {20, 50}, 0x10022},
+        {"Control_surfaces", {70, 50}, 0x10035},
+        {"Control_surfaces", {40, 20}, 0x1003b},
+        {"Control_surfaces", {40, 63}, 0 /* between bands */},
+        {"Control_surfaces", {40, 70}, 0x1003d},
+        {"Control_surfaces", {40, 130}, 0x10043},
+        {"Panel_control", {10, 10}, 0x10173},
+        {"Panel_control", {35, 10}, 0x10174},
+        {"Lower_pnl_ctl", {20, 10}, 0x10173},
+        {"CFP", {9, 9}, 0x10174},
         {"Switchbank", {65, 30}, 0 /* above the box */},
     };
     for (const auto& c : cases) {

@@ -238,10 +238,10 @@ TEST(FlightFile, DemoFlightCruisesWithTheCockpitAlive) {
         double value;
         const char* what;
     } cruise[] = {
-        {364, 1, "power on"},     {565, 1, "generator on"}, {10, 1, "panel lights on"},
-        {11, 1, "navigation lights"}, {368, 1, "strobe"},   {14, 1, "landing light"},
-        {13, 1, "pitot heat"},    {131, 1, "engine running"}, {331, 0, "gear up"},
-        {332, 0, "nose leg up"},  {328, 0, "flaps up"},
+        {364, 1, "power on"},         {565, 1, "generator on"},   {10, 1, "panel lights on"},
+        {11, 1, "navigation lights"}, {368, 1, "strobe"},         {14, 1, "landing light"},
+        {13, 1, "pitot heat"},        {131, 1, "engine running"}, {331, 0, "gear up"},
+        {332, 0, "nose leg up"},      {328, 0, "flaps up"},
     };
     for (const auto& c : cruise)
         EXPECT_EQ(host.value(c.token), c.value) << c.what;

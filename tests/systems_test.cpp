@@ -35,15 +35,24 @@ TEST(Systems, SwitchesAndLeversSetWhatThePanelShows) {
         uint32_t token;
         double after;
     } cases[] = {
-        {"BATT", 0x102c1, 0, 364, 1},           {"BATT again", 0x102c1, 0, 364, 0},
-        {"GEN", 0x102c2, 0, 565, 1},            {"ENGINE DE-ICE", 0x10023, 0, 742, 1},
-        {"panel lights", 0x100d6, 0, 10, 1},    {"navigation lights", 0x10018, 0, 11, 1},
-        {"strobe", 0x102bf, 0, 368, 1},         {"strobe's second event", 0x1034b, 0, 368, 1},
-        {"landing light", 0x100d7, 0, 14, 1},   {"pitot heat", 0x10142, 0, 13, 1},
-        {"pitot heat again", 0x10142, 0, 13, 0}, {"take-off flaps", 0x1003d, 0, 328, 8191.5},
-        {"flaps down", 0x10043, 0, 328, 16383}, {"flaps up", 0x1003b, 0, 328, 0},
-        {"speed brake out", 0x10035, 0, 325, 1}, {"speed brake in", 0x10035, 0, 325, 0},
-        {"full throttle", 0x1011c, 16383, 558, 1}, {"idle", 0x1011c, 0, 558, 0},
+        {"BATT", 0x102c1, 0, 364, 1},
+        {"BATT again", 0x102c1, 0, 364, 0},
+        {"GEN", 0x102c2, 0, 565, 1},
+        {"ENGINE DE-ICE", 0x10023, 0, 742, 1},
+        {"panel lights", 0x100d6, 0, 10, 1},
+        {"navigation lights", 0x10018, 0, 11, 1},
+        {"strobe", 0x102bf, 0, 368, 1},
+        {"strobe's second event", 0x1034b, 0, 368, 1},
+        {"landing light", 0x100d7, 0, 14, 1},
+        {"pitot heat", 0x10142, 0, 13, 1},
+        {"pitot heat again", 0x10142, 0, 13, 0},
+        {"take-off flaps", 0x1003d, 0, 328, 8191.5},
+        {"flaps down", 0x10043, 0, 328, 16383},
+        {"flaps up", 0x1003b, 0, 328, 0},
+        {"speed brake out", 0x10035, 0, 325, 1},
+        {"speed brake in", 0x10035, 0, 325, 0},
+        {"full throttle", 0x1011c, 16383, 558, 1},
+        {"idle", 0x1011c, 0, 558, 0},
         {"gear handle down", 0x10022, 0, 331, 16383},
     };
     bench::Host host;
@@ -172,14 +181,18 @@ TEST(FlightClicks, FaultsNameTheFileAndLine) {
         const char* text;
         const char* fault;
     } cases[] = {
-        {"at 1 click HxVarn \"Power_switches\" 50\n", "f.flight:1: expected: at TIME click MODULE \"GAUGE NAME\" X Y"},
+        {"at 1 click HxVarn \"Power_switches\" 50\n",
+         "f.flight:1: expected: at TIME click MODULE \"GAUGE NAME\" X Y"},
         {"at 1 click HxVarn \"Power_switches\" 50 50 60\n", "f.flight:1: expected: at TIME click"},
         {"at 1 click HxVarn \"\" 50 50\n", "f.flight:1: the module and the gauge name must not be empty"},
-        {"at 1 click HxVarn \"Power_switches\" -1 50\n", "f.flight:1: the click's x \"-1\" is not a whole number"},
-        {"at 1 click HxVarn \"Power_switches\" 50 4.5\n", "f.flight:1: the click's y \"4.5\" is not a whole number"},
+        {"at 1 click HxVarn \"Power_switches\" -1 50\n",
+         "f.flight:1: the click's x \"-1\" is not a whole number"},
+        {"at 1 click HxVarn \"Power_switches\" 50 4.5\n",
+         "f.flight:1: the click's y \"4.5\" is not a whole number"},
         {"duration 5\nat 6 click HxVarn \"Power_switches\" 50 50\n",
          "f.flight:2: the click at 6 s lies past the flight's end at 5 s"},
-        {"at 1 press HxVarn \"Power_switches\" 50 50\n", "unknown change \"press\" (expected set, ramp or click)"},
+        {"at 1 press HxVarn \"Power_switches\" 50 50\n",
+         "unknown change \"press\" (expected set, ramp or click)"},
     };
     for (const auto& c : cases) {
         const std::string fault = fault_of([&] { bench::parse_flight(c.text, "f.flight"); });
@@ -227,11 +240,15 @@ TEST(PanelWindows, FaultsNameTheFileAndLine) {
         const char* text;
         const char* fault;
     } cases[] = {
-        {"window w at 0 0 size 10 10 event 1\n", "w.layout:1: the panel's size (panel WIDTH HEIGHT) must come first"},
-        {"panel 100 100\nwindow w at 0 0 size 10 10\n", "w.layout:2: expected: window NAME at X Y size W H event ID"},
+        {"window w at 0 0 size 10 10 event 1\n",
+         "w.layout:1: the panel's size (panel WIDTH HEIGHT) must come first"},
+        {"panel 100 100\nwindow w at 0 0 size 10 10\n",
+         "w.layout:2: expected: window NAME at X Y size W H event ID"},
         {"panel 100 100\nwindow w at 0 0 size 10 10 event 1 shut\n", "w.layout:2: expected: window NAME"},
-        {"panel 100 100\nwindow w at 50 50 size 60 10 event 1\n", "w.layout:2: window \"w\" reaches past the panel's edge"},
-        {"panel 100 100\nwindow w at 0 0 size 10 10 event 0\n", "w.layout:2: the event \"0\" is not a whole number"},
+        {"panel 100 100\nwindow w at 50 50 size 60 10 event 1\n",
+         "w.layout:2: window \"w\" reaches past the panel's edge"},
+        {"panel 100 100\nwindow w at 0 0 size 10 10 event 0\n",
+         "w.layout:2: the event \"0\" is not a whole number"},
         {"panel 100 100\nwindow w at 0 0 size 10 10 event 1\nwindow w at 20 20 size 10 10 event 2\n",
          "w.layout:3: window \"w\" is already given on line 2"},
     };
@@ -244,8 +261,9 @@ window lower at 0 100 size 400 200 event 0x10173
 gauge HxVarn "Fire_control" at 0 80
 )";
     bench::Host host;
-    EXPECT_NE(fault_of([&] { bench::open_panel(host, bench::parse_layout(partly, "p.layout"), GAUGE_MODULE_DIR); })
-                  .find("p.layout:3: gauge \"Fire_control\" lies partly in window \"lower\" (line 2)"),
+    EXPECT_NE(fault_of([&] {
+                  bench::open_panel(host, bench::parse_layout(partly, "p.layout"), GAUGE_MODULE_DIR);
+              }).find("p.layout:3: gauge \"Fire_control\" lies partly in window \"lower\" (line 2)"),
               std::string::npos);
 }
 
