@@ -71,15 +71,7 @@ constinit int32_t EmergencyFuelOn = 0;
 double GAUGE_CALL emergency_state(ElementHead*) { return EmergencyFuelOn; }
 
 uint32_t GAUGE_CALL emergency_click(int32_t*, uint32_t) {
-    if (powered() && EmergencyFuelOn == 0) {
-        services()->raise_key_event(kEmergencyFuelEvent, 0);
-        play_sound(kClickSound);
-        EmergencyFuelOn = 1;
-    } else if (powered() && EmergencyFuelOn == 1) {
-        services()->raise_key_event(kEmergencyFuelEvent, 0);
-        play_sound(kClickSound);
-        EmergencyFuelOn = 0;
-    }
+    powered_toggle(EmergencyFuelOn, kEmergencyFuelEvent);
     return 0;
 }
 

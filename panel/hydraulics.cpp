@@ -21,13 +21,7 @@ double GAUGE_CALL pressure(ElementHead* element) { return limit(needle_value(ele
 double GAUGE_CALL alternate_state(ElementHead*) { return AlternateHydraulicOn; }
 
 uint32_t GAUGE_CALL alternate_click(int32_t*, uint32_t) {
-    if (powered() && AlternateHydraulicOn == 0) {
-        play_sound(kClickSound);
-        AlternateHydraulicOn = 1;
-    } else if (powered() && AlternateHydraulicOn == 1) {
-        play_sound(kClickSound);
-        AlternateHydraulicOn = 0;
-    }
+    powered_toggle(AlternateHydraulicOn, 0);
     return 0;
 }
 
@@ -92,15 +86,7 @@ uint32_t GAUGE_CALL engine_deice_press(int32_t*, uint32_t) {
 }
 
 uint32_t GAUGE_CALL fuselage_deice_press(int32_t*, uint32_t) {
-    if (powered() && FuselageDeiceOn == 0) {
-        services()->raise_key_event(kFuselageDeiceEvent, 0);
-        play_sound(kClickSound);
-        FuselageDeiceOn = 1;
-    } else if (powered() && FuselageDeiceOn == 1) {
-        services()->raise_key_event(kFuselageDeiceEvent, 0);
-        play_sound(kClickSound);
-        FuselageDeiceOn = 0;
-    }
+    powered_toggle(FuselageDeiceOn, kFuselageDeiceEvent);
     return 0;
 }
 

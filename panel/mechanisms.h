@@ -58,6 +58,10 @@ inline constexpr const char* kBuzzerSound = "sound\\Hxbuzz.wav";
 // Plays a sound file asynchronously, by its name; the result is not looked at.
 void play_sound(const char* path);
 
+// A switch that the module keeps and that works only with power: with power a click sends the
+// switch's toggle event (none for 0), plays the click and turns the switch over; without, nothing.
+void powered_toggle(int32_t& switch_on, uint32_t event_id);
+
 // A timer clocked by TickVar: it ends at the first update of its gauge whose truncated tick is at
 // or past the end tick while the gauge's previous update read a tick before it. With one tick an
 // update that is the update reading the end tick itself; an update that skips it still ends the

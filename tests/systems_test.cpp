@@ -18,15 +18,6 @@ constexpr uint32_t kGearHandleToken = 331;
 constexpr uint32_t kStartEvent = 0x102b0;
 constexpr uint32_t kPumpOffEvent = 0x101c3;
 
-std::string fault_of(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const bench::BenchError& e) {
-        return e.what();
-    }
-    return "(accepted)";
-}
-
 // Each row follows the one before on the same host.
 TEST(Systems, SwitchesAndLeversSetWhatThePanelShows) {
     const struct {
@@ -195,7 +186,7 @@ TEST(FlightClicks, FaultsNameTheFileAndLine) {
          "unknown change \"press\" (expected set, ramp or click)"},
     };
     for (const auto& c : cases) {
-        const std::string fault = fault_of([&] { bench::parse_flight(c.text, "f.flight"); });
+        const std::string fault = test::fault_of([&] { bench::parse_flight(c.text, "f.flight"); });
         EXPECT_NE(fault.find(c.fault), std::string::npos) << c.text << " gave: " << fault;
     }
     EXPECT_EQ(bench::parse_flight("at 7 click HxVarn \"CFP\" 1 1\n", "f.flight").duration_s, 7)
@@ -253,7 +244,7 @@ TEST(PanelWindows, FaultsNameTheFileAndLine) {
          "w.layout:3: window \"w\" is already given on line 2"},
     };
     for (const auto& c : cases) {
-        const std::string fault = fault_of([&] { bench::parse_layout(c.text, "w.layout"); });
+        const std::string fault = test::fault_of([&] { bench::parse_layout(c.text, "w.layout"); });
         EXPECT_NE(fault.find(c.fault), std::string::npos) << c.text << " gave: " << fault;
     }
     const std::string partly = R"(panel 400 300
@@ -261,7 +252,7 @@ window lower at 0 100 size 400 200 event 0x10173
 gauge HxVarn "Fire_control" at 0 80
 )";
     bench::Host host;
-    EXPECT_NE(fault_of([&] {
+    EXPECT_NE(test::fault_of([&] {
                   bench::open_panel(host, bench::parse_layout(partly, "p.layout"), GAUGE_MODULE_DIR);
               }).find("p.layout:3: gauge \"Fire_control\" lies partly in window \"lower\" (line 2)"),
               std::string::npos);
