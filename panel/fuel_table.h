@@ -1,6 +1,6 @@
 // HxVarn fuel switches: the primary fuel pump's face and the emergency fuel toggle.
 #pragma once
-#include "panel/electrical_table.h"
+#include "panel/power_start_table.h"
 
 namespace panel {
 

@@ -1,6 +1,6 @@
 // HxVarn lights and pitot heat switch bank: its face and where its five toggles stand.
 #pragma once
-#include "panel/electrical_table.h"
+#include "panel/power_start_table.h"
 
 namespace panel {
 

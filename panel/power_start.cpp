@@ -1,5 +1,5 @@
-// HxVarn electrical group: "Power_switches" (BATT, GEN), "Start_switches" (ignition, starter), "Inv_lights".
-#include "panel/electrical_table.h"
+// HxVarn power and start switches: "Power_switches" (BATT, GEN), "Start_switches" (ignition, starter), "Inv_lights".
+#include "panel/power_start_table.h"
 #include "panel/gauge.h"
 
 using namespace gauge;

@@ -1,7 +1,7 @@
-// Pictures of the HxVarn electrical group: BATT and GEN, the start switches, the inverter lamps.
+// Pictures of the HxVarn power and start switches: BATT and GEN, ignition and starter, the inverter lamps.
 #include "art/recipe.h"
 #include "art/switch_kit.h"
-#include "panel/electrical_table.h"
+#include "panel/power_start_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// HxVarn electrical group: the BATT and GEN switches, the start switches and the inverter lamps.
+// HxVarn power and start switches: BATT and GEN, the ignition and starter, and the inverter lamps.
 #pragma once
 #include "panel/panel_table.h"
 
