@@ -1,4 +1,6 @@
 // HxVarn fire control panel "Fire_control": the warning lamp, its TEST button, and the tick counter.
+#include <cmath>
+
 #include "framework/values.h"
 #include "panel/fire_table.h"
 #include "panel/gauge.h"
@@ -11,8 +13,12 @@ inline constexpr uint32_t kTickToken = 1;
 
 constinit HostVariable TickVar = variable(kTickToken);
 
+// A tick counter that is not a number counts as tick 0, in both.
 int32_t current_tick() { return truncate_i32(TickVar.value); }
-int32_t tick_after(double ticks) { return truncate_i32(TickVar.value + ticks); }
+int32_t tick_after(double ticks) {
+    const double now = TickVar.value;
+    return truncate_i32((std::isnan(now) ? 0.0 : now) + ticks);
+}
 
 namespace fire_control {
 

@@ -409,6 +409,50 @@ TEST_F(Controls, ThrottleWithoutAFaceToMeasureSendsNothing) {
     EXPECT_TRUE(host.key_events().empty()) << "the face released by kill";
 }
 
+// Host values beyond a 32-bit count take safe values: NaN counts as tick 0, a tick or a height
+// beyond the range as its nearer end; the throttle's value stays within 0..16383.
+TEST_F(Controls, ValuesBeyondTheRangeOfACountTakeSafeValues) {
+    const double nan = std::nan(""), inf = INFINITY;
+    bench::Gauge& fire = start("Fire_control");
+    host.set(kPowerToken, 1.0);
+    update_at(fire, nan);
+    host.click(fire, 20, 40); // the test ends at tick 0 + 36
+    update_at(fire, 35);
+    EXPECT_EQ(icon(fire, 1), 1);
+    update_at(fire, 36);
+    EXPECT_EQ(icon(fire, 1), 0) << "a press at tick NaN counts from tick 0";
+    update_at(fire, 1e12);
+    host.click(fire, 20, 40); // the end tick 1e12 + 36 stops at the last count, 2147483647
+    update_at(fire, 2147483646.0);
+    EXPECT_EQ(icon(fire, 1), 1);
+    update_at(fire, inf);
+    EXPECT_EQ(icon(fire, 1), 0) << "an infinite tick is the last count";
+
+    const bench::GaugeInfo& info = *module->find("Throttle");
+    bench::Address function = 0;
+    for (bench::MouseAreaView a{info.header.mouse_areas()}; a.kind() != bench::AreaEnd; a = a.next())
+        if (a.kind() == bench::AreaChild)
+            function = a.function();
+    using MouseFunction = uint32_t(__attribute__((stdcall))*)(int32_t*, uint32_t);
+    const auto throttle_set = reinterpret_cast<MouseFunction>(static_cast<uintptr_t>(function));
+    bench::Gauge& throttle = start("Throttle");
+    const bench::Address image = bench::StaticImageView{{throttle.element(0)->record}}.image();
+    const struct {
+        int32_t face_px, y;
+        uint32_t value;
+    } cases[] = {
+        {220, INT32_MIN, 16383}, {220, INT32_MAX, 0}, {INT32_MAX, 0, 2}, {INT32_MAX, INT32_MIN, 16383},
+    };
+    for (const auto& c : cases) {
+        bench::write_u32(image + 8, static_cast<uint32_t>(c.face_px));
+        host.clear_records();
+        int32_t point[2] = {0, c.y};
+        throttle_set(point, 0x800000);
+        EXPECT_EQ(host.key_events(), (std::vector<bench::KeyEvent>{{0x1011c, c.value}}))
+            << "face " << c.face_px << " px, y " << c.y;
+    }
+}
+
 // What each picture shows for the host's values.
 TEST_F(Controls, PicturesFollowTheHostsValues) {
     const double nan = std::nan("");
