@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "panel_support.h"
+#include "rows.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ constexpr uint32_t kEngineRunningToken = 131;
 constexpr uint32_t kGeneratorToken = 565;
 constexpr uint32_t kFuelFlowToken = 638;
 constexpr uint32_t kAmmunitionToken = 357;
+
+using bench::Kind;
+using test::kNone;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -116,6 +120,48 @@ TEST_F(CautionGroup, MasterCautionRefreshesItsConditionsAndIgnoresPanelLights) {
     }
     host.deliver_service(g, 6);
     EXPECT_EQ(test::drawn_depths(g), (std::vector<int>{0}));
+}
+
+TEST_F(CautionGroup, Records) {
+    bench::Gauge& caution = host.start(*module, "Master_caution");
+    bench::Gauge& lamps = host.start(*module, "Annunciators");
+    test::expect_header(caution.info(), {"Master_caution", 0x2bc, 58, true, "caution and warning"});
+    test::expect_header(lamps.info(), {"Annunciators", 0x2bc, 78, true, "nothing"});
+    const test::FailureList f20_3 = {{{20, 3}}};
+    // clang-format off
+    test::expect_chain(caution, {
+        // kind                bitmap  position   offset  flags  failures  drive
+        {Kind::StaticImage,    0x3900, {0, 0},    {0, 0}, 0x1,   nullptr,  test::unmoved()},
+        {Kind::Icon,           0x3902, {7, 6},    {0, 0}, 0x7,   &f20_3,   test::icon(0, kNone, 1)},
+        {Kind::Icon,           0x3904, {7, 53},   {0, 0}, 0x7,   &f20_3,   test::icon(0, kNone, 1)},
+    }, test::ChainEnd::EmptyList);
+    test::expect_mouse_areas(caution, {
+        // kind                 box           cursor  help    flags  event  function
+        {bench::AreaParent,     0, 0, 0, 0,   -1,     0xab4c, 0,     0,     kNone},
+        {bench::AreaEndParent,  0, 0, 0, 0,   -1,     0,      0,     0,     kNone},
+        {bench::AreaEnd,        0, 0, 0, 0,   -1,     0,      0,     0,     kNone},
+    });
+    test::expect_chain(lamps, {
+        {Kind::StaticImage,    0x1900, {0, 0},    {0, 0}, 0x1,   nullptr,  test::unmoved()},
+        {Kind::Icon,           0x1808, {25, 43},  {0, 0}, 0x7,   &f20_3,   test::icon(kEngineRunningToken, "lit when zero", 2)},
+        {Kind::Icon,           0x1808, {68, 117}, {0, 0}, 0x7,   &f20_3,   test::icon(kFuelFlowToken, "lit below 25", 2)},
+        {Kind::Icon,           0x1808, {99, 224}, {0, 0}, 0x7,   &f20_3,   test::icon(kAmmunitionToken, "lit below 100", 2)},
+    }, test::ChainEnd::EmptyList);
+    test::expect_mouse_areas(lamps, {
+        {bench::AreaParent,     0, 0, 0, 0,   -1,     0,      0,     0,     kNone},
+        {bench::AreaEndParent,  0, 0, 0, 0,   -1,     0,      0,     0,     kNone},
+        {bench::AreaEnd,        0, 0, 0, 0,   -1,     0,      0,     0,     kNone},
+    });
+    test::expect_pictures(*module, {
+        // id    width height
+        {0x3900, 116,  90},
+        {0x3902, 104,  31},
+        {0x3904, 105,  31},
+        {0x1900, 156,  300},
+        {0x1808, 31,   31},
+        {0x1809, 31,   31},
+    });
+    // clang-format on
 }
 
 // The lamps follow their own variables at every update, powered or not; the comparison decides

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "panel_support.h"
+#include "rows.h"
 
 namespace {
 
 constexpr uint32_t kVoltsToken = 761;
 constexpr uint32_t kAmpsToken = 762;
 constexpr uint32_t kEngineRunningToken = 131;
+
+using bench::Kind;
+using test::kNone;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -29,6 +33,60 @@ protected:
     bench::Gauge* voltmeter = nullptr;
     bench::Gauge* ammeter = nullptr;
 };
+
+const test::Table kTableQ = {{10, 42, 10}, {22, 32, 20},  {35, 24, 22},  {62, 15, 24},
+                             {94, 17, 25}, {107, 22, 26}, {126, 32, 30}, {136, 44, 35}};
+const test::Table kTableR = {{9, 43, 0},   {21, 34, 10}, {34, 26, 20},   {46, 21, 30},
+                             {68, 16, 50}, {83, 17, 70}, {102, 22, 100}, {119, 32, 150}};
+
+// Both gauges: the luminous pointer carries bit 0x4 and lacks bit 0x80.
+TEST_F(ElectricalGroup, Records) {
+    const test::FailureList f20_2 = {{{20, 2}}};
+    const struct {
+        bench::Gauge* gauge;
+        test::HeaderRow header;
+        uint32_t face, token;
+        const char* callback;
+        const test::Table* table;
+        uint32_t help_id;
+    } gauges[] = {
+        {voltmeter,
+         {"Voltmeter", 0x2bc, 56, true, "hold and lit rule"},
+         0x3200,
+         kVoltsToken,
+         "voltage",
+         &kTableQ,
+         0},
+        {ammeter, {"Ammeter", 0x2bc, 56, true, "lit rule"}, 0x3300, kAmpsToken, "current", &kTableR, 0xab0b},
+    };
+    for (const auto& g : gauges) {
+        SCOPED_TRACE(g.header.name);
+        test::expect_header(g.gauge->info(), g.header);
+        const test::Drive pointer = test::needle(g.token, g.callback, 8, *g.table);
+        // clang-format off
+        test::expect_chain(*g.gauge, {
+            // kind                bitmap      position   offset  flags  failures  drive
+            {Kind::StaticImage,    g.face,     {0, 0},    {0, 0}, 0x1,   nullptr,  test::unmoved()},
+            {Kind::Icon,           g.face + 2, {0, 0},    {0, 0}, 0x7,   nullptr,  test::icon(0, kNone, 1)},
+            {Kind::Needle,         0x1304,     {74, 72},  {2, 3}, 0x83,  &f20_2,   pointer},
+            {Kind::Needle,         0x1306,     {74, 72},  {2, 3}, 0x7,   &f20_2,   pointer},
+        }, test::ChainEnd::EmptyList);
+        test::expect_mouse_areas(*g.gauge, {
+            // kind                 box           cursor  help       flags  event  function
+            {bench::AreaParent,     0, 0, 0, 0,   -1,     g.help_id, 0,     0,     kNone},
+            {bench::AreaEndParent,  0, 0, 0, 0,   -1,     0,         0,     0,     kNone},
+            {bench::AreaEnd,        0, 0, 0, 0,   -1,     0,         0,     0,     kNone},
+        });
+        test::expect_pictures(*module, {
+            // id          width height
+            {g.face,       144,  91},
+            {g.face + 2,   144,  91},
+            {0x1304,       55,   7},
+            {0x1306,       55,   7},
+        });
+        // clang-format on
+    }
+}
 
 // Each row follows the one before on the same gauge: the hold is state kept across updates.
 TEST_F(ElectricalGroup, VoltmeterHoldsAt24OnBatteryWithTheEngineStopped) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "panel_support.h"
+#include "rows.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ constexpr uint32_t kTankAToken = 291;
 constexpr uint32_t kTankBToken = 297;
 constexpr uint32_t kOilPressureToken = 562;
 constexpr uint32_t kOilTemperatureToken = 561;
+
+using bench::Kind;
+using test::kNone;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -37,6 +41,96 @@ protected:
     bench::Host host;
     const bench::Module* module = nullptr;
 };
+
+const test::Table kTableJ = {{146, 89, 0}, {134, 132, 10}, {94, 149, 20}, {56, 125, 30}, {68, 62, 50}};
+const test::Table kTableK = {{78, 8, 50}, {191, 118, 70}, {45, 180, 90}, {3, 101, 100}, {45, 20, 110}};
+const test::Table kTableL = {{109, 178, 0}, {84, 153, 2}, {67, 122, 4}, {78, 52, 8}, {103, 24, 10}};
+const test::Table kTableM = {{98, 7, 0},  {191, 87, 1}, {131, 188, 2}, {23, 147, 3}, {12, 135, 4},
+                             {5, 104, 6}, {7, 72, 8},   {25, 42, 10},  {50, 21, 12}};
+const test::Table kTableN = {{47, 171, 0}, {11, 56, 10}, {150, 21, 20}, {162, 158, 30}, {137, 177, 32}};
+const test::Table kTableO = {{102, 195, 0}, {16, 150, 50},  {18, 50, 70},
+                             {101, 3, 90},  {186, 58, 130}, {175, 160, 150}};
+const test::Table kTableP = {{21, 158, 0},    {3, 109, 20},    {11, 57, 40},  {47, 18, 50},
+                             {96, 2, 60},     {145, 13, 70},   {182, 47, 80}, {196, 99, 90},
+                             {183, 149, 100}, {143, 186, 125}, {94, 194, 150}};
+
+// A gauge of the group as its tables give it.
+struct GaugeRecords {
+    test::HeaderRow header;
+    std::vector<test::ElementRow> chain;
+    uint32_t help_id;
+    std::vector<test::PictureRow> pictures;
+};
+
+TEST_F(EngineGroup, Records) {
+    const test::FailureList f20_1 = {{{20, 1}}};
+    const test::FailureList f20_2_10_1 = {{{20, 2}, {10, 1}}};
+    const test::Drive face_lit = test::icon(0, kNone, 1);
+    const test::Drive low = test::needle(kRpmToken, "low range", 0, kTableJ);
+    const test::Drive high = test::needle(kRpmToken, "high range", 0, kTableK);
+    const test::Drive egt = test::needle(kExhaustToken, "exhaust temperature", 0, kTableL);
+    const test::Drive flow = test::needle(kFuelFlowToken, "fuel flow", 0, kTableM);
+    const test::Drive total = test::needle(0, "fuel total", 0, kTableN);
+    const test::Drive pressure = test::needle(kOilPressureToken, "oil pressure", 0, kTableO);
+    const test::Drive temperature = test::needle(kOilTemperatureToken, "oil temperature", 0, kTableP);
+    const test::PictureRow long_pointers[] = {{0x110e, 132, 15}, {0x1110, 132, 15}};
+    // clang-format off
+    const GaugeRecords gauges[] = {
+        {{"RPM", 0x2bc, 75, true, "lit rule"}, {
+            // kind                bitmap  position     offset   flags  failures  drive
+            {Kind::StaticImage,    0x2800, {0, 0},      {0, 0},  0x1,   nullptr,  test::unmoved()},
+            {Kind::Icon,           0x2802, {0, 0},      {0, 0},  0x7,   nullptr,  face_lit},
+            {Kind::Needle,         0x1304, {100, 98},   {2, 3},  0x83,  &f20_1,   low},
+            {Kind::Needle,         0x1306, {100, 98},   {2, 3},  0x87,  &f20_1,   low},
+            {Kind::Needle,         0x110e, {100, 98},   {36, 7}, 0x83,  &f20_1,   high},
+            {Kind::Needle,         0x1110, {100, 98},   {36, 7}, 0x87,  &f20_1,   high},
+         }, 0xab21, {{0x2800, 200, 200}, {0x2802, 200, 200}, {0x1304, 55, 7}, {0x1306, 55, 7}, long_pointers[0], long_pointers[1]}},
+        {{"EGT", 0x2bc, 75, true, "lit rule"}, {
+            {Kind::StaticImage,    0x2700, {0, 0},      {0, 0},  0x1,   nullptr,  test::unmoved()},
+            {Kind::Icon,           0x2702, {57, 15},    {0, 0},  0x7,   nullptr,  face_lit},
+            {Kind::Needle,         0x1804, {127, 98},   {4, 4},  0x83,  &f20_1,   egt},
+            {Kind::Needle,         0x1806, {127, 98},   {4, 4},  0x87,  &f20_1,   egt},
+            {Kind::Icon,           0x2704, {0, 0},      {0, 0},  0x3,   nullptr,  test::icon(0, kNone, 1)},
+         }, 0xab1d, {{0x2700, 200, 200}, {0x2702, 69, 166}, {0x2704, 200, 200}, {0x1804, 66, 8}, {0x1806, 66, 8}}},
+        {{"Fuel_Flow", 0x2bc, 75, true, "lit rule"}, {
+            {Kind::StaticImage,    0x2500, {0, 0},      {0, 0},  0x1,   nullptr,  test::unmoved()},
+            {Kind::Icon,           0x2502, {0, 0},      {0, 0},  0x7,   nullptr,  face_lit},
+            {Kind::Needle,         0x110e, {98, 100},   {36, 7}, 0x83,  &f20_1,   flow},
+            {Kind::Needle,         0x1110, {98, 100},   {36, 7}, 0x87,  &f20_1,   flow},
+         }, 0xab28, {{0x2500, 200, 200}, {0x2502, 200, 200}, long_pointers[0], long_pointers[1]}},
+        {{"Fuel_Qty", 0x2bc, 75, true, "tanks and lit rule"}, {
+            {Kind::StaticImage,    0x2600, {0, 0},      {0, 0},  0x1,   nullptr,      test::unmoved()},
+            {Kind::Icon,           0x2602, {0, 0},      {0, 0},  0x7,   nullptr,      face_lit},
+            {Kind::Needle,         0x110e, {95, 96},    {36, 7}, 0x83,  &f20_2_10_1,  total},
+            {Kind::Needle,         0x1110, {95, 96},    {36, 7}, 0x87,  &f20_2_10_1,  total},
+         }, 0xab26, {{0x2600, 191, 191}, {0x2602, 191, 191}, long_pointers[0], long_pointers[1]}},
+        {{"Oil_Press", 0x2bc, 75, true, "lit rule"}, {
+            {Kind::StaticImage,    0x2900, {0, 0},      {0, 0},  0x1,   nullptr,  test::unmoved()},
+            {Kind::Icon,           0x2902, {0, 0},      {0, 0},  0x7,   nullptr,  face_lit},
+            {Kind::Needle,         0x110e, {103, 98},   {36, 7}, 0x83,  &f20_1,   pressure},
+            {Kind::Needle,         0x1110, {103, 98},   {36, 7}, 0x87,  &f20_1,   pressure},
+         }, 0xab4e, {{0x2900, 200, 200}, {0x2902, 200, 200}, long_pointers[0], long_pointers[1]}},
+        {{"Oil_Temp", 0x2bc, 75, true, "lit rule"}, {
+            {Kind::StaticImage,    0x3000, {0, 0},      {0, 0},  0x1,   nullptr,  test::unmoved()},
+            {Kind::Icon,           0x3002, {0, 0},      {0, 0},  0x7,   nullptr,  face_lit},
+            {Kind::Needle,         0x110e, {103, 98},   {36, 7}, 0x83,  &f20_1,   temperature},
+            {Kind::Needle,         0x1110, {103, 98},   {36, 7}, 0x87,  &f20_1,   temperature},
+         }, 0xab4f, {{0x3000, 200, 200}, {0x3002, 200, 200}, long_pointers[0], long_pointers[1]}},
+    };
+    // clang-format on
+    for (const GaugeRecords& g : gauges) {
+        SCOPED_TRACE(g.header.name);
+        bench::Gauge& gauge = start(g.header.name);
+        test::expect_header(gauge.info(), g.header);
+        test::expect_chain(gauge, g.chain, test::ChainEnd::EmptyList);
+        test::expect_mouse_areas(gauge, {
+                                            {bench::AreaParent, 0, 0, 0, 0, -1, g.help_id, 0, 0, kNone},
+                                            {bench::AreaEndParent, 0, 0, 0, 0, -1, 0, 0, 0, kNone},
+                                            {bench::AreaEnd, 0, 0, 0, 0, -1, 0, 0, 0, kNone},
+                                        });
+        test::expect_pictures(*module, g.pictures);
+    }
+}
 
 TEST_F(EngineGroup, RpmShortPointerBelowTheSplitLongPointerAbove) {
     bench::Gauge& rpm = start("RPM");
