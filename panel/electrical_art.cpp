@@ -40,7 +40,7 @@ constexpr Point kLegend = {74, 83}; // below the pivot, where the pointer never 
 constexpr double kVoltMarks_v[] = {10, 20, 22, 24, 25, 26, 30};
 constexpr double kVoltFine_v[] = {21, 23, 27, 28, 29};
 
-void voltmeter_markings(Canvas& canvas, Colour colour) {
+void voltmeter_markings(Canvas& canvas) {
     const kit::Scale scale = {
         .pivot = panel::kElectricalPivot,
         .table = panel::kVoltmeterTable,
@@ -48,9 +48,9 @@ void voltmeter_markings(Canvas& canvas, Colour colour) {
         .majors = kVoltMarks_v,
         .labelled = kVoltMarks_v,
     };
-    kit::scale(canvas, scale, kArc, colour);
-    kit::marks(canvas, scale, kVoltFine_v, kArc.minor, colour);
-    canvas.text(kLegend, "VOLTS", kLegendFont, colour);
+    kit::scale(canvas, scale, kArc, kit::kMarking);
+    kit::marks(canvas, scale, kVoltFine_v, kArc.minor, kit::kMarking);
+    canvas.text(kLegend, "VOLTS", kLegendFont, kit::kMarking);
 }
 
 // "Ammeter": the face is marked on to 200, a step of 50 beyond the pointer's last table point,
@@ -66,7 +66,7 @@ constexpr auto kAmmeterFace = [] {
 constexpr double kAmpMarks_a[] = {0, 50, 100, 150, 200};
 constexpr double kAmpFine_a[] = {10, 20, 30, 40, 60, 70, 80, 90, 125, 175};
 
-void ammeter_markings(Canvas& canvas, Colour colour) {
+void ammeter_markings(Canvas& canvas) {
     const kit::Scale scale = {
         .pivot = panel::kElectricalPivot,
         .table = kAmmeterFace,
@@ -74,18 +74,18 @@ void ammeter_markings(Canvas& canvas, Colour colour) {
         .majors = kAmpMarks_a,
         .labelled = kAmpMarks_a,
     };
-    kit::scale(canvas, scale, kArc, colour);
-    kit::marks(canvas, scale, kAmpFine_a, kArc.minor, colour);
-    canvas.text(kLegend, "AMPS", kLegendFont, colour);
+    kit::scale(canvas, scale, kArc, kit::kMarking);
+    kit::marks(canvas, scale, kAmpFine_a, kArc.minor, kit::kMarking);
+    canvas.text(kLegend, "AMPS", kLegendFont, kit::kMarking);
 }
 
-template <void (*Markings)(Canvas&, Colour)> void face(Canvas& canvas) {
+template <void (*Markings)(Canvas&)> void face(Canvas& canvas) {
     kit::plate_face(canvas, kCase);
-    Markings(canvas, kit::kMarking);
+    Markings(canvas);
 }
 
-template <void (*Markings)(Canvas&, Colour)> void luminous_copy(Canvas& canvas) {
-    Markings(canvas, kit::kMarking);
+template <void (*Markings)(Canvas&)> void luminous_copy(Canvas& canvas) {
+    Markings(canvas);
     kit::luminous(canvas);
 }
 

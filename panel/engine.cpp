@@ -15,6 +15,7 @@ inline constexpr uint32_t kFuelTankAToken = 291;
 inline constexpr uint32_t kFuelTankBToken = 297;
 inline constexpr uint32_t kOilPressureToken = 562;
 inline constexpr uint32_t kOilTemperatureToken = 561;
+inline constexpr uint32_t kNoVariable = 0; // a pointer that shows module state
 
 inline constexpr uint32_t kNominalWidth = 75;
 inline constexpr int kRotationLimit_deg = 0;
@@ -179,7 +180,7 @@ constinit FailureRecord fail_20_2_10_1[] = {{20, 2, 0}, {10, 1, 0}, kFailureEnd}
 constinit CalibrationTable<5> table_n = calibration(kFuelQtyTable);
 
 constexpr GaugeHeader* self = &header.header;
-constexpr NeedleDrive drive = needle_drive(0, fuel_total, table_n, kRotationLimit_deg);
+constexpr NeedleDrive drive = needle_drive(kNoVariable, fuel_total, table_n, kRotationLimit_deg);
 
 // clang-format off
 constinit Chain chain{

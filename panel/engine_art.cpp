@@ -44,21 +44,20 @@ constexpr art::Font kLegendSmallFont = {10.0, true, true};
 constexpr double kLegendLine_px = 14.0;
 
 // A legend of one or two lines, centred on a point of the face.
-void legend(Canvas& canvas, Point at, const char* first, const char* second, Colour colour) {
-    canvas.text(at, first, kLegendFont, colour);
+void legend(Canvas& canvas, Point at, const char* first, const char* second) {
+    canvas.text(at, first, kLegendFont, kit::kMarking);
     if (second)
-        canvas.text({at.x, at.y + kLegendLine_px}, second, kLegendSmallFont, colour);
+        canvas.text({at.x, at.y + kLegendLine_px}, second, kLegendSmallFont, kit::kMarking);
 }
 
 // A face and its luminous copy from one drawing of its markings.
-template <void (*Markings)(Canvas&, Colour), gauge::PixelPoint Pivot, double Bezel_px>
-void face(Canvas& canvas) {
+template <void (*Markings)(Canvas&), gauge::PixelPoint Pivot, double Bezel_px> void face(Canvas& canvas) {
     kit::dial_face(canvas, kit::to_point(Pivot), round_case(Bezel_px));
-    Markings(canvas, kit::kMarking);
+    Markings(canvas);
 }
 
-template <void (*Markings)(Canvas&, Colour)> void luminous_copy(Canvas& canvas) {
-    Markings(canvas, kit::kMarking);
+template <void (*Markings)(Canvas&)> void luminous_copy(Canvas& canvas) {
+    Markings(canvas);
     kit::luminous(canvas);
 }
 
@@ -77,22 +76,22 @@ constexpr kit::ScaleStyle kRpmInner = {
 };
 constexpr Point kRpmLegend = {124, 72};
 
-void rpm_markings(Canvas& canvas, Colour colour) {
+void rpm_markings(Canvas& canvas) {
     kit::scale(canvas,
                {.pivot = panel::kRpmPivot,
                 .table = panel::kRpmHighTable,
                 .minor_step = kRpmOuterStep_pct,
                 .majors = kRpmOuterMarks_pct,
                 .labelled = kRpmOuterMarks_pct},
-               kLongDial, colour);
+               kLongDial, kit::kMarking);
     kit::scale(canvas,
                {.pivot = panel::kRpmPivot,
                 .table = panel::kRpmLowTable,
                 .minor_step = 0,
                 .majors = kRpmInnerMarks_pct,
                 .labelled = kRpmInnerMarks_pct},
-               kRpmInner, colour);
-    legend(canvas, kRpmLegend, "RPM", "%", colour);
+               kRpmInner, kit::kMarking);
+    legend(canvas, kRpmLegend, "RPM", "%");
 }
 
 // "EGT": an arc left of the pivot, under the short pointer's reach, numerals beyond it; the
@@ -113,23 +112,23 @@ constexpr kit::ScaleStyle kEgtArc = {
     .label_font = {13.0, true, true},
 };
 
-void egt_arc(Canvas& canvas, Colour colour, Point origin) {
+void egt_arc(Canvas& canvas, Point origin) {
     kit::scale(canvas,
                {.pivot = panel::kEgtPivot,
                 .table = panel::kEgtTable,
                 .minor_step = kEgtStep_units,
                 .majors = kEgtMarks_units,
                 .labelled = kEgtMarks_units},
-               kEgtArc, colour, origin);
+               kEgtArc, kit::kMarking, origin);
 }
 
 void egt_face(Canvas& canvas) {
     kit::dial_face(canvas, canvas.centre(), round_case(kEgtCase_px));
-    egt_arc(canvas, kit::kMarking, {0, 0});
+    egt_arc(canvas, {0, 0});
 }
 
 void egt_arc_lit(Canvas& canvas) {
-    egt_arc(canvas, kit::kMarking, kit::to_point(panel::kEgtArcLitAt));
+    egt_arc(canvas, kit::to_point(panel::kEgtArcLitAt));
     kit::luminous(canvas);
 }
 
@@ -166,7 +165,7 @@ constexpr double kFlowStep_kpph = 1;
 constexpr kit::Nudge kFlowNudges[] = {{3, -5.0, 0.0}, {4, 5.0, 0.0}};
 constexpr Point kFlowLegend = {138, 62};
 
-void fuel_flow_markings(Canvas& canvas, Colour colour) {
+void fuel_flow_markings(Canvas& canvas) {
     const kit::Scale scale = {
         .pivot = panel::kFuelFlowPivot,
         .table = panel::kFuelFlowTable,
@@ -175,9 +174,9 @@ void fuel_flow_markings(Canvas& canvas, Colour colour) {
         .labelled = kFlowMarks_kpph,
         .nudges = kFlowNudges,
     };
-    kit::scale(canvas, scale, kLongDial, colour);
-    kit::marks(canvas, scale, kFlowHalves_kpph, kLongDial.minor, colour);
-    legend(canvas, kFlowLegend, "FUEL FLOW", "LB/HR \u00d7 1000", colour);
+    kit::scale(canvas, scale, kLongDial, kit::kMarking);
+    kit::marks(canvas, scale, kFlowHalves_kpph, kLongDial.minor, kit::kMarking);
+    legend(canvas, kFlowLegend, "FUEL FLOW", "LB/HR \u00d7 1000");
 }
 
 // "Fuel_Qty": hundreds of pounds, from E(mpty).
@@ -187,7 +186,7 @@ constexpr Point kQtyLegend = {95, 122};
 
 std::string fuel_label(double value) { return value == 0 ? "E" : kit::magnitude(value); }
 
-void fuel_qty_markings(Canvas& canvas, Colour colour) {
+void fuel_qty_markings(Canvas& canvas) {
     kit::scale(canvas,
                {.pivot = panel::kFuelQtyPivot,
                 .table = panel::kFuelQtyTable,
@@ -195,8 +194,8 @@ void fuel_qty_markings(Canvas& canvas, Colour colour) {
                 .majors = kQtyMarks_100lb,
                 .labelled = kQtyMarks_100lb,
                 .label = fuel_label},
-               kLongDial, colour);
-    legend(canvas, kQtyLegend, "FUEL", "LB \u00d7 100", colour);
+               kLongDial, kit::kMarking);
+    legend(canvas, kQtyLegend, "FUEL", "LB \u00d7 100");
 }
 
 // "Oil_Press" and "Oil_Temp": the legend in the gap the pointer never sweeps.
@@ -204,15 +203,15 @@ constexpr double kPressMarks[] = {0, 50, 70, 90, 110, 130, 150};
 constexpr double kPressStep = 10;
 constexpr Point kPressLegend = {121, 128};
 
-void oil_press_markings(Canvas& canvas, Colour colour) {
+void oil_press_markings(Canvas& canvas) {
     kit::scale(canvas,
                {.pivot = panel::kOilPivot,
                 .table = panel::kOilPressTable,
                 .minor_step = kPressStep,
                 .majors = kPressMarks,
                 .labelled = kPressMarks},
-               kLongDial, colour);
-    legend(canvas, kPressLegend, "OIL", "PSI", colour);
+               kLongDial, kit::kMarking);
+    legend(canvas, kPressLegend, "OIL", "PSI");
 }
 
 constexpr double kTempMarks_c[] = {0, 20, 40, 50, 60, 70, 80, 90, 100, 125, 150};
@@ -220,15 +219,15 @@ constexpr double kTempLabels_c[] = {0, 20, 40, 60, 80, 100, 150};
 constexpr double kTempStep_c = 10;
 constexpr Point kTempLegend = {85, 128};
 
-void oil_temp_markings(Canvas& canvas, Colour colour) {
+void oil_temp_markings(Canvas& canvas) {
     kit::scale(canvas,
                {.pivot = panel::kOilPivot,
                 .table = panel::kOilTempTable,
                 .minor_step = kTempStep_c,
                 .majors = kTempMarks_c,
                 .labelled = kTempLabels_c},
-               kLongDial, colour);
-    legend(canvas, kTempLegend, "OIL", "\u00b0C", colour);
+               kLongDial, kit::kMarking);
+    legend(canvas, kTempLegend, "OIL", "\u00b0C");
 }
 
 constexpr art::Quantising kFace = {.background = true, .ground = kit::kPanel};
