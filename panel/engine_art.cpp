@@ -1,6 +1,7 @@
 // Pictures of the HxVarn engine group: the six faces, their luminous copies and the EGT cover.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "art/dial_kit.h"
@@ -29,7 +30,7 @@ constexpr kit::Face round_case(double inner_px) {
 }
 
 // The long-pointer dials: marks reaching in from under the tip, numerals inside them.
-constexpr kit::ScaleStyle kLongDial = {
+constexpr kit::ScaleStyle kLongScale = {
     .major = {kLongReach_px - 15.0, kLongReach_px - 2.0, 2.6},
     .minor = {kLongReach_px - 9.0, kLongReach_px - 2.0, 1.4},
     .ends = std::nullopt,
@@ -38,6 +39,7 @@ constexpr kit::ScaleStyle kLongDial = {
     .label_font = {18.0, true, true},
 };
 constexpr double kLongDialBezel_px = kLongReach_px;
+constexpr double kFuelQtyBezel_px = kLongReach_px - 2.0; // its face is 9 px smaller
 
 constexpr art::Font kLegendFont = {13.0, true, true};
 constexpr art::Font kLegendSmallFont = {10.0, true, true};
@@ -83,7 +85,7 @@ void rpm_markings(Canvas& canvas) {
                 .minor_step = kRpmOuterStep_pct,
                 .majors = kRpmOuterMarks_pct,
                 .labelled = kRpmOuterMarks_pct},
-               kLongDial, kit::kMarking);
+               kLongScale, kit::kMarking);
     kit::scale(canvas,
                {.pivot = panel::kRpmPivot,
                 .table = panel::kRpmLowTable,
@@ -158,77 +160,86 @@ void egt_cover(Canvas& canvas) {
         canvas.text({x, top + i * kEgtLegendGap_px}, lines[i], kEgtLegendFont, kit::kMarking);
 }
 
+// The other long-pointer dials: a scale, finer marks where it has room, a legend of two lines.
+struct LongDial {
+    kit::Scale scale;
+    std::span<const double> fine;
+    Point legend;
+    const char* title;
+    const char* unit;
+};
+
+template <const LongDial& Dial> void long_dial(Canvas& canvas) {
+    kit::scale(canvas, Dial.scale, kLongScale, kit::kMarking);
+    kit::marks(canvas, Dial.scale, Dial.fine, kLongScale.minor, kit::kMarking);
+    legend(canvas, Dial.legend, Dial.title, Dial.unit);
+}
+
 // "Fuel_Flow": thousands of pounds an hour; 3 and 4 stand close, so their numerals step apart.
 constexpr double kFlowMarks_kpph[] = {0, 1, 2, 3, 4, 6, 8, 10, 12};
 constexpr double kFlowHalves_kpph[] = {0.5, 1.5, 2.5};
-constexpr double kFlowStep_kpph = 1;
 constexpr kit::Nudge kFlowNudges[] = {{3, -5.0, 0.0}, {4, 5.0, 0.0}};
-constexpr Point kFlowLegend = {138, 62};
 
-void fuel_flow_markings(Canvas& canvas) {
-    const kit::Scale scale = {
-        .pivot = panel::kFuelFlowPivot,
-        .table = panel::kFuelFlowTable,
-        .minor_step = kFlowStep_kpph,
-        .majors = kFlowMarks_kpph,
-        .labelled = kFlowMarks_kpph,
-        .nudges = kFlowNudges,
-    };
-    kit::scale(canvas, scale, kLongDial, kit::kMarking);
-    kit::marks(canvas, scale, kFlowHalves_kpph, kLongDial.minor, kit::kMarking);
-    legend(canvas, kFlowLegend, "FUEL FLOW", "LB/HR \u00d7 1000");
-}
+constexpr LongDial kFuelFlowDial = {
+    .scale = {.pivot = panel::kFuelFlowPivot,
+              .table = panel::kFuelFlowTable,
+              .minor_step = 1,
+              .majors = kFlowMarks_kpph,
+              .labelled = kFlowMarks_kpph,
+              .nudges = kFlowNudges},
+    .fine = kFlowHalves_kpph,
+    .legend = {138, 62},
+    .title = "FUEL FLOW",
+    .unit = "LB/HR \u00d7 1000",
+};
 
 // "Fuel_Qty": hundreds of pounds, from E(mpty).
 constexpr double kQtyMarks_100lb[] = {0, 10, 20, 30, 32};
-constexpr double kQtyStep_100lb = 2;
-constexpr Point kQtyLegend = {95, 122};
 
 std::string fuel_label(double value) { return value == 0 ? "E" : kit::magnitude(value); }
 
-void fuel_qty_markings(Canvas& canvas) {
-    kit::scale(canvas,
-               {.pivot = panel::kFuelQtyPivot,
-                .table = panel::kFuelQtyTable,
-                .minor_step = kQtyStep_100lb,
-                .majors = kQtyMarks_100lb,
-                .labelled = kQtyMarks_100lb,
-                .label = fuel_label},
-               kLongDial, kit::kMarking);
-    legend(canvas, kQtyLegend, "FUEL", "LB \u00d7 100");
-}
+constexpr LongDial kFuelQtyDial = {
+    .scale = {.pivot = panel::kFuelQtyPivot,
+              .table = panel::kFuelQtyTable,
+              .minor_step = 2,
+              .majors = kQtyMarks_100lb,
+              .labelled = kQtyMarks_100lb,
+              .label = fuel_label},
+    .fine = {},
+    .legend = {95, 122},
+    .title = "FUEL",
+    .unit = "LB \u00d7 100",
+};
 
 // "Oil_Press" and "Oil_Temp": the legend in the gap the pointer never sweeps.
 constexpr double kPressMarks[] = {0, 50, 70, 90, 110, 130, 150};
-constexpr double kPressStep = 10;
-constexpr Point kPressLegend = {121, 128};
 
-void oil_press_markings(Canvas& canvas) {
-    kit::scale(canvas,
-               {.pivot = panel::kOilPivot,
-                .table = panel::kOilPressTable,
-                .minor_step = kPressStep,
-                .majors = kPressMarks,
-                .labelled = kPressMarks},
-               kLongDial, kit::kMarking);
-    legend(canvas, kPressLegend, "OIL", "PSI");
-}
+constexpr LongDial kOilPressDial = {
+    .scale = {.pivot = panel::kOilPivot,
+              .table = panel::kOilPressTable,
+              .minor_step = 10,
+              .majors = kPressMarks,
+              .labelled = kPressMarks},
+    .fine = {},
+    .legend = {121, 128},
+    .title = "OIL",
+    .unit = "PSI",
+};
 
 constexpr double kTempMarks_c[] = {0, 20, 40, 50, 60, 70, 80, 90, 100, 125, 150};
 constexpr double kTempLabels_c[] = {0, 20, 40, 60, 80, 100, 150};
-constexpr double kTempStep_c = 10;
-constexpr Point kTempLegend = {85, 128};
 
-void oil_temp_markings(Canvas& canvas) {
-    kit::scale(canvas,
-               {.pivot = panel::kOilPivot,
-                .table = panel::kOilTempTable,
-                .minor_step = kTempStep_c,
-                .majors = kTempMarks_c,
-                .labelled = kTempLabels_c},
-               kLongDial, kit::kMarking);
-    legend(canvas, kTempLegend, "OIL", "\u00b0C");
-}
+constexpr LongDial kOilTempDial = {
+    .scale = {.pivot = panel::kOilPivot,
+              .table = panel::kOilTempTable,
+              .minor_step = 10,
+              .majors = kTempMarks_c,
+              .labelled = kTempLabels_c},
+    .fine = {},
+    .legend = {85, 128},
+    .title = "OIL",
+    .unit = "\u00b0C",
+};
 
 constexpr art::Quantising kFace = {.background = true, .ground = kit::kPanel};
 constexpr art::Quantising kOverDial = {.background = false, .ground = kit::kDialCentre};
@@ -240,14 +251,14 @@ const art::Registration kRegistered{
     {kModule, panel::kEgtFace,          kFace,     egt_face},
     {kModule, panel::kEgtArcLit,        kOverDial, egt_arc_lit},
     {kModule, panel::kEgtCover,         kOverDial, egt_cover},
-    {kModule, panel::kFuelFlowFace,     kFace,     face<fuel_flow_markings, panel::kFuelFlowPivot, kLongDialBezel_px>},
-    {kModule, panel::kFuelFlowFaceLit,  kOverDial, luminous_copy<fuel_flow_markings>},
-    {kModule, panel::kFuelQtyFace,      kFace,     face<fuel_qty_markings, panel::kFuelQtyPivot, kLongDialBezel_px - 2>},
-    {kModule, panel::kFuelQtyFaceLit,   kOverDial, luminous_copy<fuel_qty_markings>},
-    {kModule, panel::kOilPressFace,     kFace,     face<oil_press_markings, panel::kOilPivot, kLongDialBezel_px>},
-    {kModule, panel::kOilPressFaceLit,  kOverDial, luminous_copy<oil_press_markings>},
-    {kModule, panel::kOilTempFace,      kFace,     face<oil_temp_markings, panel::kOilPivot, kLongDialBezel_px>},
-    {kModule, panel::kOilTempFaceLit,   kOverDial, luminous_copy<oil_temp_markings>},
+    {kModule, panel::kFuelFlowFace,     kFace,     face<long_dial<kFuelFlowDial>, panel::kFuelFlowPivot, kLongDialBezel_px>},
+    {kModule, panel::kFuelFlowFaceLit,  kOverDial, luminous_copy<long_dial<kFuelFlowDial>>},
+    {kModule, panel::kFuelQtyFace,      kFace,     face<long_dial<kFuelQtyDial>, panel::kFuelQtyPivot, kFuelQtyBezel_px>},
+    {kModule, panel::kFuelQtyFaceLit,   kOverDial, luminous_copy<long_dial<kFuelQtyDial>>},
+    {kModule, panel::kOilPressFace,     kFace,     face<long_dial<kOilPressDial>, panel::kOilPivot, kLongDialBezel_px>},
+    {kModule, panel::kOilPressFaceLit,  kOverDial, luminous_copy<long_dial<kOilPressDial>>},
+    {kModule, panel::kOilTempFace,      kFace,     face<long_dial<kOilTempDial>, panel::kOilPivot, kLongDialBezel_px>},
+    {kModule, panel::kOilTempFaceLit,   kOverDial, luminous_copy<long_dial<kOilTempDial>>},
 };
 // clang-format on
 
