@@ -245,14 +245,6 @@ void draw_roll_dive_scales_lit(Canvas& canvas) {
     kit::luminous(canvas);
 }
 
-void draw_pointer(Canvas& canvas) {
-    kit::pointer(canvas, kit::to_point(panel::kShortPointerPivot), kit::kShortPointer, kit::kPanelPointer);
-}
-void draw_pointer_lit(Canvas& canvas) {
-    draw_pointer(canvas);
-    kit::luminous(canvas);
-}
-
 // clang-format off
 const art::Registration kRegistered{
     {kModule, panel::kAttitudeFace,      {.background = true,  .ground = kit::kPanel},      draw_attitude_face},
@@ -265,8 +257,6 @@ const art::Registration kRegistered{
     {kModule, panel::kKnobMask,          {.background = false, .ground = art::kNearBlack},  draw_knob_mask},
     {kModule, panel::kRollDiveFace,      {.background = true,  .ground = kit::kPanel},      draw_roll_dive_face},
     {kModule, panel::kRollDiveScalesLit, {.background = false, .ground = kit::kDialCentre}, draw_roll_dive_scales_lit},
-    {kModule, panel::kShortPointer,      {.background = false, .ground = kit::kDialCentre}, draw_pointer},
-    {kModule, panel::kShortPointerLit,   {.background = false, .ground = kit::kDialCentre}, draw_pointer_lit},
 };
 // clang-format on
 
