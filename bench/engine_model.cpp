@@ -52,6 +52,9 @@ constexpr double kLightOffWidth_s = 2;
 constexpr double kExhaustLag_s = 1.5;
 constexpr double kExhaustCooling_s = 30;
 
+constexpr double kSecondsPerHour = 3600;
+constexpr double kTanks = 2; // each gives half the flow; an empty one stays empty
+
 // Fuel flows from the start's light-off, then with the speed up to full power; none when stopped.
 constexpr double kFlowLightOff_pph = 250;
 constexpr double kFlowIdle_pph = 450;
@@ -109,7 +112,7 @@ void EngineModel::advance(const EngineInputs& in, double dt_s) {
 
     if (in.running) {
         running_s_ += dt_s;
-        const double throttle = std::clamp(in.throttle, 0.0, 1.0);
+        const double throttle = std::isfinite(in.throttle) ? std::clamp(in.throttle, 0.0, 1.0) : 0.0;
         double target_pct = between(kIdle_pct, kFull_pct, throttle);
         if (running_s_ < kStartSpoolUp_s)
             target_pct = std::min(target_pct, kIdle_pct * running_s_ / kStartSpoolUp_s);
@@ -130,7 +133,7 @@ void EngineModel::advance(const EngineInputs& in, double dt_s) {
     }
     r.oil_pressure_psi = with_speed(kOilPressureIdle_psi, kOilPressureFull_psi, r.rpm_pct);
 
-    const double burnt_lb = r.fuel_flow_pph * dt_s / 3600 / 2;
+    const double burnt_lb = r.fuel_flow_pph * dt_s / kSecondsPerHour / kTanks;
     r.tank_a_lb = std::max(0.0, r.tank_a_lb - burnt_lb);
     r.tank_b_lb = std::max(0.0, r.tank_b_lb - burnt_lb);
 

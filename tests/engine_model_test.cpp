@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +122,16 @@ at 90 set  131 0
     at(130);
     EXPECT_EQ(pounds(v(kTankAToken)), tank_lb) << "nothing burns";
     EXPECT_LT(celsius(v(kExhaustToken)), 420);
+}
+
+TEST_F(EngineModel, AThrottleThatIsNotANumberIsIdle) {
+    play("duration 30\nengine\nat 0 set 131 1\n");
+    host.set(558, std::numeric_limits<double>::quiet_NaN());
+    at(30);
+    EXPECT_NEAR(v(kRpmToken), 60, 0.5);
+    host.set(558, 1);
+    player->play_to(player->tick() + 10 * kTicksPerSecond);
+    EXPECT_NEAR(v(kRpmToken), 100, 0.5) << "and the engine answers the throttle after it";
 }
 
 TEST_F(EngineModel, TanksRunDryAndStayEmpty) {
