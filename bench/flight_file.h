@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine_model.h"
 #include "bench/flight.h"
 #include "bench/host.h"
 
@@ -40,6 +41,7 @@ public:
     std::vector<FlightChange> changes; // by time, in file order at equal times
     std::vector<FlightClick> clicks;   // likewise
     std::optional<FlightPlan> plan;    // from `start` and `leg` lines; its settings stay empty
+    std::optional<EngineSetup> engine; // from an `engine` line: the engine model writes its variables
     std::map<std::string, uint32_t> names;
 
     // The value of every token the flight has changed by time t.
@@ -50,7 +52,8 @@ public:
 // moves on and writes the position and heading, then the token values that the flight changes
 // at that moment are set (a set once, a ramp on every tick it runs, so that between changes the
 // host's systems may move a variable), then the clicks of that moment are made on the gauges
-// that are running, and the host advances its tick counter and updates every running gauge.
+// that are running, then (for a flight with an engine) the engine model moves on and writes its
+// variables, and the host advances its tick counter and updates every running gauge.
 class FlightPlayer {
 public:
     FlightPlayer(const Flight& flight, Host& host);
@@ -67,6 +70,7 @@ private:
     std::optional<FlightSource> source_;
     std::map<uint32_t, double> written_; // what the flight last wrote to each token
     size_t clicks_made_ = 0;
+    std::optional<EngineModel> engine_;
     long tick_ = 0;
 };
 

@@ -36,7 +36,7 @@ constexpr uint32_t kGearHandleToken = 331;
 constexpr double kGearDown = 16383;
 constexpr double kFlapsFull = 16383;
 constexpr double kThrottleFull = 16383;
-constexpr double kStartTime_s = 6;
+constexpr double kStartTime_s = 3; // from the start event to the engine lighting
 
 // A knob's top half (the increase cursor) raises its value by one step, its bottom half lowers
 // it, within what a pilot can set; a value outside those limits, such as the store's 0 before

@@ -11,15 +11,25 @@
     gauge(deice)               \
     gauge(emer_fuel)           \
     gauge(hydraulic_indicator) \
+    gauge(annunciators)        \
     gauge(fire_control)        \
     gauge(inv_lights)          \
     gauge(gear_lights)         \
+    gauge(fuel_flow)           \
+    gauge(fuel_qty)            \
+    gauge(egt)                 \
+    gauge(rpm)                 \
+    gauge(oil_press)           \
+    gauge(oil_temp)            \
     gauge(gear_handle)         \
+    gauge(voltmeter)           \
+    gauge(ammeter)             \
     gauge(power_switches)      \
     gauge(start_switches)      \
     gauge(panel_control)       \
     gauge(lower_pnl_ctl)       \
     gauge(fuel_pump_switch)    \
+    gauge(master_caution)      \
     gauge(throttle)            \
     gauge(control_surfaces)    \
     gauge(cfp)                 \

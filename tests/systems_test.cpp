@@ -80,7 +80,7 @@ TEST(Systems, GearLegsTravelAfterTheHandleWithTheirLampsRed) {
     EXPECT_EQ(lamp_states(), (std::vector<int>{0, 0, 0}));
 }
 
-// The starter turns the engine; it runs 6 s later if it had power, the pump and fuel throughout.
+// The starter turns the engine; it runs 3 s later if it had power, the pump and fuel throughout.
 TEST(Systems, TheEngineRunsSecondsAfterTheStartEventWhenPowerAndFuelAllow) {
     const struct {
         const char* what;
@@ -93,7 +93,7 @@ TEST(Systems, TheEngineRunsSecondsAfterTheStartEventWhenPowerAndFuelAllow) {
         {"no power", 0, 5000, false, 0, false},
         {"no fuel", 1, 0, false, 0, false},
         {"the pump off", 1, 5000, true, 0, false},
-        {"power lost while starting", 1, 5000, false, 3, false},
+        {"power lost while starting", 1, 5000, false, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +103,7 @@ TEST(Systems, TheEngineRunsSecondsAfterTheStartEventWhenPowerAndFuelAllow) {
         if (c.pump_off)
             host.service_key_event(kPumpOffEvent, 0);
         host.service_key_event(kStartEvent, 0);
-        for (int s = 1; s <= 5; ++s) {
+        for (int s = 1; s <= 2; ++s) {
             host.run_ticks(kTicksPerSecond);
             if (s == c.power_off_after_s)
                 host.set(kPowerToken, 0);
@@ -111,7 +111,7 @@ TEST(Systems, TheEngineRunsSecondsAfterTheStartEventWhenPowerAndFuelAllow) {
         host.run_ticks(kTicksPerSecond - 1);
         EXPECT_EQ(host.value(kEngineRunningToken), 0) << "not yet";
         host.run_ticks(1);
-        EXPECT_EQ(host.value(kEngineRunningToken), c.runs ? 1 : 0) << "6 s after the start event";
+        EXPECT_EQ(host.value(kEngineRunningToken), c.runs ? 1 : 0) << "3 s after the start event";
         host.run_ticks(60 * kTicksPerSecond);
         EXPECT_EQ(host.value(kEngineRunningToken), c.runs ? 1 : 0) << "and a minute on";
     }
