@@ -32,7 +32,8 @@ void gear_lights_face(Canvas& canvas) {
     sw::legend(canvas, {canvas.width_px() / 2.0, canvas.height_px() - 10.0}, "GEAR", sw::kHeading);
 }
 
-void lamp_up(Canvas& c) { sw::lamp(c, art::Colour::rgb(0x0c0c0c)); }
+// A leg up leaves its lamp plain black: nothing of it glows at night.
+void lamp_up(Canvas& c) { c.fill_circle(c.centre(), c.width_px() / 2.0 - 0.5, art::kNearBlack); }
 void lamp_moving(Canvas& c) { sw::lamp(c, sw::kRedLens.lit); }
 void lamp_down(Canvas& c) { sw::lamp(c, sw::kGreenLens.lit); }
 
