@@ -7,7 +7,13 @@
 // clang-format off
 #define HXVARN_GAUGES(gauge) \
     gauge(attitude)          \
-    gauge(roll_dive)
+    gauge(airspeed)          \
+    gauge(altimeter)         \
+    gauge(roll_dive)         \
+    gauge(vsi)               \
+    gauge(gyro)              \
+    gauge(turn_coordinator)  \
+    gauge(mach_indicator)
 // clang-format on
 
 #define HXVARN_DECLARE(name)                                                                                 \

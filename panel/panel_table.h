@@ -7,8 +7,13 @@ namespace panel {
 // Each gauge's pictures are numbered from a base of its own, the face at the base.
 inline constexpr unsigned kAttitudeBase = 0x1000;
 inline constexpr unsigned kAirspeedBase = 0x1100;
+inline constexpr unsigned kAltimeterBase = 0x1200;
 inline constexpr unsigned kRollDiveBase = 0x1300;
+inline constexpr unsigned kVsiBase = 0x1400;
+inline constexpr unsigned kGyroBase = 0x1500;
 inline constexpr unsigned kEgtBase = 0x1800;
+inline constexpr unsigned kTurnCoordinatorBase = 0x2300;
+inline constexpr unsigned kMachBase = 0x2400;
 
 // The short pointer, unlit and luminous, pointing right from its pivot.
 inline constexpr gauge::PictureSize kShortPointer = {kRollDiveBase + 0x4, 55, 7};
