@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/host.h"
+#include "bench/lighting.h"
 
 namespace test {
 
@@ -35,6 +36,14 @@ constexpr double kPi = 3.14159265358979323846;
 inline double off_target_deg(double needle_deg, double px, double py, double tx, double ty) {
     const double want_deg = std::atan2(ty - py, tx - px) * 180.0 / kPi;
     return std::fabs(bench::fold_deg(needle_deg - want_deg));
+}
+
+// The chain indices of the elements a gauge draws, in chain order.
+inline std::vector<int> drawn_depths(const bench::Gauge& gauge) {
+    std::vector<int> depths;
+    for (const bench::DrawnElement& e : bench::drawn_elements(gauge, bench::Lighting::Day))
+        depths.push_back(e.element->depth);
+    return depths;
 }
 
 // What the ground speed drums of "Korvo Ground Speed and Drift Gauge" read, in knots, away

@@ -1,0 +1,195 @@
+// The HxVarn panel's three-pointer altimeter as a host sees it: pointers, setting strip, knob, lit rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+constexpr uint32_t kPowerToken = 364;
+constexpr uint32_t kLightsToken = 10;
+constexpr uint32_t kAltitudeToken = 74;
+constexpr uint32_t kSettingToken = 76;
+constexpr uint32_t kForwardEvent = 0x1015b;
+constexpr uint32_t kBackEvent = 0x1015c;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Element indices of the knob and of each pointer's twins.
+constexpr int kKnob = 10;
+constexpr int kHundredThousand[] = {4, 5};
+constexpr int kTenThousand[] = {6, 7};
+constexpr int kThousand[] = {8, 9};
+
+// Points inside the knob's halves, on the face.
+constexpr int kBackX = 215, kForwardX = 236, kKnobY = 210;
+
+class PanelAltimeter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module = &host.load(test::module_path("HxVarn"));
+        altimeter = &host.start(*module, "Altimeter");
+    }
+    int knob_picture() const { return altimeter->element(kKnob)->icon_state; }
+
+    bench::Host host;
+    const bench::Module* module = nullptr;
+    bench::Gauge* altimeter = nullptr;
+};
+
+TEST_F(PanelAltimeter, EachPointerShowsTheAltitudeWithinItsTurn) {
+    const struct {
+        double altitude_ft, hundred_thousand, ten_thousand, thousand;
+    } cases[] = {
+        {12345, 12345, 2345, 345},      {-50, 0, 0, 0},             {1000, 1000, 1000, 1000},
+        {1000.5, 1000.5, 1000.5, 0.5},  {0, 0, 0, 0},               {999, 999, 999, 999},
+        {10000, 10000, 10000, 0},       {10000.5, 10000.5, 0.5, 0.5}, {99999, 99999, 9999, 999},
+        {100000, 100000, 0, 0},         {123456, 23456, 3456, 456}, {4500, 4500, 4500, 500},
+        {3e12 + 250, 250, 250, 250},    {kNaN, 0, 0, 0},            {kInf, 0, 0, 0},
+        {-kInf, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(15) << "altitude " << c.altitude_ft);
+        host.set(kAltitudeToken, c.altitude_ft);
+        host.update(*altimeter);
+        // Each to rounding: the remainder is taken as a fraction of a turn.
+        const double tolerance = 1e-9 * std::max(1.0, std::fabs(c.altitude_ft));
+        for (int pointer : kHundredThousand)
+            EXPECT_NEAR(altimeter->element(pointer)->value[0], c.hundred_thousand, tolerance);
+        for (int pointer : kTenThousand)
+            EXPECT_NEAR(altimeter->element(pointer)->value[0], c.ten_thousand, tolerance);
+        for (int pointer : kThousand)
+            EXPECT_NEAR(altimeter->element(pointer)->value[0], c.thousand, tolerance);
+    }
+}
+
+TEST_F(PanelAltimeter, PointersPointAtTheirDialMarks) {
+    const struct {
+        double altitude_ft;
+        int pointer;
+        int x, y;
+    } cases[] = {
+        {200, kThousand[0], 221, 93},         {2000, kTenThousand[0], 221, 93},
+        {20000, kHundredThousand[0], 221, 93}, {6000, kTenThousand[0], 84, 192},
+        {900, kThousand[0], 85, 47},          {90000, kHundredThousand[0], 85, 47},
+        {1000, kThousand[0], 135, 27},        {0, kTenThousand[0], 136, 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "altitude " << c.altitude_ft << ", element " << c.pointer);
+        host.set(kAltitudeToken, c.altitude_ft);
+        host.update(*altimeter);
+        EXPECT_LT(test::off_target_deg(altimeter->element(c.pointer)->needle_deg, 138, 122, c.x, c.y), 1e-9);
+    }
+}
+
+// The setting above 28.1 inches on a strip of 3.4 inches' travel; off the strip, its 28.1 end.
+TEST_F(PanelAltimeter, SettingStripShowsTheSettingFrom28Point1To31Point5) {
+    const struct {
+        double setting_inHg, shows;
+    } cases[] = {
+        {28.0, 0},   {29.92, 1.82}, {31.5, 3.4},   {31.6, 0}, {28.1, 0}, {30.0, 1.9},
+        {31.49, 3.39}, {31.51, 0},  {0, 0},        {kNaN, 0}, {kInf, 0}, {-kInf, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "setting " << c.setting_inHg);
+        host.set(kSettingToken, c.setting_inHg);
+        host.update(*altimeter);
+        for (int strip : {2, 3}) {
+            const bench::ElementState& s = *altimeter->element(strip);
+            EXPECT_NEAR(s.value[1], c.shows, 1e-9);
+            EXPECT_EQ(s.value[0], 1.0) << "the constant x, on an axis that does not move";
+            EXPECT_NEAR(s.strip_offset_px[1], c.shows / 3.4 * (503 - 21), 1e-6);
+            EXPECT_EQ(s.strip_offset_px[0], 0.0);
+        }
+    }
+}
+
+TEST_F(PanelAltimeter, KnobHalvesSendTheirEventsAndStepThePicture) {
+    host.update(*altimeter);
+    EXPECT_EQ(knob_picture(), 0);
+    const struct {
+        int x;
+        uint32_t event;
+        int picture;
+    } clicks[] = {
+        {kForwardX, kForwardEvent, 1}, {kForwardX, kForwardEvent, 2}, {kForwardX, kForwardEvent, 0},
+        {kBackX, kBackEvent, 2},       {kBackX, kBackEvent, 1},       {kBackX, kBackEvent, 0},
+        {kBackX, kBackEvent, 2},       {kForwardX, kForwardEvent, 0},
+    };
+    for (const auto& c : clicks) {
+        host.clear_records();
+        host.click(*altimeter, c.x, kKnobY);
+        EXPECT_EQ(host.key_events(), (std::vector<bench::KeyEvent>{{c.event, 0}}));
+        EXPECT_TRUE(host.sounds().empty());
+        host.update(*altimeter);
+        EXPECT_EQ(knob_picture(), c.picture) << "after a click at x " << c.x;
+    }
+}
+
+TEST_F(PanelAltimeter, ThreeForwardClicksBringTheKnobRoundAndOneBackShowsItsLastPicture) {
+    for (int i = 0; i < 3; ++i)
+        host.click(*altimeter, kForwardX, kKnobY);
+    EXPECT_EQ(host.key_events(), (std::vector<bench::KeyEvent>{
+                                     {kForwardEvent, 0}, {kForwardEvent, 0}, {kForwardEvent, 0}}));
+    host.update(*altimeter);
+    EXPECT_EQ(knob_picture(), 0);
+    host.click(*altimeter, kBackX, kKnobY);
+    host.update(*altimeter);
+    EXPECT_EQ(knob_picture(), 2);
+    EXPECT_EQ(host.key_events().back(), (bench::KeyEvent{kBackEvent, 0}));
+}
+
+// Before any update the panel counts as unpowered; the knob does not ask.
+TEST_F(PanelAltimeter, AClickBeforeAnyUpdateStillSendsAndSteps) {
+    host.set(kPowerToken, 0);
+    host.click(*altimeter, kForwardX, kKnobY);
+    EXPECT_EQ(host.key_events(), (std::vector<bench::KeyEvent>{{kForwardEvent, 0}}));
+    host.update(*altimeter);
+    EXPECT_EQ(knob_picture(), 1);
+}
+
+TEST_F(PanelAltimeter, ClicksOutsideTheKnobHalvesDoNothing) {
+    for (const auto& at : {std::pair{207, kKnobY}, {226, kKnobY}, {227, kKnobY}, {246, kKnobY}, {215, 190},
+                           {236, 233}, {138, 122}, {0, 0}})
+        host.click(*altimeter, at.first, at.second);
+    EXPECT_TRUE(host.key_events().empty());
+    host.update(*altimeter);
+    EXPECT_EQ(knob_picture(), 0);
+}
+
+TEST_F(PanelAltimeter, KnobHalvesScaleWithTheDrawnGauge) {
+    bench::Gauge& big = host.start(*module, "Altimeter", {.width_px = 530});
+    host.click(big, 2 * kForwardX, 2 * kKnobY);
+    host.click(big, 2 * kBackX, 2 * kKnobY);
+    host.click(big, 2 * kBackX, 2 * kKnobY);
+    EXPECT_EQ(host.key_events(),
+              (std::vector<bench::KeyEvent>{{kForwardEvent, 0}, {kBackEvent, 0}, {kBackEvent, 0}}));
+    host.update(big);
+    EXPECT_EQ(big.element(kKnob)->icon_state, 2);
+}
+
+TEST_F(PanelAltimeter, LitRuleNeedsPowerAndLightsExactlyOne) {
+    const std::vector<int> lit = {0, 1, 3, 5, 7, 9, 10}, unlit = {0, 2, 4, 6, 8, 10};
+    EXPECT_EQ(test::drawn_depths(*altimeter), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
+        << "both twins before the first update";
+    const struct {
+        double power, lights;
+        bool lit;
+    } cases[] = {
+        {1, 1, true},          {1, 0, false},         {0, 1, false},         {0.9999999, 1, false},
+        {1.0000001, 1, false}, {1, 0.9999999, false}, {1, 1.0000001, false}, {1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
+        host.set(kPowerToken, c.power);
+        host.set(kLightsToken, c.lights);
+        host.update(*altimeter);
+        EXPECT_EQ(test::drawn_depths(*altimeter), c.lit ? lit : unlit);
+    }
+}
+
+} // namespace

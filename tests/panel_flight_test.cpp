@@ -1,0 +1,129 @@
+// The vertical speed indicator, heading gyro and turn coordinator as a host sees them.
+#include <gtest/gtest.h>
+
+#include <iomanip>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+constexpr uint32_t kPowerToken = 364;
+constexpr uint32_t kLightsToken = 10;
+constexpr uint32_t kVerticalSpeedToken = 556;
+constexpr uint32_t kHeadingToken = 81;
+constexpr uint32_t kTurnRateToken = 70;
+constexpr uint32_t kBallToken = 69;
+
+class FlightGroup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module = &host.load(test::module_path("HxVarn"));
+        vsi = &host.start(*module, "VSI");
+        gyro = &host.start(*module, "Gyro");
+        turn = &host.start(*module, "Turn_Coordinator");
+    }
+    void update_all() {
+        for (bench::Gauge* g : {vsi, gyro, turn})
+            host.update(*g);
+    }
+
+    bench::Host host;
+    const bench::Module* module = nullptr;
+    bench::Gauge* vsi = nullptr;
+    bench::Gauge* gyro = nullptr;
+    bench::Gauge* turn = nullptr;
+};
+
+TEST_F(FlightGroup, PointersKeepWithinTheirLimits) {
+    const struct {
+        uint32_t token;
+        double value, vsi_shows, gyro_shows, turn_shows;
+    } cases[] = {
+        {kVerticalSpeedToken, 80, 75, 0, 0},     {kVerticalSpeedToken, -100, -75, 0, 0},
+        {kVerticalSpeedToken, 75, 75, 0, 0},     {kVerticalSpeedToken, -75, -75, 0, 0},
+        {kVerticalSpeedToken, 16.5, 16.5, 0, 0}, {kVerticalSpeedToken, -75.01, -75, 0, 0},
+        {kHeadingToken, 180, 0, 180, 0},         {kHeadingToken, 359.5, 0, 359.5, 0},
+        {kHeadingToken, 370, 0, 370, 0},         {kHeadingToken, -10, 0, -10, 0},
+        {kTurnRateToken, 1200, 0, 0, 1100},      {kTurnRateToken, -1200, 0, 0, -1100},
+        {kTurnRateToken, 1100, 0, 0, 1100},      {kTurnRateToken, -900, 0, 0, -900},
+        {kTurnRateToken, 1100.5, 0, 0, 1100},    {kTurnRateToken, -1100, 0, 0, -1100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "token " << c.token << " at " << c.value);
+        for (uint32_t token : {kVerticalSpeedToken, kHeadingToken, kTurnRateToken})
+            host.set(token, 0);
+        host.set(c.token, c.value);
+        update_all();
+        for (int pointer : {2, 3}) {
+            EXPECT_EQ(vsi->element(pointer)->value[0], c.vsi_shows);
+            EXPECT_EQ(gyro->element(pointer)->value[0], c.gyro_shows) << "the heading passes through";
+            EXPECT_EQ(turn->element(pointer)->value[0], c.turn_shows);
+        }
+    }
+}
+
+TEST_F(FlightGroup, PointersPointAtTheFacesMarks) {
+    const struct {
+        bench::Gauge* gauge;
+        uint32_t token;
+        double value;
+        double pivot_x, pivot_y, x, y;
+    } cases[] = {
+        {vsi, kVerticalSpeedToken, 16.5, 102, 101, 36, 32},   {vsi, kVerticalSpeedToken, 0, 102, 101, 4, 101},
+        {vsi, kVerticalSpeedToken, -66, 102, 101, 159, 176},  {gyro, kHeadingToken, 90, 102, 101, 191, 100},
+        {gyro, kHeadingToken, 180, 102, 101, 102, 200},       {gyro, kHeadingToken, 0, 102, 101, 99, 7},
+        {gyro, kHeadingToken, 270, 102, 101, 7, 100},         {turn, kTurnRateToken, -900, 84, 62, 61, 17},
+        {turn, kTurnRateToken, 900, 84, 62, 107, 15},         {turn, kTurnRateToken, 0, 84, 62, 84, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gauge->info().name << " at " << c.value);
+        host.set(c.token, c.value);
+        host.update(*c.gauge);
+        for (int pointer : {2, 3})
+            EXPECT_LT(test::off_target_deg(c.gauge->element(pointer)->needle_deg, c.pivot_x, c.pivot_y, c.x, c.y),
+                      1e-9);
+    }
+}
+
+TEST_F(FlightGroup, BallMovesByItsTwoScales) {
+    const struct {
+        double ball, x_px, y_px;
+    } cases[] = {{10, 2.3622, 0.23622}, {-10, -2.3622, -0.23622}, {0, 0, 0}, {127, 29.99994, 2.999994}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "token 69 at " << c.ball);
+        host.set(kBallToken, c.ball);
+        host.set(kTurnRateToken, 900);
+        host.update(*turn);
+        const bench::ElementState& ball = *turn->element(4);
+        EXPECT_NEAR(ball.slide_px[0], c.x_px, 1e-12);
+        EXPECT_NEAR(ball.slide_px[1], c.y_px, 1e-12);
+        EXPECT_EQ(turn->element(2)->value[0], 900) << "the pointer keeps to the turn rate";
+    }
+}
+
+TEST_F(FlightGroup, LitRuleNeedsPowerAndLightsExactlyOne) {
+    const std::vector<int> lit = {0, 1, 3}, unlit = {0, 2};
+    const std::vector<int> turn_lit = {0, 1, 3, 4}, turn_unlit = {0, 2, 4};
+    for (bench::Gauge* g : {vsi, gyro})
+        EXPECT_EQ(test::drawn_depths(*g), (std::vector<int>{0, 1, 2, 3})) << "both before the first update";
+    EXPECT_EQ(test::drawn_depths(*turn), (std::vector<int>{0, 1, 2, 3, 4}));
+    const struct {
+        double power, lights;
+        bool lit;
+    } cases[] = {
+        {1, 1, true},          {0, 1, false},         {1, 0, false},         {0.9999999, 1, false},
+        {1.0000001, 1, false}, {1, 0.9999999, false}, {1, 1.0000001, false}, {1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
+        host.set(kPowerToken, c.power);
+        host.set(kLightsToken, c.lights);
+        update_all();
+        EXPECT_EQ(test::drawn_depths(*vsi), c.lit ? lit : unlit);
+        EXPECT_EQ(test::drawn_depths(*gyro), c.lit ? lit : unlit);
+        EXPECT_EQ(test::drawn_depths(*turn), c.lit ? turn_lit : turn_unlit);
+    }
+}
+
+} // namespace

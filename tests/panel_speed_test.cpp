@@ -1,0 +1,173 @@
+// The airspeed and Mach indicators as a host sees them: pointers, marker, units strip, lit rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+constexpr uint32_t kPowerToken = 364;
+constexpr uint32_t kLightsToken = 10;
+constexpr uint32_t kAirspeedToken = 61;
+constexpr uint32_t kMachToken = 64;
+constexpr uint32_t kAltitudeToken = 74;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+class SpeedGroup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module = &host.load(test::module_path("HxVarn"));
+        airspeed = &host.start(*module, "Airspeed");
+        mach = &host.start(*module, "Mach_indicator");
+    }
+
+    bench::Host host;
+    const bench::Module* module = nullptr;
+    bench::Gauge* airspeed = nullptr;
+    bench::Gauge* mach = nullptr;
+};
+
+TEST_F(SpeedGroup, MainPointerLimitsTheSpeedToTheDial) {
+    const struct {
+        double speed_kt, shows_kt;
+    } cases[] = {{750, 700}, {700, 700}, {-5, 0}, {0, 0}, {345.5, 345.5}, {700.001, 700}, {kNaN, 0}, {kInf, 700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "airspeed " << c.speed_kt);
+        host.set(kAirspeedToken, c.speed_kt);
+        host.update(*airspeed);
+        for (int pointer : {6, 7})
+            EXPECT_EQ(airspeed->element(pointer)->value[0], c.shows_kt);
+    }
+}
+
+// The marker follows the altitude sampled at the same update, 0.04 knots a foot, from 462 to 600.
+TEST_F(SpeedGroup, MarkerFollowsTheAltitudeWithinItsRange) {
+    const struct {
+        double altitude_ft, shows_kt;
+    } cases[] = {{0, 462},        {11550, 462}, {13000, 520}, {20000, 600}, {15000, 600},
+                 {11549.9, 462},  {-3000, 462}, {14999, 599.96}, {kNaN, 462}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "altitude " << c.altitude_ft);
+        host.set(kAltitudeToken, c.altitude_ft);
+        host.set(kAirspeedToken, 250);
+        host.update(*airspeed);
+        for (int marker : {4, 5})
+            EXPECT_NEAR(airspeed->element(marker)->value[0], c.shows_kt, 1e-9);
+        EXPECT_EQ(airspeed->element(6)->value[0], 250) << "the main pointer keeps to the speed";
+    }
+}
+
+// The strip's window shows the speed's last two digits: 0 to 100 over the strip's 313 pixels of travel.
+TEST_F(SpeedGroup, UnitsStripShowsTheSpeedModuloAHundred) {
+    const struct {
+        double speed_kt, shows;
+    } cases[] = {
+        {250, 50},  {99.5, 99.5}, {100, 0},  {0, 0},    {345.5, 45.5}, {700, 0}, {300, 0}, {-5, 95},
+        {-100, 0},  {-0.5, 99.5}, {50, 50},  {199.9, 99.9}, {12345.25, 45.25},
+        {kNaN, 0},  {kInf, 0},    {-kInf, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "airspeed " << c.speed_kt);
+        host.set(kAirspeedToken, c.speed_kt);
+        host.update(*airspeed);
+        for (int strip : {2, 3}) {
+            const bench::ElementState& s = *airspeed->element(strip);
+            EXPECT_NEAR(s.value[0], c.shows, 1e-9);
+            EXPECT_EQ(s.value[1], 1.0) << "the constant y, on an axis that does not move";
+            EXPECT_NEAR(s.strip_offset_px[0], c.shows / 100 * (388 - 75), 1e-6);
+            EXPECT_EQ(s.strip_offset_px[1], 0.0);
+        }
+    }
+}
+
+// Far below any airspeed the strip rests at its 0 end.
+TEST_F(SpeedGroup, UnitsStripBelowMinusAHundredRestsAtItsStart) {
+    for (double speed_kt : {-150.0, -200.0, -250.0, -1e12}) {
+        SCOPED_TRACE(testing::Message() << "airspeed " << speed_kt);
+        host.set(kAirspeedToken, speed_kt);
+        host.update(*airspeed);
+        EXPECT_LE(airspeed->element(2)->value[0], 0.0);
+        EXPECT_EQ(airspeed->element(2)->strip_offset_px[0], 0.0);
+    }
+}
+
+TEST_F(SpeedGroup, MachIsTheTokenTimesAFactorWithinTheDial) {
+    const struct {
+        double token, shows;
+    } cases[] = {{20000, 1.0}, {40000, 1.5}, {30000, 1.5}, {30001, 1.5}, {-100, 0}, {0, 0},
+                 {10000, 0.5}, {8574, 0.4287}, {kNaN, 0},  {kInf, 1.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "token 64 at " << c.token);
+        host.set(kMachToken, c.token);
+        host.update(*mach);
+        for (int pointer : {2, 3})
+            EXPECT_NEAR(mach->element(pointer)->value[0], c.shows, 1e-12);
+    }
+}
+
+TEST_F(SpeedGroup, PointersPointAtTheirDialMarks) {
+    const struct {
+        bench::Gauge* gauge;
+        uint32_t token;
+        double value;
+        double pivot_x, pivot_y, x, y;
+    } cases[] = {
+        {airspeed, kAirspeedToken, 0, 101, 101, 114, 8},     {airspeed, kAirspeedToken, 300, 101, 101, 143, 181},
+        {airspeed, kAirspeedToken, 700, 101, 101, 80, 7},    {mach, kMachToken, 10000, 102, 98, 127, 8},
+        {mach, kMachToken, 20000, 102, 98, 99, 194},         {mach, kMachToken, 30000, 102, 98, 72, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gauge->info().name << " at " << c.value);
+        host.set(c.token, c.value);
+        host.update(*c.gauge);
+        const int pointer = c.gauge == airspeed ? 6 : 2;
+        EXPECT_LT(test::off_target_deg(c.gauge->element(pointer)->needle_deg, c.pivot_x, c.pivot_y, c.x, c.y),
+                  1e-9);
+    }
+}
+
+TEST_F(SpeedGroup, LitRuleNeedsPowerAndLightsExactlyOne) {
+    const std::vector<int> airspeed_lit = {0, 1, 3, 5, 7}, airspeed_unlit = {0, 2, 4, 6};
+    const std::vector<int> mach_lit = {0, 1, 3}, mach_unlit = {0, 2};
+    EXPECT_EQ(test::drawn_depths(*airspeed), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}))
+        << "both twins before the first update";
+    EXPECT_EQ(test::drawn_depths(*mach), (std::vector<int>{0, 1, 2, 3}));
+    const struct {
+        double power, lights;
+        bool lit;
+    } cases[] = {
+        {1, 1, true},           {1, 0, false},          {0, 1, false},        {0.9999999, 1, false},
+        {1.0000001, 1, false},  {1, 0.9999999, false},  {1, 1.0000001, false}, {1, 1, true},
+        {std::nextafter(1.0, 2.0), 1, false}, {1, std::nextafter(1.0, 0.0), false}, {2, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
+        host.set(kPowerToken, c.power);
+        host.set(kLightsToken, c.lights);
+        host.update(*airspeed);
+        host.update(*mach);
+        EXPECT_EQ(test::drawn_depths(*airspeed), c.lit ? airspeed_lit : airspeed_unlit);
+        EXPECT_EQ(test::drawn_depths(*mach), c.lit ? mach_lit : mach_unlit);
+    }
+}
+
+TEST_F(SpeedGroup, ServicesOtherThanUpdateChangeNothing) {
+    host.set(kPowerToken, 1);
+    host.set(kLightsToken, 1);
+    host.set(kAltitudeToken, 13000);
+    host.clear_records();
+    for (uint32_t service : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 0xffffffffu}) {
+        host.deliver_service(*airspeed, service);
+        host.deliver_service(*mach, service);
+    }
+    EXPECT_EQ(test::drawn_depths(*airspeed), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(test::drawn_depths(*mach), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(host.calls().empty()) << "nothing refreshed";
+}
+
+} // namespace
