@@ -55,19 +55,22 @@ bool lit(const LitRule& rule) {
     return powered() && holds_one(PanelLightsVar) && (!rule.also_required || holds_one(*rule.also_required));
 }
 
+// One walk down the chain: the toggled indices ascend, so each element is reached from the last.
 void apply_lit_rule(GaugeHeader* header, const LitRule& rule) {
-    ElementHead* root = *header->root;
     const bool on = lit(rule);
+    ElementHead* element = *header->root;
+    uint32_t at = 0;
     for (uint32_t i = 0; i < rule.count; ++i) {
         const uint32_t n = rule.toggled[i];
-        const ElementHead* element = find_chain_element(root, n);
+        element = find_chain_element(element, n - at);
+        at = n;
         if (!element)
-            continue;
+            return;
         const bool luminous = (element->draw_flags & kDrawLuminous) != 0;
         if (luminous == on)
-            show_element(root, n);
+            element->draw_flags &= ~kDrawHidden;
         else
-            hide_element(root, n);
+            element->draw_flags |= kDrawHidden;
     }
 }
 

@@ -48,8 +48,15 @@ struct LitRule {
     HostVariable* also_required;
 };
 
+// Never defined: a lit rule whose indices do not ascend calls it and so fails to compile.
+void toggled_indices_must_ascend();
+
+// The toggled indices are listed in ascending chain order, so the rule walks the chain once.
 template <size_t N>
-constexpr LitRule lit_rule(const uint32_t (&toggled)[N], HostVariable* also_required = nullptr) {
+consteval LitRule lit_rule(const uint32_t (&toggled)[N], HostVariable* also_required = nullptr) {
+    for (size_t i = 1; i < N; ++i)
+        if (toggled[i] <= toggled[i - 1])
+            toggled_indices_must_ascend();
     return LitRule{toggled, static_cast<uint32_t>(N), also_required};
 }
 
