@@ -10,6 +10,8 @@
 
 namespace {
 
+using test::drawn_depths;
+
 constexpr uint32_t kPowerToken = 364;
 constexpr uint32_t kLightsToken = 10;
 constexpr uint32_t kAttitudeLightToken = 773;
@@ -18,13 +20,6 @@ const std::vector<int> kAttitudeLit = {0, 2, 4, 6, 8, 9};
 const std::vector<int> kAttitudeUnlit = {0, 1, 3, 5, 7, 9};
 const std::vector<int> kRollDiveLit = {0, 1, 3, 5};
 const std::vector<int> kRollDiveUnlit = {0, 2, 4};
-
-std::vector<int> drawn_depths(const bench::Gauge& gauge) {
-    std::vector<int> depths;
-    for (const bench::DrawnElement& e : bench::drawn_elements(gauge, bench::Lighting::Day))
-        depths.push_back(e.element->depth);
-    return depths;
-}
 
 std::vector<uint32_t> draw_flags(const bench::Gauge& gauge) {
     std::vector<uint32_t> flags;
@@ -55,21 +50,22 @@ protected:
 };
 
 TEST_F(Panel, LinkageListsTheBuiltGaugesInPanelOrder) {
-    ASSERT_EQ(module->gauges().size(), 2u);
-    EXPECT_EQ(module->gauges()[0].name, "Attitude");
-    EXPECT_EQ(module->gauges()[1].name, "Roll_Dive");
+    const struct {
+        const char* name;
+        uint32_t nominal_width;
+    } gauges[] = {{"Attitude", 148}, {"Airspeed", 104},         {"Altimeter", 148},     {"Roll_Dive", 104},
+                  {"VSI", 75},       {"Gyro", 75},              {"Turn_Coordinator", 104}, {"Mach_indicator", 75}};
+    ASSERT_EQ(module->gauges().size(), std::size(gauges));
+    for (size_t i = 0; i < std::size(gauges); ++i)
+        EXPECT_EQ(module->gauges()[i].name, gauges[i].name);
     const bench::DescriptorView linkage{module->linkage()};
-    EXPECT_EQ(linkage.gauge(2), 0u);
+    EXPECT_EQ(linkage.gauge(std::size(gauges)), 0u);
     EXPECT_NE(linkage.module_open(), 0u);
     EXPECT_NE(linkage.module_close(), 0u);
     EXPECT_NE(linkage.module_open(), linkage.module_close()) << "two routines, not one";
     for (uint32_t word = 12; word < 24; word += 4)
         EXPECT_EQ(bench::read_u32(module->linkage() + word), 0u) << "Linkage byte " << word;
 
-    const struct {
-        const char* name;
-        uint32_t nominal_width;
-    } gauges[] = {{"Attitude", 148}, {"Roll_Dive", 104}};
     const bench::GaugeHeaderView first = module->gauges()[0].header;
     for (const auto& g : gauges) {
         SCOPED_TRACE(g.name);
