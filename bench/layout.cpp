@@ -152,10 +152,13 @@ Image render_panel(Renderer& renderer, const Panel& panel, const View& view, boo
         const LayoutGauge& place = panel.layout.gauges[i];
         image.copy(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px); // gauges are opaque
     }
-    // Over every gauge, so that a label reaching past its gauge stays whole.
-    for (size_t i = 0; mouse_areas && i < panel.gauges.size(); ++i)
-        Renderer::outline_mouse_areas(image, panel.layout.gauges[i].x_px, panel.layout.gauges[i].y_px,
-                                      *panel.gauges[i]);
+    // Over every gauge, all at once, so that no label covers another gauge's labels.
+    if (mouse_areas) {
+        std::vector<PlacedGauge> placed;
+        for (size_t i = 0; i < panel.gauges.size(); ++i)
+            placed.push_back({panel.gauges[i], panel.layout.gauges[i].x_px, panel.layout.gauges[i].y_px});
+        Renderer::outline_mouse_areas(image, placed);
+    }
     return image;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include "bench/lighting.h"
 
@@ -378,39 +380,125 @@ Image Renderer::gauge(const Gauge& gauge, const std::vector<ElementState>& state
 
 Image Renderer::gauge(const Gauge& g, const View& view) { return gauge(g, g.elements(), view); }
 
-void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge) {
+namespace {
+
+constexpr int kLabelScale = 1;
+constexpr int kLabelPad_px = 2;   // from the label's edge to its text
+constexpr int kLabelInset_px = 2; // from an area's corner to a label inside it
+constexpr int kLabelGap_px = 1;   // kept clear between a label and another label or its area
+
+// An active area as outlined on the picture, with the label it carries.
+struct LabelledArea {
+    Box box;
+    std::string text;
+};
+
+// A mouse area of a placed gauge, in whole pixels of the picture.
+Box on_picture(const PlacedGauge& placed, const MouseBox& box) {
+    const int x = placed.x + static_cast<int>(std::lround(box.x)),
+              y = placed.y + static_cast<int>(std::lround(box.y));
+    return {x, y, x + static_cast<int>(std::lround(box.w)), y + static_cast<int>(std::lround(box.h))};
+}
+
+std::vector<LabelledArea> labelled_areas(std::span<const PlacedGauge> gauges) {
+    std::vector<LabelledArea> areas;
+    for (const PlacedGauge& placed : gauges) {
+        const Address module_base = placed.gauge->module().file().range().begin;
+        for (const MouseBox& box : mouse_boxes(*placed.gauge)) {
+            if (box.depth == 0 || box.kind == AreaParent)
+                continue;
+            char text[48];
+            if (box.function)
+                std::snprintf(text, sizeof text, "fn+0x%x", box.function - module_base);
+            else
+                std::snprintf(text, sizeof text, "0x%x", box.event_id);
+            areas.push_back({on_picture(placed, box), text});
+        }
+    }
+    return areas;
+}
+
+Box grown(const Box& b, int by_px) { return {b.x0 - by_px, b.y0 - by_px, b.x1 + by_px, b.y1 + by_px}; }
+
+} // namespace
+
+std::vector<MouseLabel> mouse_labels(std::span<const PlacedGauge> gauges, int width_px, int height_px) {
+    const std::vector<LabelledArea> areas = labelled_areas(gauges);
+    std::vector<MouseLabel> labels;
+    std::vector<Box> taken; // the labels placed so far, each with the gap around it
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const Box& area = areas[i].box;
+        // The text's width ends with the blank column after its last letter.
+        const int w = Image::text_width(areas[i].text, kLabelScale) + 2 * kLabelPad_px - 1;
+        const int h = Image::text_height(kLabelScale) + 1;
+        auto at = [&](int x, int y) { return Box{x, y, x + w, y + h}; };
+        auto free = [&](const Box& b) {
+            return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width_px && b.y1 <= height_px &&
+                   std::none_of(taken.begin(), taken.end(), [&](const Box& t) { return !t.meet(b).empty(); });
+        };
+        auto clear_of_other_areas = [&](const Box& b) {
+            for (size_t j = 0; j < areas.size(); ++j)
+                if (j != i && !grown(areas[j].box, kLabelGap_px).meet(b).empty())
+                    return false;
+            return true;
+        };
+        // Inside the area where it fits, else beside it: right, left, below, above.
+        std::vector<Box> beside;
+        const Box inside = at(area.x0 + kLabelInset_px, area.y0 + kLabelInset_px);
+        if (inside.x1 + kLabelInset_px <= area.x1 && inside.y1 + kLabelInset_px <= area.y1)
+            beside.push_back(inside);
+        beside.push_back(at(area.x1 + kLabelGap_px, area.y0));
+        beside.push_back(at(area.x0 - kLabelGap_px - w, area.y0));
+        beside.push_back(at(area.x0, area.y1 + kLabelGap_px));
+        beside.push_back(at(area.x0, area.y0 - kLabelGap_px - h));
+        std::optional<Box> chosen;
+        for (bool keep_clear : {true, false}) // of the other areas' outlines, while there is room
+            for (const Box& b : beside)
+                if (!chosen && free(b) && (!keep_clear || clear_of_other_areas(b)))
+                    chosen = b;
+        // Crowded out of every place beside the area: the nearest free row, at the area's left
+        // or beside a label already placed.
+        const int home_x = std::clamp(area.x0 + kLabelInset_px, 0, std::max(0, width_px - w));
+        for (int step = 0; !chosen && step <= 2 * height_px; ++step) {
+            const int y = area.y0 + (step % 2 ? -(step + 1) / 2 : step / 2);
+            if (free(at(home_x, y)))
+                chosen = at(home_x, y);
+            for (size_t t = 0; !chosen && t < taken.size(); ++t)
+                for (int x : {taken[t].x1, taken[t].x0 - w})
+                    if (!chosen && free(at(x, y)))
+                        chosen = at(x, y);
+        }
+        if (!chosen)
+            continue; // no room anywhere on the picture: the outline alone
+        taken.push_back(grown(*chosen, kLabelGap_px));
+        labels.push_back({areas[i].text, chosen->x0, chosen->y0, w, h});
+    }
+    return labels;
+}
+
+void Renderer::outline_mouse_areas(Image& target, std::span<const PlacedGauge> gauges) {
     constexpr Rgba kParent = {150, 90, 200, 255};
     constexpr Rgba kChild = {255, 196, 0, 255};
     constexpr Rgba kLabelGround = {0, 0, 0, 200};
-    constexpr int kLabelScale = 1;
-    const Address module_base = gauge.module().file().range().begin;
-    std::vector<Box> labels; // placed so far: a label wider than its box goes below the ones it meets
-    for (const MouseBox& box : mouse_boxes(gauge)) {
-        if (box.depth == 0)
-            continue;
-        const int bx = x + static_cast<int>(std::lround(box.x)),
-                  by = y + static_cast<int>(std::lround(box.y));
-        const int bw = static_cast<int>(std::lround(box.w)), bh = static_cast<int>(std::lround(box.h));
-        if (box.kind == AreaParent) {
-            target.outline_rect(bx, by, bw, bh, 1, kParent);
-            continue;
+    for (const PlacedGauge& placed : gauges)
+        for (const MouseBox& box : mouse_boxes(*placed.gauge)) {
+            if (box.depth == 0)
+                continue;
+            const Box b = on_picture(placed, box);
+            const bool parent = box.kind == AreaParent;
+            target.outline_rect(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, parent ? 1 : 2,
+                                parent ? kParent : kChild);
         }
-        target.outline_rect(bx, by, bw, bh, 2, kChild);
-        char label[48];
-        if (box.function)
-            std::snprintf(label, sizeof label, "fn+0x%x", box.function - module_base);
-        else
-            std::snprintf(label, sizeof label, "0x%x", box.event_id);
-        const int w = Image::text_width(label, kLabelScale) + 4, h = Image::text_height(kLabelScale) + 1;
-        const int lx = std::max(0, std::min(bx + 2, target.width() - w));
-        int ly = std::max(0, by + 2);
-        auto meets = [&](const Box& placed) { return !placed.meet({lx, ly, lx + w, ly + h}).empty(); };
-        while (ly + 2 * h <= target.height() && std::any_of(labels.begin(), labels.end(), meets))
-            ly += h;
-        labels.push_back({lx, ly, lx + w, ly + h});
-        target.fill_rect(lx, ly, w, h, kLabelGround);
-        target.text(lx + 2, ly + 1, label, kLabelScale, kChild);
+    // Over every outline, so that a label reaching past its gauge stays whole.
+    for (const MouseLabel& label : mouse_labels(gauges, target.width(), target.height())) {
+        target.fill_rect(label.x, label.y, label.w, label.h, kLabelGround);
+        target.text(label.x + kLabelPad_px, label.y + 1, label.text, kLabelScale, kChild);
     }
+}
+
+void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge) {
+    const PlacedGauge placed[] = {{&gauge, x, y}};
+    outline_mouse_areas(target, placed);
 }
 
 } // namespace bench

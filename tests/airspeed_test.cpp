@@ -1,8 +1,10 @@
 // The airspeed, Mach and g meter as a host sees it: records, tapes, stepped drums, knobs and labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "strip_support.h"
@@ -260,6 +262,70 @@ TEST_F(Airspeed, LabelsStandOnTheIndexLineOfTheirValue) {
         EXPECT_TRUE(test::label_on_line(*picture, test::centre_line_px(strip)))
             << "element " << c.element << " at " << c.raw;
     }
+}
+
+// A mark at one edge of a tape or its mask: how far in it reaches on its middle row, how many
+// rows it covers at the edge, and its ink, a pixel of full colour counting as one.
+struct EdgeMark {
+    int first_row, rows, length_px;
+    double ink;
+};
+
+std::vector<EdgeMark> edge_marks(const bench::Picture& picture, bench::Rgb ground, bool right) {
+    constexpr int kInk = 90; // summed channel difference from the ground that marks a pixel
+    auto ink = [&](int x, int y) {
+        const bench::Rgb c = picture.at(right ? picture.width - 1 - x : x, y);
+        return std::abs(c.r - ground.r) + std::abs(c.g - ground.g) + std::abs(c.b - ground.b);
+    };
+    std::vector<EdgeMark> marks;
+    for (int y = 0; y < picture.height; ++y) {
+        if (ink(0, y) < kInk)
+            continue;
+        EdgeMark mark{y, 0, 0, 0};
+        for (; y < picture.height && ink(0, y) >= kInk; ++y)
+            ++mark.rows;
+        const int middle = mark.first_row + (mark.rows - 1) / 2;
+        while (mark.length_px < picture.width / 2 && ink(mark.length_px, middle) >= kInk)
+            ++mark.length_px;
+        for (int row = std::max(0, mark.first_row - 2); row < std::min(picture.height, y + 2); ++row)
+            for (int x = 0; x < picture.width / 2; ++x)
+                mark.ink += std::min(1.0, ink(x, row) / (3 * 255.0 - kInk));
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
+// The index at each side of the g and airspeed windows, centred on the window's middle, is no
+// shape of a tape mark: longer or taller than every mark by 2 pixels or more. The airspeed
+// window, too narrow beside its labels for long index lines, has as much index ink as the g one.
+TEST_F(Airspeed, IndicesAreNoShapeOfATapeMark) {
+    const struct {
+        const char* name;
+        int tape, mask;
+    } windows[] = {{"g", 110, 113}, {"airspeed", 130, 133}};
+    constexpr bench::Rgb kTapeGround = {0x22, 0x24, 0x27}, kMaskGround = {1, 1, 1};
+    double g_index_ink = 0;
+    for (const auto& w : windows)
+        for (bool right : {false, true}) {
+            SCOPED_TRACE(std::string(w.name) + (right ? ", right" : ", left"));
+            const std::vector<EdgeMark> index = edge_marks(*module->picture(w.mask), kMaskGround, right);
+            ASSERT_EQ(index.size(), 1u);
+            EXPECT_NEAR(index[0].first_row + (index[0].rows - 1) / 2.0, 109.5, 0.5)
+                << "centred on the middle";
+            const std::vector<EdgeMark> ticks = edge_marks(*module->picture(w.tape), kTapeGround, right);
+            ASSERT_GT(ticks.size(), 10u);
+            const auto alike = std::find_if(ticks.begin(), ticks.end(), [&](const EdgeMark& tick) {
+                return index[0].length_px < tick.length_px + 2 && index[0].rows < tick.rows + 2;
+            });
+            EXPECT_TRUE(alike == ticks.end())
+                << "index " << index[0].length_px << "x" << index[0].rows << ", like the tape mark at row "
+                << alike->first_row << ", " << alike->length_px << "x" << alike->rows;
+            if (w.mask == 113)
+                g_index_ink = index[0].ink;
+            if (w.mask == 133) {
+                EXPECT_GE(index[0].ink, g_index_ink);
+            }
+        }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Pixels of rendered gauges where the picture is the point, for every kind of element and the night view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -160,28 +161,100 @@ TEST_F(RenderStrip, MouseAreasOutlinedOnRequest) {
     EXPECT_EQ(drawn.at(60, 50), inside) << "inside, away from the label";
 }
 
-// The attitude knob's two halves (boxes 18 pixels wide side by side at (161, 149) and
-// (181, 149)) carry labels wider than themselves: the second goes below the first, and the
-// first, reaching past the gauge into its neighbour, is drawn whole over it.
-TEST(RenderMouseAreas, LabelsOfNeighbouringAreasStayApartAndWhole) {
-    bench::Host host;
-    const bench::Layout layout = bench::parse_layout(
-        "panel 420 200\ngauge HxVarn \"Attitude\" at 0 0\ngauge HxVarn \"Roll_Dive\" at 210 0\n", "p.layout");
-    const bench::Panel panel = bench::open_panel(host, layout, GAUGE_MODULE_DIR);
-    host.run_ticks(1);
-    bench::Renderer renderer;
-    const Image drawn = bench::render_panel(renderer, panel, {}, true);
-    const int line_px = Image::text_height(1) + 1, first_y = 149 + 2;
-    auto label_pixels = [&](int x0, int x1, int y0) {
-        int n = 0;
-        for (int y = y0 + 1; y < y0 + line_px - 1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += drawn.at(x, y) == rgb(0xffc400);
-        return n;
+// The labels of the mouse overlay, as `bench render --mouse` draws them: the shipped layouts,
+// and panels where labels crowd one another: the attitude indicator's knob (two halves 18
+// pixels wide, with labels wider than themselves) beside the airspeed indicator's knobs, where
+// a label reaching past its gauge meets the neighbour's areas, and gauges drawn so small on a
+// panel of their own size that nothing fits beside its area.
+TEST(RenderMouseAreas, LabelsNeverMeetAndEachIsDrawnWhole) {
+    enum Room {
+        kBeside,    // for every label in or next to its area
+        kSomewhere, // for every label, some away from their areas
+        kNone,      // for none: the picture is narrower than a label
     };
-    EXPECT_GT(label_pixels(211, 235, first_y), 5) << "the first label's end, over the next gauge";
-    EXPECT_GT(label_pixels(165, 176, first_y + line_px), 5) << "the second label, a line lower";
-    EXPECT_EQ(label_pixels(165, 176, first_y), 0) << "nothing of it on the first label's line";
+    const struct {
+        const char* name;
+        std::string layout; // a file of the layouts folder, or a layout's text
+        Room room;
+    } cases[] = {
+        {"panel", "panel.layout", kBeside},
+        {"hxvarn", "hxvarn.layout", kBeside},
+        {"airspeed", "airspeed.layout", kBeside},
+        {"altimeter", "altimeter.layout", kBeside},
+        {"attitude beside a small airspeed indicator",
+         "panel 300 200\ngauge HxVarn \"Attitude\" at 0 0\n"
+         "gauge pellan_airspeed \"Pellan Airspeed Indicator\" at 205 6 width 80\n",
+         kBeside},
+        {"small attitude indicator", "panel 40 40\ngauge HxVarn \"Attitude\" at 0 0 width 40\n", kNone},
+        {"small attitude indicator, room below", "panel 60 64\ngauge HxVarn \"Attitude\" at 0 0 width 40\n",
+         kSomewhere},
+        {"small tape instruments",
+         "panel 120 72\ngauge pellan_airspeed \"Pellan Airspeed Indicator\" at 0 0 width 33\n"
+         "gauge pellan_altimeter \"Pellan Altimeter\" at 33 0 width 43\n",
+         kSomewhere},
+    };
+    constexpr Rgba kLabelInk = rgb(0xffc400);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool file = c.layout.ends_with(".layout");
+        const bench::Layout layout = file ? bench::read_layout(std::string(GAUGE_LAYOUT_DIR) + "/" + c.layout)
+                                          : bench::parse_layout(c.layout, "p.layout");
+        bench::Host host;
+        const bench::Panel panel = bench::open_panel(host, layout, GAUGE_MODULE_DIR);
+        host.run_ticks(1);
+        bench::Renderer renderer;
+        const Image drawn = bench::render_panel(renderer, panel, {}, true);
+
+        std::vector<bench::PlacedGauge> placed;
+        std::vector<bench::MouseBox> areas; // the active ones, on the picture
+        for (size_t i = 0; i < panel.gauges.size(); ++i) {
+            const bench::LayoutGauge& at = panel.layout.gauges[i];
+            placed.push_back({panel.gauges[i], at.x_px, at.y_px});
+            for (bench::MouseBox box : bench::mouse_boxes(*panel.gauges[i]))
+                if (box.depth > 0 && box.kind != bench::AreaParent) {
+                    box.x += at.x_px;
+                    box.y += at.y_px;
+                    areas.push_back(box);
+                }
+        }
+        const std::vector<bench::MouseLabel> labels =
+            bench::mouse_labels(placed, drawn.width(), drawn.height());
+        ASSERT_FALSE(areas.empty());
+        EXPECT_EQ(labels.size(), c.room == kNone ? 0 : areas.size()) << "the areas labelled";
+
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const bench::MouseLabel& a = labels[i];
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= drawn.width() && a.y + a.h <= drawn.height())
+                << a.text << " at (" << a.x << ", " << a.y << ") leaves the picture";
+            for (size_t j = i + 1; j < labels.size(); ++j) {
+                const bench::MouseLabel& b = labels[j];
+                EXPECT_TRUE(a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y)
+                    << a.text << " at (" << a.x << ", " << a.y << ") meets " << b.text << " at (" << b.x
+                    << ", " << b.y << ")";
+            }
+            // Whole: as much ink in its box as the same text drawn alone.
+            Image alone(a.w, a.h);
+            alone.text(2, 1, a.text, 1, kLabelInk);
+            int want = 0, got = 0;
+            for (int y = 0; y < a.h; ++y)
+                for (int x = 0; x < a.w; ++x) {
+                    want += alone.at(x, y) == kLabelInk;
+                    got += drawn.holds(a.x + x, a.y + y) && drawn.at(a.x + x, a.y + y) == kLabelInk;
+                }
+            EXPECT_GT(want, 0);
+            EXPECT_EQ(got, want) << a.text << " at (" << a.x << ", " << a.y << ") is not drawn whole";
+        }
+        if (c.room != kBeside)
+            continue;
+        for (const bench::MouseBox& area : areas) {
+            const bool labelled = std::any_of(labels.begin(), labels.end(), [&](const bench::MouseLabel& l) {
+                constexpr double kNear_px = 2;
+                return l.x <= area.x + area.w + kNear_px && l.x + l.w >= area.x - kNear_px &&
+                       l.y <= area.y + area.h + kNear_px && l.y + l.h >= area.y - kNear_px;
+            });
+            EXPECT_TRUE(labelled) << "no label in or beside the area at (" << area.x << ", " << area.y << ")";
+        }
+    }
 }
 
 class RenderPanel : public ::testing::Test {
