@@ -7,6 +7,7 @@
 
 #include "bench/pe_file.h"
 #include "bench/picture.h"
+#include "hxvarn_gauges.h"
 #include "support.h"
 
 namespace {
@@ -19,31 +20,38 @@ struct Resource {
 struct ShippedModule {
     const char* stem;
     std::set<std::string> imports;  // DLL names, upper case
-    std::vector<Resource> bitmaps;  // for the cockpit module, those of its first gauges
-    bool all_bitmaps;               // the list names every bitmap the DLL carries
+    std::vector<Resource> bitmaps;
+    bool growing = false; // gauges still land in it: these bitmaps are there among others
 };
 
 const std::set<std::string> kBaseImports = {"KERNEL32.DLL", "MSVCRT.DLL"};
 
 const ShippedModule kModules[] = {
-    {"Zarek_AOA", kBaseImports, {{200, 276, 276}, {300, 181, 21}}, true},
+    {"Zarek_AOA", kBaseImports, {{200, 276, 276}, {300, 181, 21}}},
     {"pellan_altimeter", kBaseImports,
      {{100, 210, 350}, {110, 10, 504}, {113, 35, 264}, {120, 60, 4620}, {123, 60, 220}, {130, 32, 660},
-      {133, 32, 220}, {140, 40, 1156}, {143, 40, 156}, {150, 13, 231}, {153, 13, 21}},
-     true},
+      {133, 32, 220}, {140, 40, 1156}, {143, 40, 156}, {150, 13, 231}, {153, 13, 21}}},
     {"pellan_airspeed", kBaseImports,
      {{100, 161, 350}, {110, 50, 940}, {113, 50, 220}, {120, 46, 1900}, {123, 46, 220}, {130, 36, 1180},
-      {133, 36, 220}, {140, 13, 231}, {143, 13, 21}},
-     true},
+      {133, 36, 220}, {140, 13, 231}, {143, 13, 21}}},
     {"HxVarn",
      kBaseImports,
      {{0x1000, 210, 192}, {0x1002, 160, 160}, {0x1003, 160, 160}, {0x1005, 50, 123}, {0x1007, 69, 5},
       {0x1009, 60, 5}, {0x100b, 39, 35}, {0x100c, 39, 35}, {0x1300, 200, 200}, {0x1302, 143, 167},
       {0x1304, 55, 7}, {0x1306, 55, 7}, {0x110e, 132, 15}, {0x1110, 132, 15}, {0x1804, 66, 8}, {0x1806, 66, 8},
       {0x1808, 31, 31}, {0x1809, 31, 31}},
-     false},
-    {"Korvo_Drift", kBaseImports, {{100, 278, 278}, {110, 21, 308}, {113, 21, 28}, {120, 134, 21}}, true},
+     true},
+    {"Korvo_Drift", kBaseImports, {{100, 278, 278}, {110, 21, 308}, {113, 21, 28}, {120, 134, 21}}},
 };
+
+// Whether the module lists a gauge whose mouse functions play sounds.
+bool plays_sounds(const std::string& stem) {
+    bench::Host host;
+    std::vector<std::string> names;
+    for (const bench::GaugeInfo& info : host.load(test::module_path(stem)).gauges())
+        names.push_back(info.name);
+    return test::lists_any(names, test::kHxVarnSoundGauges);
+}
 
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -65,26 +73,36 @@ TEST(ShippedDll, ExportsImportsAndBitmaps) {
         std::set<std::string> imports;
         for (const bench::PeImport& imp : pe->imports)
             imports.insert(upper(imp.dll));
-        EXPECT_EQ(imports, m.imports);
+        std::set<std::string> want_imports = m.imports;
+        if (plays_sounds(m.stem))
+            want_imports.insert("WINMM.DLL");
+        EXPECT_EQ(imports, want_imports) << "the sound service's WINMM.DLL comes with the first gauge that plays sounds";
 
-        if (m.all_bitmaps) {
+        if (!m.growing) {
             EXPECT_EQ(pe->bitmaps.size(), m.bitmaps.size());
         }
-        for (const Resource& want : m.bitmaps) {
-            const auto found = std::find_if(pe->bitmaps.begin(), pe->bitmaps.end(),
-                                            [&](const bench::PeBitmap& b) { return b.id == want.id; });
-            ASSERT_NE(found, pe->bitmaps.end()) << "bitmap " << want.id;
-            const auto picture = bench::parse_dib(found->dib.data(), found->dib.size(), error);
-            ASSERT_TRUE(picture) << "bitmap " << want.id << ": " << error;
-            EXPECT_EQ(picture->width, want.width) << "bitmap " << want.id;
-            EXPECT_EQ(picture->height, want.height) << "bitmap " << want.id;
-        }
+        uint32_t previous_id = 0;
         for (const bench::PeBitmap& bitmap : pe->bitmaps) {
+            SCOPED_TRACE(testing::Message() << "bitmap " << bitmap.id);
+            EXPECT_GT(bitmap.id, previous_id) << "ids ascend, once each";
+            previous_id = bitmap.id;
             const auto picture = bench::parse_dib(bitmap.dib.data(), bitmap.dib.size(), error);
-            ASSERT_TRUE(picture) << "bitmap " << bitmap.id << ": " << error;
-            EXPECT_EQ(picture->bits_per_pixel, 8) << "bitmap " << bitmap.id;
-            EXPECT_EQ(picture->palette[0], bench::kTransparent) << "bitmap " << bitmap.id;
+            ASSERT_TRUE(picture) << error;
+            EXPECT_EQ(picture->bits_per_pixel, 8);
+            EXPECT_EQ(picture->palette[0], bench::kTransparent);
+            const auto listed = std::find_if(m.bitmaps.begin(), m.bitmaps.end(),
+                                             [&](const Resource& r) { return r.id == bitmap.id; });
+            if (listed == m.bitmaps.end()) {
+                EXPECT_TRUE(m.growing) << "a bitmap this module does not ship";
+                continue;
+            }
+            EXPECT_EQ(picture->width, listed->width);
+            EXPECT_EQ(picture->height, listed->height);
         }
+        for (const Resource& want : m.bitmaps)
+            EXPECT_TRUE(std::any_of(pe->bitmaps.begin(), pe->bitmaps.end(),
+                                    [&](const bench::PeBitmap& b) { return b.id == want.id; }))
+                << "bitmap " << want.id << " is missing";
     }
 }
 
