@@ -38,7 +38,8 @@ template <double Turn_ft> double GAUGE_CALL within_turn(ElementHead* element) {
 // The setting above 28.1 inches, on the strip's travel; a setting off the strip at either end (or
 // one that is not a number) shows its 28.1 end.
 double GAUGE_CALL setting(ElementHead* element) {
-    const double above_inHg = element_record<MovingImage2bc>(element).image.y_variable.value - kSettingLow_inHg;
+    const double above_inHg =
+        element_record<MovingImage2bc>(element).image.y_variable.value - kSettingLow_inHg;
     return above_inHg >= 0.0 && above_inHg <= kSettingSpan_inHg ? above_inHg : 0.0;
 }
 

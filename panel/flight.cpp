@@ -26,7 +26,9 @@ namespace vsi {
 inline constexpr uint32_t kNominalWidth = 75;
 inline constexpr uint32_t kHelpId = 0xab76;
 
-double GAUGE_CALL limit_75(ElementHead* element) { return limit(needle_value(element), -kVsiLimit, kVsiLimit); }
+double GAUGE_CALL limit_75(ElementHead* element) {
+    return limit(needle_value(element), -kVsiLimit, kVsiLimit);
+}
 
 extern GaugeHeader2bc header;
 

@@ -4,9 +4,12 @@
 #include <iomanip>
 #include <vector>
 
-#include "support.h"
+#include "rows.h"
 
 namespace {
+
+using bench::Kind;
+using test::kNone;
 
 constexpr uint32_t kPowerToken = 364;
 constexpr uint32_t kLightsToken = 10;
@@ -14,6 +17,23 @@ constexpr uint32_t kVerticalSpeedToken = 556;
 constexpr uint32_t kHeadingToken = 81;
 constexpr uint32_t kTurnRateToken = 70;
 constexpr uint32_t kBallToken = 69;
+
+const test::Table kVsiTable = {{191, 121, -100}, {159, 176, -66}, {84, 195, -33},
+                               {34, 170, -16.5}, {4, 101, 0},     {36, 32, 16.5},
+                               {87, 9, 33},      {163, 31, 66},   {191, 86, 100}};
+const test::Table kGyroTable = {{99, 7, 0},      {115, 10, 10}, {191, 100, 90},
+                                {102, 195, 180}, {7, 100, 270}, {98, 6, 359}};
+const test::Table kTurnTable = {
+    {27, 41, -1100}, {61, 17, -900}, {84, 13, 0}, {107, 15, 900}, {139, 39, 1100}};
+
+// A gauge's parent area with its help id, and nothing inside it.
+std::vector<test::AreaRow> whole_gauge_areas(uint32_t help_id) {
+    return {
+        {bench::AreaParent, 0, 0, 0, 0, -1, help_id, 0, 0, kNone},
+        {bench::AreaEndParent, 0, 0, 0, 0, -1, 0, 0, 0, kNone},
+        {bench::AreaEnd, 0, 0, 0, 0, -1, 0, 0, 0, kNone},
+    };
+}
 
 class FlightGroup : public ::testing::Test {
 protected:
@@ -34,6 +54,72 @@ protected:
     bench::Gauge* gyro = nullptr;
     bench::Gauge* turn = nullptr;
 };
+
+TEST_F(FlightGroup, VsiAndGyroRecords) {
+    const struct {
+        bench::Gauge* gauge;
+        test::HeaderRow header;
+        uint32_t face, face_lit, help_id;
+        test::FailureList failures;
+        test::Drive pointer;
+    } gauges[] = {
+        {vsi,
+         {"VSI", 0x2bc, 75, true, "lit rule"},
+         0x1400,
+         0x1402,
+         0xab76,
+         {{{20, 0}, {19, 1}}},
+         test::needle(kVerticalSpeedToken, "limit 75", 360, kVsiTable)},
+        {gyro,
+         {"Gyro", 0x2bc, 75, true, "lit rule"},
+         0x1500,
+         0x1502,
+         0xab34,
+         {{{20, 0}, {12, 1}}},
+         test::needle(kHeadingToken, "pass-through", 360, kGyroTable)},
+    };
+    for (const auto& g : gauges) {
+        test::expect_header(g.gauge->info(), g.header);
+        // clang-format off
+        test::expect_chain(*g.gauge, {
+            // kind                bitmap      position    offset    flags  failures     drive
+            {Kind::StaticImage,    g.face,     {0, 0},     {0, 0},   0x1,   nullptr,     test::unmoved()},
+            {Kind::Icon,           g.face_lit, {0, 0},     {0, 0},   0x7,   nullptr,     test::icon(0, kNone, 1)},
+            {Kind::Needle,         0x110e,     {102, 101}, {36, 7},  0x83,  &g.failures, g.pointer},
+            {Kind::Needle,         0x1110,     {102, 101}, {36, 7},  0x87,  &g.failures, g.pointer},
+        }, test::ChainEnd::EmptyList);
+        // clang-format on
+        test::expect_mouse_areas(*g.gauge, whole_gauge_areas(g.help_id));
+        test::expect_pictures(
+            *module, {{g.face, 200, 200}, {g.face_lit, 200, 200}, {0x110e, 132, 15}, {0x1110, 132, 15}});
+    }
+}
+
+TEST_F(FlightGroup, TurnCoordinatorRecords) {
+    test::expect_header(turn->info(), {"Turn_Coordinator", 0x2bc, 104, true, "lit rule"});
+    const test::FailureList f20_0_18_1 = {{{20, 0}, {18, 1}}};
+    const test::Drive pointer = test::needle(kTurnRateToken, "limit 1100", 0, kTurnTable);
+    const test::Drive ball = test::slider({kBallToken, kNone, 0.23622}, {kBallToken, kNone, 0.023622});
+    // clang-format off
+    test::expect_chain(*turn, {
+        // kind                bitmap  position    offset    flags  failures     drive
+        {Kind::StaticImage,    0x2300, {0, 0},     {0, 0},   0x1,   nullptr,     test::unmoved()},
+        {Kind::Icon,           0x2302, {0, 0},     {0, 0},   0x7,   nullptr,     test::icon(0, kNone, 1)},
+        {Kind::Needle,         0x2304, {84, 62},   {4, 5},   0x83,  &f20_0_18_1, pointer},
+        {Kind::Needle,         0x2306, {84, 62},   {4, 5},   0x7,   &f20_0_18_1, pointer},
+        {Kind::Slider,         0x2308, {72, 112},  {0, 0},   0x83,  nullptr,     ball},
+    }, test::ChainEnd::EmptyList);
+    test::expect_mouse_areas(*turn, whole_gauge_areas(0xab71));
+    test::expect_pictures(*module, {
+        // id    width height
+        {0x2300, 169,  169},
+        {0x2302, 169,  169},
+        {0x2304, 55,   11},
+        {0x2306, 55,   11},
+        {0x2308, 22,   27},
+    });
+    // clang-format on
+}
 
 TEST_F(FlightGroup, PointersKeepWithinTheirLimits) {
     const struct {
@@ -70,19 +156,20 @@ TEST_F(FlightGroup, PointersPointAtTheFacesMarks) {
         double value;
         double pivot_x, pivot_y, x, y;
     } cases[] = {
-        {vsi, kVerticalSpeedToken, 16.5, 102, 101, 36, 32},   {vsi, kVerticalSpeedToken, 0, 102, 101, 4, 101},
-        {vsi, kVerticalSpeedToken, -66, 102, 101, 159, 176},  {gyro, kHeadingToken, 90, 102, 101, 191, 100},
-        {gyro, kHeadingToken, 180, 102, 101, 102, 200},       {gyro, kHeadingToken, 0, 102, 101, 99, 7},
-        {gyro, kHeadingToken, 270, 102, 101, 7, 100},         {turn, kTurnRateToken, -900, 84, 62, 61, 17},
-        {turn, kTurnRateToken, 900, 84, 62, 107, 15},         {turn, kTurnRateToken, 0, 84, 62, 84, 13},
+        {vsi, kVerticalSpeedToken, 16.5, 102, 101, 36, 32},  {vsi, kVerticalSpeedToken, 0, 102, 101, 4, 101},
+        {vsi, kVerticalSpeedToken, -66, 102, 101, 159, 176}, {gyro, kHeadingToken, 90, 102, 101, 191, 100},
+        {gyro, kHeadingToken, 180, 102, 101, 102, 200},      {gyro, kHeadingToken, 0, 102, 101, 99, 7},
+        {gyro, kHeadingToken, 270, 102, 101, 7, 100},        {turn, kTurnRateToken, -900, 84, 62, 61, 17},
+        {turn, kTurnRateToken, 900, 84, 62, 107, 15},        {turn, kTurnRateToken, 0, 84, 62, 84, 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gauge->info().name << " at " << c.value);
         host.set(c.token, c.value);
         host.update(*c.gauge);
         for (int pointer : {2, 3})
-            EXPECT_LT(test::off_target_deg(c.gauge->element(pointer)->needle_deg, c.pivot_x, c.pivot_y, c.x, c.y),
-                      1e-9);
+            EXPECT_LT(
+                test::off_target_deg(c.gauge->element(pointer)->needle_deg, c.pivot_x, c.pivot_y, c.x, c.y),
+                1e-9);
     }
 }
 
@@ -116,7 +203,8 @@ TEST_F(FlightGroup, LitRuleNeedsPowerAndLightsExactlyOne) {
         {1.0000001, 1, false}, {1, 0.9999999, false}, {1, 1.0000001, false}, {1, 1, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
+        SCOPED_TRACE(testing::Message()
+                     << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
         host.set(kPowerToken, c.power);
         host.set(kLightsToken, c.lights);
         update_all();

@@ -6,9 +6,12 @@
 #include <limits>
 #include <vector>
 
-#include "support.h"
+#include "rows.h"
 
 namespace {
+
+using bench::Kind;
+using test::kNone;
 
 constexpr uint32_t kPowerToken = 364;
 constexpr uint32_t kLightsToken = 10;
@@ -17,6 +20,12 @@ constexpr uint32_t kMachToken = 64;
 constexpr uint32_t kAltitudeToken = 74;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+const test::Table kTableD = {{114, 8, 0},    {157, 25, 100}, {195, 109, 200}, {143, 181, 300},
+                             {54, 182, 400}, {5, 111, 500},  {40, 27, 600},   {80, 7, 700}};
+const test::Table kTableE = {{105, 4, 0},     {127, 8, 0.5},   {163, 30, 0.6}, {189, 72, 0.7},
+                             {190, 127, 0.8}, {163, 168, 0.9}, {99, 194, 1.0}, {36, 170, 1.1},
+                             {10, 127, 1.2},  {10, 73, 1.3},   {35, 30, 1.4},  {72, 9, 1.5}};
 
 class SpeedGroup : public ::testing::Test {
 protected:
@@ -32,10 +41,82 @@ protected:
     bench::Gauge* mach = nullptr;
 };
 
+TEST_F(SpeedGroup, AirspeedRecords) {
+    test::expect_header(airspeed->info(), {"Airspeed", 0x2bc, 104, true, "marker and lit rule"});
+    const test::FailureList f20_0_6_1 = {{{20, 0}, {6, 1}}};
+    const test::Drive units =
+        test::strip({kAirspeedToken, "units", 0.0, 100.0}, {0, "constant 1.0", 0.0, 0.0});
+    const test::Drive marker = test::needle(0, "marker", 0, kTableD);
+    const test::Drive speed = test::needle(kAirspeedToken, "speed", 0, kTableD);
+    // clang-format off
+    test::expect_chain(*airspeed, {
+        // kind                bitmap  position    offset    flags  failures    drive
+        {Kind::StaticImage,    0x1100, {0, 0},     {0, 0},   0x1,   nullptr,    test::unmoved()},
+        {Kind::Icon,           0x1102, {0, 0},     {0, 0},   0x7,   nullptr,    test::icon(0, kNone, 1)},
+        {Kind::MovingImage,    0x1104, {64, 61},   {0, 0},   0x3,   &f20_0_6_1, units},
+        {Kind::MovingImage,    0x1107, {64, 61},   {0, 0},   0x7,   &f20_0_6_1, units},
+        {Kind::Needle,         0x110a, {101, 101}, {36, 7},  0x83,  &f20_0_6_1, marker},
+        {Kind::Needle,         0x110c, {101, 101}, {36, 7},  0x87,  &f20_0_6_1, marker},
+        {Kind::Needle,         0x110e, {101, 101}, {36, 7},  0x83,  &f20_0_6_1, speed},
+        {Kind::Needle,         0x1110, {101, 101}, {36, 7},  0x87,  &f20_0_6_1, speed},
+    }, test::ChainEnd::EmptyList);
+    test::expect_mouse_areas(*airspeed, {
+        // kind                 box              cursor  help    flags  event  function
+        {bench::AreaParent,     0, 0, 0, 0,      -1,     0xab02, 0,     0,     kNone},
+        {bench::AreaEndParent,  0, 0, 0, 0,      -1,     0,      0,     0,     kNone},
+        {bench::AreaEnd,        0, 0, 0, 0,      -1,     0,      0,     0,     kNone},
+    });
+    test::expect_pictures(*module, {
+        // id    width height
+        {0x1100, 199,  199},
+        {0x1102, 199,  199},
+        {0x1104, 388,  27},
+        {0x1105, 75,   27},
+        {0x1107, 388,  27},
+        {0x1108, 75,   27},
+        {0x110a, 132,  15},
+        {0x110c, 132,  15},
+        {0x110e, 132,  15},
+        {0x1110, 132,  15},
+    });
+    // clang-format on
+    for (int strip : {2, 3}) {
+        EXPECT_EQ(airspeed->element(strip)->window_px[0], 75) << "the window is its mask's size";
+        EXPECT_EQ(airspeed->element(strip)->window_px[1], 27);
+    }
+}
+
+TEST_F(SpeedGroup, MachRecords) {
+    test::expect_header(mach->info(), {"Mach_indicator", 0x2bc, 75, true, "lit rule"});
+    const test::FailureList f20_0_6_1 = {{{20, 0}, {6, 1}}};
+    const test::Drive pointer = test::needle(kMachToken, "mach", 0, kTableE);
+    // clang-format off
+    test::expect_chain(*mach, {
+        // kind                bitmap  position    offset    flags  failures    drive
+        {Kind::StaticImage,    0x2400, {0, 0},     {0, 0},   0x1,   nullptr,    test::unmoved()},
+        {Kind::Icon,           0x2402, {0, 0},     {0, 0},   0x7,   nullptr,    test::icon(0, kNone, 1)},
+        {Kind::Needle,         0x110e, {102, 98},  {36, 7},  0x83,  &f20_0_6_1, pointer},
+        {Kind::Needle,         0x1110, {102, 98},  {36, 7},  0x87,  &f20_0_6_1, pointer},
+    }, test::ChainEnd::EmptyList);
+    test::expect_mouse_areas(*mach, {
+        // kind                 box              cursor  help    flags  event  function
+        {bench::AreaParent,     0, 0, 0, 0,      -1,     0xab02, 0,     0,     kNone},
+        {bench::AreaEndParent,  0, 0, 0, 0,      -1,     0,      0,     0,     kNone},
+        {bench::AreaEnd,        0, 0, 0, 0,      -1,     0,      0,     0,     kNone},
+    });
+    test::expect_pictures(*module, {
+        // id    width height
+        {0x2400, 200,  200},
+        {0x2402, 200,  200},
+    });
+    // clang-format on
+}
+
 TEST_F(SpeedGroup, MainPointerLimitsTheSpeedToTheDial) {
     const struct {
         double speed_kt, shows_kt;
-    } cases[] = {{750, 700}, {700, 700}, {-5, 0}, {0, 0}, {345.5, 345.5}, {700.001, 700}, {kNaN, 0}, {kInf, 700}};
+    } cases[] = {{750, 700},     {700, 700},     {-5, 0},   {0, 0},
+                 {345.5, 345.5}, {700.001, 700}, {kNaN, 0}, {kInf, 700}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "airspeed " << c.speed_kt);
         host.set(kAirspeedToken, c.speed_kt);
@@ -49,8 +130,8 @@ TEST_F(SpeedGroup, MainPointerLimitsTheSpeedToTheDial) {
 TEST_F(SpeedGroup, MarkerFollowsTheAltitudeWithinItsRange) {
     const struct {
         double altitude_ft, shows_kt;
-    } cases[] = {{0, 462},        {11550, 462}, {13000, 520}, {20000, 600}, {15000, 600},
-                 {11549.9, 462},  {-3000, 462}, {14999, 599.96}, {kNaN, 462}};
+    } cases[] = {{0, 462},       {11550, 462}, {13000, 520},    {20000, 600}, {15000, 600},
+                 {11549.9, 462}, {-3000, 462}, {14999, 599.96}, {kNaN, 462}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "altitude " << c.altitude_ft);
         host.set(kAltitudeToken, c.altitude_ft);
@@ -67,9 +148,8 @@ TEST_F(SpeedGroup, UnitsStripShowsTheSpeedModuloAHundred) {
     const struct {
         double speed_kt, shows;
     } cases[] = {
-        {250, 50},  {99.5, 99.5}, {100, 0},  {0, 0},    {345.5, 45.5}, {700, 0}, {300, 0}, {-5, 95},
-        {-100, 0},  {-0.5, 99.5}, {50, 50},  {199.9, 99.9}, {12345.25, 45.25},
-        {kNaN, 0},  {kInf, 0},    {-kInf, 0},
+        {250, 50}, {99.5, 99.5}, {100, 0}, {0, 0},        {345.5, 45.5},     {700, 0},  {300, 0},  {-5, 95},
+        {-100, 0}, {-0.5, 99.5}, {50, 50}, {199.9, 99.9}, {12345.25, 45.25}, {kNaN, 0}, {kInf, 0}, {-kInf, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "airspeed " << c.speed_kt);
@@ -99,8 +179,8 @@ TEST_F(SpeedGroup, UnitsStripBelowMinusAHundredRestsAtItsStart) {
 TEST_F(SpeedGroup, MachIsTheTokenTimesAFactorWithinTheDial) {
     const struct {
         double token, shows;
-    } cases[] = {{20000, 1.0}, {40000, 1.5}, {30000, 1.5}, {30001, 1.5}, {-100, 0}, {0, 0},
-                 {10000, 0.5}, {8574, 0.4287}, {kNaN, 0},  {kInf, 1.5}};
+    } cases[] = {{20000, 1.0}, {40000, 1.5}, {30000, 1.5},   {30001, 1.5}, {-100, 0},
+                 {0, 0},       {10000, 0.5}, {8574, 0.4287}, {kNaN, 0},    {kInf, 1.5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "token 64 at " << c.token);
         host.set(kMachToken, c.token);
@@ -117,9 +197,9 @@ TEST_F(SpeedGroup, PointersPointAtTheirDialMarks) {
         double value;
         double pivot_x, pivot_y, x, y;
     } cases[] = {
-        {airspeed, kAirspeedToken, 0, 101, 101, 114, 8},     {airspeed, kAirspeedToken, 300, 101, 101, 143, 181},
-        {airspeed, kAirspeedToken, 700, 101, 101, 80, 7},    {mach, kMachToken, 10000, 102, 98, 127, 8},
-        {mach, kMachToken, 20000, 102, 98, 99, 194},         {mach, kMachToken, 30000, 102, 98, 72, 9},
+        {airspeed, kAirspeedToken, 0, 101, 101, 114, 8},  {airspeed, kAirspeedToken, 300, 101, 101, 143, 181},
+        {airspeed, kAirspeedToken, 700, 101, 101, 80, 7}, {mach, kMachToken, 10000, 102, 98, 127, 8},
+        {mach, kMachToken, 20000, 102, 98, 99, 194},      {mach, kMachToken, 30000, 102, 98, 72, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gauge->info().name << " at " << c.value);
@@ -141,12 +221,21 @@ TEST_F(SpeedGroup, LitRuleNeedsPowerAndLightsExactlyOne) {
         double power, lights;
         bool lit;
     } cases[] = {
-        {1, 1, true},           {1, 0, false},          {0, 1, false},        {0.9999999, 1, false},
-        {1.0000001, 1, false},  {1, 0.9999999, false},  {1, 1.0000001, false}, {1, 1, true},
-        {std::nextafter(1.0, 2.0), 1, false}, {1, std::nextafter(1.0, 0.0), false}, {2, 2, false},
+        {1, 1, true},
+        {1, 0, false},
+        {0, 1, false},
+        {0.9999999, 1, false},
+        {1.0000001, 1, false},
+        {1, 0.9999999, false},
+        {1, 1.0000001, false},
+        {1, 1, true},
+        {std::nextafter(1.0, 2.0), 1, false},
+        {1, std::nextafter(1.0, 0.0), false},
+        {2, 2, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
+        SCOPED_TRACE(testing::Message()
+                     << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
         host.set(kPowerToken, c.power);
         host.set(kLightsToken, c.lights);
         host.update(*airspeed);
