@@ -69,8 +69,11 @@ struct ElementState {
     double strip_offset_px[2] = {0, 0};  // where the window starts within the strip, x and y
     int window_px[2] = {0, 0};     // MovingImage and Sprite window: the mask's size
     double slide_px[2] = {0, 0};   // Slider and Sprite movement
-    // A Sprite's picture is centred on its offset point, moved by slide_px and turned by this
-    // many degrees clockwise on screen, and seen through window_px at the element's position.
+    // A Sprite is a card behind the glass of window_px at the element's position, its picture
+    // centred on the offset point: the values move the view over the picture by slide_px, along
+    // the picture's own axes, and turn it by this many degrees clockwise on screen, so through
+    // the window the picture moves the other way and turns counter-clockwise. Beyond its edges
+    // the picture goes on with its edge pixels.
     double sprite_deg = 0;
     int icon_state = 0;
 

@@ -75,19 +75,30 @@ struct Box {
 };
 
 // A mask window: (1, 1, 1) shows the picture, (0, 0, 0) what lies beneath, other colours cover it.
+// A sprite's picture goes on beyond its edges with its edge pixels.
 struct Window {
     const Picture* mask;
     int x, y;
+    bool edges_go_on = false;
 };
 
-// Bilinear sampling in 8-bit fixed point; taps outside the picture are transparent.
-Rgba sample(const Renderer::Texture& t, double x, double y) {
+// Bilinear sampling in 8-bit fixed point; taps outside the picture are transparent, or with
+// `clamped` take the nearest edge pixel.
+Rgba sample(const Renderer::Texture& t, double x, double y, bool clamped) {
+    if (clamped) {
+        x = std::clamp(x, 0.0, t.width - 1.0);
+        y = std::clamp(y, 0.0, t.height - 1.0);
+    }
     if (!(x > -1 && y > -1 && x < t.width && y < t.height))
         return {};
     const double fx0 = std::floor(x), fy0 = std::floor(y);
     const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
     const int fx = static_cast<int>((x - fx0) * 256 + 0.5), fy = static_cast<int>((y - fy0) * 256 + 0.5);
     auto tap = [&](int px, int py) -> Rgba {
+        if (clamped) {
+            px = std::min(px, t.width - 1);
+            py = std::min(py, t.height - 1);
+        }
         if (px < 0 || py < 0 || px >= t.width || py >= t.height)
             return {};
         return t.pixels[static_cast<size_t>(py) * t.width + px];
@@ -146,6 +157,7 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                              shift_x == std::floor(shift_x) && shift_y == std::floor(shift_y);
     const int step_x = whole_shift ? static_cast<int>(shift_x) : 0,
               step_y = whole_shift ? static_cast<int>(shift_y) : 0;
+    const bool clamped = window && window->edges_go_on;
     if (whole_shift && !window) {
         // Most pictures stand still at whole pixels: copy them row by row.
         const int x0 = std::max(clip.x0, step_x), x1 = std::min(clip.x1, step_x + texture.width);
@@ -197,14 +209,18 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
             }
             Rgba src;
             if (whole_shift) {
-                const int sx = tx - step_x, sy = ty - step_y;
-                if (sx < 0 || sy < 0 || sx >= texture.width || sy >= texture.height)
+                int sx = tx - step_x, sy = ty - step_y;
+                if (clamped) {
+                    sx = std::clamp(sx, 0, texture.width - 1);
+                    sy = std::clamp(sy, 0, texture.height - 1);
+                } else if (sx < 0 || sy < 0 || sx >= texture.width || sy >= texture.height) {
                     continue;
+                }
                 src = texture.pixels[static_cast<size_t>(sy) * texture.width + sx];
             } else {
                 const double dx = tx - p.to_x, dy = ty - p.to_y;
                 src = sample(texture, inv[0] * dx + inv[1] * dy + p.from_x,
-                             inv[2] * dx + inv[3] * dy + p.from_y);
+                             inv[2] * dx + inv[3] * dy + p.from_y, clamped);
             }
             put(out[tx], src, kWhole);
         }
@@ -337,18 +353,23 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
             return;
         const int wx = e.x(),
                   wy = e.y(); // the window stands at the position; a sprite's offset is its centre
-        const Window window{mask, wx, wy};
+        const Window window{mask, wx, wy, state.kind == Kind::Sprite};
         const Box clip = {wx, wy, wx + mask->width, wy + mask->height};
         Placement p;
         if (state.kind == Kind::MovingImage) {
             p.from_x = state.strip_offset_px[0], p.from_y = state.strip_offset_px[1];
             p.to_x = wx, p.to_y = wy;
         } else {
+            // A card behind the glass (ElementState says how): the picture point the view has
+            // moved to shows at the offset point, and the picture turns back from the view's turn.
             const SpriteView sprite{e};
             auto usable = [](float s) { return std::isfinite(s) && s > 0 ? double(s) : 1.0; };
-            p = turned(state.sprite_deg, usable(sprite.picture_scale_x()), usable(sprite.picture_scale_y()));
-            p.from_x = (picture->width - 1) / 2.0, p.from_y = (picture->height - 1) / 2.0;
-            p.to_x = e.offset_x() + state.slide_px[0], p.to_y = e.offset_y() + state.slide_px[1];
+            const double scale_x = usable(sprite.picture_scale_x()),
+                         scale_y = usable(sprite.picture_scale_y());
+            p = turned(-state.sprite_deg, scale_x, scale_y);
+            p.from_x = (picture->width - 1) / 2.0 + state.slide_px[0] / scale_x;
+            p.from_y = (picture->height - 1) / 2.0 + state.slide_px[1] / scale_y;
+            p.to_x = e.offset_x(), p.to_y = e.offset_y();
         }
         draw_placed(canvas, *picture, p, clip, tint, &window);
         break;
