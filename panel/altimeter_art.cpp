@@ -149,6 +149,7 @@ constexpr double kNotchHalf_px = 6.0;
 constexpr double kArmHalf_px = 1.2;
 constexpr double kHeadLength_px = 13.0;
 constexpr double kHeadHalf_px = 5.2;
+constexpr double kHeadTipHalf_px = 0.6; // blunt enough to cover the last column, where the host takes the tip
 constexpr Colour kDisc = Colour::rgb(0x3a3c40);
 constexpr Colour kDiscRim = Colour::rgb(0x5c5f64);
 
@@ -157,7 +158,8 @@ void draw_arm(Canvas& canvas, Point pivot) {
     const Point arm[] = {{pivot.x, pivot.y - kArmHalf_px},
                          {tip - kHeadLength_px, pivot.y - kArmHalf_px},
                          {tip - kHeadLength_px, pivot.y - kHeadHalf_px},
-                         {tip, pivot.y},
+                         {tip, pivot.y - kHeadTipHalf_px},
+                         {tip, pivot.y + kHeadTipHalf_px},
                          {tip - kHeadLength_px, pivot.y + kHeadHalf_px},
                          {tip - kHeadLength_px, pivot.y + kArmHalf_px},
                          {pivot.x, pivot.y + kArmHalf_px}};

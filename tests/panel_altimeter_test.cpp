@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rows.h"
+#include "strip_support.h"
 
 namespace {
 
@@ -183,6 +184,26 @@ TEST_F(PanelAltimeter, SettingStripShowsTheSettingFrom28Point1To31Point5) {
             EXPECT_EQ(s.strip_offset_px[0], 0.0);
         }
     }
+}
+
+// Each tenth of an inch on the setting strip, unlit and luminous, stands on the window's centre
+// line when the strip shows it, and none does half way between.
+TEST_F(PanelAltimeter, SettingStripNumeralsStandOnTheWindowsCentreLine) {
+    const struct {
+        double setting_inHg;
+        bool numeral;
+    } cases[] = {{28.1, true}, {28.2, true}, {29.9, true},   {30.0, true},
+                 {31.0, true}, {31.5, true}, {29.95, false}, {31.45, false}};
+    for (const auto& c : cases)
+        for (int element : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << "setting " << c.setting_inHg << ", element " << element);
+            host.set(kSettingToken, c.setting_inHg);
+            host.update(*altimeter);
+            const bench::ElementState& strip = *altimeter->element(element);
+            const bench::Picture* picture = module->picture(strip.view().bitmap());
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(bool(test::label_on_line(*picture, test::centre_line_px(strip))), c.numeral);
+        }
 }
 
 TEST_F(PanelAltimeter, KnobHalvesSendTheirEventsAndStepThePicture) {

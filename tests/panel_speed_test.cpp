@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rows.h"
+#include "strip_support.h"
 
 namespace {
 
@@ -174,6 +175,28 @@ TEST_F(SpeedGroup, UnitsStripBelowMinusAHundredRestsAtItsStart) {
         EXPECT_LE(airspeed->element(2)->value[0], 0.0);
         EXPECT_EQ(airspeed->element(2)->strip_offset_px[0], 0.0);
     }
+}
+
+// Each numeral of the units strip, unlit and luminous, stands on the window's index when the strip
+// shows its value, and none does half way between.
+TEST_F(SpeedGroup, UnitsStripNumeralsStandOnTheWindowsIndex) {
+    const struct {
+        double speed_kt;
+        bool numeral;
+    } cases[] = {{0, true},   {10, true},  {50, true},  {90, true},   {100, true}, {250, true},
+                 {390, true}, {700, true}, {-10, true}, {345, false}, {95, false}, {-5, false}};
+    for (const auto& c : cases)
+        for (int element : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << "airspeed " << c.speed_kt << ", element " << element);
+            host.set(kAirspeedToken, c.speed_kt);
+            host.update(*airspeed);
+            const bench::ElementState& strip = *airspeed->element(element);
+            const bench::Picture* picture = module->picture(strip.view().bitmap());
+            ASSERT_TRUE(picture);
+            EXPECT_EQ(bool(test::label_on_line(*picture, test::centre_line_px(strip, test::Along::x),
+                                               test::Along::x)),
+                      c.numeral);
+        }
 }
 
 TEST_F(SpeedGroup, MachIsTheTokenTimesAFactorWithinTheDial) {
