@@ -9,6 +9,7 @@
 #include "art/recipe.h"
 #include "art/strip.h"
 #include "panel/altimeter_table.h"
+#include "panel/instrument_art.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ using art::Canvas;
 using art::Colour;
 using art::Point;
 namespace kit = art::kit;
+namespace dial = panel::instrument_art;
 
 constexpr const char* kModule = "HxVarn";
 
@@ -63,7 +65,6 @@ constexpr kit::Mark kFiftyMark = {80.0, 88.5, 1.8};
 
 constexpr Point kAltLegend = {138, 80};
 constexpr Point kFeetLegend = {138, 170};
-constexpr art::Font kLegendFont = {8.0, true, false};
 constexpr double kWindowFrame_px = 1.5;
 constexpr double kKnobRecess_px = 22.5;
 
@@ -72,8 +73,8 @@ Point origin_of_lit_dial() { return kit::to_point(panel::kAltimeterDialLitAt); }
 void draw_dial_markings(Canvas& canvas, Point origin) {
     kit::scale(canvas, kDialScale, kDialStyle, kit::kMarking, origin);
     kit::marks(canvas, kDialScale, kDialFifties_ft, kFiftyMark, kit::kMarking, origin);
-    canvas.text(kit::minus(kAltLegend, origin), "ALT", kLegendFont, kit::kMarking);
-    canvas.text(kit::minus(kFeetLegend, origin), "100 FT", kLegendFont, kit::kMarking);
+    canvas.text(kit::minus(kAltLegend, origin), "ALT", dial::kLegendFont, kit::kMarking);
+    canvas.text(kit::minus(kFeetLegend, origin), "100 FT", dial::kLegendFont, kit::kMarking);
 }
 
 void draw_altimeter_face(Canvas& canvas) {
@@ -213,11 +214,6 @@ void draw_thousand(Canvas& canvas) {
     kit::pointer(canvas, kit::to_point(panel::kThousandPointerPivot), kThousandShape, kit::kPanelPointer);
 }
 
-template <void (*Draw)(Canvas&)> void lit(Canvas& canvas) {
-    Draw(canvas);
-    kit::luminous(canvas);
-}
-
 // The setting knob: a knurled rim whose ridges stand a third of their spacing further round in
 // each picture, so that a click turns it; a minus on the left half, a plus on the right.
 constexpr double kKnobRadius_px = 17.0;
@@ -267,9 +263,9 @@ const art::Registration kRegistered{
     {kModule, panel::kDiscPointer,           {.background = false, .ground = kit::kDialCentre}, draw_disc_pointer},
     {kModule, panel::kDiscPointerLit,        {.background = false, .ground = kit::kDialCentre}, draw_disc_pointer_lit},
     {kModule, panel::kTenThousandPointer,    {.background = false, .ground = kit::kDialCentre}, draw_ten_thousand},
-    {kModule, panel::kTenThousandPointerLit, {.background = false, .ground = kit::kDialCentre}, lit<draw_ten_thousand>},
+    {kModule, panel::kTenThousandPointerLit, {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_ten_thousand>},
     {kModule, panel::kThousandPointer,       {.background = false, .ground = kit::kDialCentre}, draw_thousand},
-    {kModule, panel::kThousandPointerLit,    {.background = false, .ground = kit::kDialCentre}, lit<draw_thousand>},
+    {kModule, panel::kThousandPointerLit,    {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_thousand>},
     {kModule, knob_picture(0),               {.background = false, .ground = kit::kPanel},      knob<0>},
     {kModule, knob_picture(1),               {.background = false, .ground = kit::kPanel},      knob<1>},
     {kModule, knob_picture(2),               {.background = false, .ground = kit::kPanel},      knob<2>},

@@ -5,6 +5,7 @@
 #include "art/dial_kit.h"
 #include "art/recipe.h"
 #include "panel/flight_table.h"
+#include "panel/instrument_art.h"
 
 namespace {
 
@@ -12,21 +13,9 @@ using art::Canvas;
 using art::Colour;
 using art::Point;
 namespace kit = art::kit;
+namespace dial = panel::instrument_art;
 
 constexpr const char* kModule = "HxVarn";
-
-// VSI and Gyro ring their pivot, which stands a little off the picture's middle, so the bezel is as
-// wide as the nearest edge allows.
-constexpr kit::Bezel kRoundBezel = kit::panel_bezel(95.0, 97.5);
-constexpr double kHubRadius_px = 6.5;
-constexpr kit::Mark kMajorMark = {82.0, 94.0, 2.4};
-constexpr kit::Mark kMinorMark = {88.0, 94.0, 1.4};
-constexpr art::Font kLegendFont = {8.0, true, false};
-
-void round_face(Canvas& canvas, gauge::PixelPoint pivot) {
-    canvas.fill(kit::kPanel);
-    kit::bezel(canvas, kit::to_point(pivot), kRoundBezel);
-}
 
 // "VSI": from 0 at the left, climbs above and descents below, numbered in thousands of feet a
 // minute at the marks 1, 2, 4 and 6; a half mark between 0, 1 and 2 and a mark at 3 and 5.
@@ -48,15 +37,7 @@ constexpr kit::Scale kVsiScale = {
     .labelled = kVsiNumbered,
     .label = thousands_a_minute,
 };
-constexpr kit::ScaleStyle kVsiStyle = {
-    .major = kMajorMark,
-    .minor = kMinorMark,
-    .ends = std::nullopt,
-    .wedge = {},
-    .label_radius_px = 68.0,
-    .label_anchor = kit::Anchor::centre,
-    .label_font = {18.0},
-};
+constexpr kit::ScaleStyle kVsiStyle = dial::numbered(68.0, 18.0);
 
 // Legends: which way beside the 0, and the unit right of the pivot, beyond the counterweight's reach
 // and short of the 6s.
@@ -70,20 +51,9 @@ constexpr art::Font kVsiLegendFont = {7.5, true, true};
 
 void draw_vsi_markings(Canvas& canvas) {
     kit::scale(canvas, kVsiScale, kVsiStyle, kit::kMarking);
-    kit::marks(canvas, kVsiScale, kVsiBetween, kMinorMark, kit::kMarking);
+    kit::marks(canvas, kVsiScale, kVsiBetween, dial::kMinorMark, kit::kMarking);
     for (const Legend& legend : kVsiLegends)
         canvas.text(legend.at, legend.text, kVsiLegendFont, kit::kMarking);
-}
-
-void draw_vsi_face(Canvas& canvas) {
-    round_face(canvas, panel::kVsiPivot);
-    draw_vsi_markings(canvas);
-    kit::hub(canvas, kit::to_point(panel::kVsiPivot), kHubRadius_px);
-}
-
-void draw_vsi_face_lit(Canvas& canvas) {
-    draw_vsi_markings(canvas);
-    kit::luminous(canvas);
 }
 
 // "Gyro": a fixed compass card, a mark every 5 degrees, every 10 longer, every 30 numbered in tens
@@ -123,17 +93,6 @@ constexpr kit::ScaleStyle kHeadingStyle = {
 
 void draw_gyro_markings(Canvas& canvas) { kit::scale(canvas, kHeadingScale, kHeadingStyle, kit::kMarking); }
 
-void draw_gyro_face(Canvas& canvas) {
-    round_face(canvas, panel::kGyroPivot);
-    draw_gyro_markings(canvas);
-    kit::hub(canvas, kit::to_point(panel::kGyroPivot), kHubRadius_px);
-}
-
-void draw_gyro_face_lit(Canvas& canvas) {
-    draw_gyro_markings(canvas);
-    kit::luminous(canvas);
-}
-
 // "Turn_Coordinator": the face rings the picture's middle; above the ball's tube the pointer's
 // marks stand where its tip reaches: the centre, the two-minute turn each way, and the ends.
 constexpr kit::Bezel kTurnBezel = kit::panel_bezel(80.0, 83.0);
@@ -163,7 +122,7 @@ constexpr kit::ScaleStyle kTurnStyle = {
 };
 
 constexpr Point kTwoMinuteLegend = {84, 92};
-constexpr Point kNoPitchLegend = {84, 158};
+constexpr Point kTurnLegend = {84, 158};
 
 // The ball's tube: along the line the ball moves (down 1 for 10 across), ending short of the bezel,
 // with the two wires that frame the ball when the turn is coordinated.
@@ -205,8 +164,8 @@ void draw_tube(Canvas& canvas) {
 
 void draw_turn_markings(Canvas& canvas) {
     kit::scale(canvas, kTurnScale, kTurnStyle, kit::kMarking);
-    canvas.text(kTwoMinuteLegend, "2 MIN", kLegendFont, kit::kMarking);
-    canvas.text(kNoPitchLegend, "TURN", kLegendFont, kit::kMarking);
+    canvas.text(kTwoMinuteLegend, "2 MIN", dial::kLegendFont, kit::kMarking);
+    canvas.text(kTurnLegend, "TURN", dial::kLegendFont, kit::kMarking);
 }
 
 void draw_turn_face(Canvas& canvas) {
@@ -214,12 +173,7 @@ void draw_turn_face(Canvas& canvas) {
     kit::bezel(canvas, canvas.centre(), kTurnBezel);
     draw_tube(canvas);
     draw_turn_markings(canvas);
-    kit::hub(canvas, kit::to_point(panel::kTurnPivot), kHubRadius_px);
-}
-
-void draw_turn_face_lit(Canvas& canvas) {
-    draw_turn_markings(canvas);
-    kit::luminous(canvas);
+    kit::hub(canvas, kit::to_point(panel::kTurnPivot), dial::kHubRadius_px);
 }
 
 // The turn pointer: a broad blade from its hub to the marks.
@@ -227,11 +181,6 @@ constexpr kit::PointerShape kTurnPointerShape = {2.6, 2.4, 12.0, 0.6, 0.0, 0.0, 
 
 void draw_turn_pointer(Canvas& canvas) {
     kit::pointer(canvas, kit::to_point(panel::kTurnPointerPivot), kTurnPointerShape, kit::kPanelPointer);
-}
-
-void draw_turn_pointer_lit(Canvas& canvas) {
-    draw_turn_pointer(canvas);
-    kit::luminous(canvas);
 }
 
 // The ball: black, lit from the top left, in the middle of its picture.
@@ -245,14 +194,14 @@ void draw_ball(Canvas& canvas) {
 
 // clang-format off
 const art::Registration kRegistered{
-    {kModule, panel::kVsiFace,          {.background = true,  .ground = kit::kPanel},      draw_vsi_face},
-    {kModule, panel::kVsiFaceLit,       {.background = false, .ground = kit::kDialCentre}, draw_vsi_face_lit},
-    {kModule, panel::kGyroFace,         {.background = true,  .ground = kit::kPanel},      draw_gyro_face},
-    {kModule, panel::kGyroFaceLit,      {.background = false, .ground = kit::kDialCentre}, draw_gyro_face_lit},
+    {kModule, panel::kVsiFace,          {.background = true,  .ground = kit::kPanel},      dial::face<panel::kVsiPivot, draw_vsi_markings>},
+    {kModule, panel::kVsiFaceLit,       {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_vsi_markings>},
+    {kModule, panel::kGyroFace,         {.background = true,  .ground = kit::kPanel},      dial::face<panel::kGyroPivot, draw_gyro_markings>},
+    {kModule, panel::kGyroFaceLit,      {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_gyro_markings>},
     {kModule, panel::kTurnFace,         {.background = true,  .ground = kit::kPanel},      draw_turn_face},
-    {kModule, panel::kTurnFaceLit,      {.background = false, .ground = kit::kDialCentre}, draw_turn_face_lit},
+    {kModule, panel::kTurnFaceLit,      {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_turn_markings>},
     {kModule, panel::kTurnPointer,      {.background = false, .ground = kit::kDialCentre}, draw_turn_pointer},
-    {kModule, panel::kTurnPointerLit,   {.background = false, .ground = kit::kDialCentre}, draw_turn_pointer_lit},
+    {kModule, panel::kTurnPointerLit,   {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_turn_pointer>},
     {kModule, panel::kBall,             {.background = false, .ground = kTubeFluid},       draw_ball},
 };
 // clang-format on

@@ -8,6 +8,7 @@
 #include "art/face_parts.h"
 #include "art/recipe.h"
 #include "art/strip.h"
+#include "panel/instrument_art.h"
 #include "panel/speed_table.h"
 
 namespace {
@@ -16,22 +17,11 @@ using art::Canvas;
 using art::Colour;
 using art::Point;
 namespace kit = art::kit;
+namespace dial = panel::instrument_art;
 
 constexpr const char* kModule = "HxVarn";
 
-// Both faces ring their pivot, which stands a little off the picture's middle, so the bezel is as
-// wide as the nearest edge allows.
-constexpr kit::Bezel kRoundBezel = kit::panel_bezel(95.0, 97.5);
-constexpr double kHubRadius_px = 6.5;
-constexpr kit::Mark kMajorMark = {82.0, 94.0, 2.4};
 constexpr kit::Mark kHalfMark = {86.0, 94.0, 1.8};
-constexpr kit::Mark kMinorMark = {89.0, 94.0, 1.2};
-constexpr art::Font kLegendFont = {9.0, true, false};
-
-void round_face(Canvas& canvas, gauge::PixelPoint pivot) {
-    canvas.fill(kit::kPanel);
-    kit::bezel(canvas, kit::to_point(pivot), kRoundBezel);
-}
 
 // "Airspeed": marks every 10 knots, every 50 longer, the hundreds numbered 0 to 7 in hundreds.
 constexpr double kSpeedMinorStep_kt = 10.0;
@@ -48,15 +38,7 @@ constexpr kit::Scale kSpeedScale = {
     .labelled = kSpeedHundreds_kt,
     .label = hundreds,
 };
-constexpr kit::ScaleStyle kSpeedStyle = {
-    .major = kMajorMark,
-    .minor = kMinorMark,
-    .ends = std::nullopt,
-    .wedge = {},
-    .label_radius_px = 66.0,
-    .label_anchor = kit::Anchor::centre,
-    .label_font = {17.0},
-};
+constexpr kit::ScaleStyle kSpeedStyle = dial::numbered(66.0, 17.0);
 
 constexpr Point kKnotsLegend = {101, 140};
 constexpr Point kHundredsLegend = {101, 152};
@@ -67,19 +49,8 @@ void draw_airspeed_markings(Canvas& canvas) {
     kit::marks(canvas, kSpeedScale, kSpeedHalves_kt, kHalfMark, kit::kMarking);
     art::window_frame(canvas, art::window_box(panel::kUnitsWindowAt, panel::kUnitsWindow), kWindowFrame_px,
                       kit::kMarking);
-    canvas.text(kKnotsLegend, "KNOTS", kLegendFont, kit::kMarking);
-    canvas.text(kHundredsLegend, "\u00d7100", kLegendFont, kit::kMarking);
-}
-
-void draw_airspeed_face(Canvas& canvas) {
-    round_face(canvas, panel::kAirspeedPivot);
-    draw_airspeed_markings(canvas);
-    kit::hub(canvas, kit::to_point(panel::kAirspeedPivot), kHubRadius_px);
-}
-
-void draw_airspeed_face_lit(Canvas& canvas) {
-    draw_airspeed_markings(canvas);
-    kit::luminous(canvas);
+    canvas.text(kKnotsLegend, "KNOTS", dial::kLegendFont, kit::kMarking);
+    canvas.text(kHundredsLegend, "\u00d7100", dial::kLegendFont, kit::kMarking);
 }
 
 // The units strip: the speed's last two digits, a numeral every 10 knots and a tick every 2, each
@@ -157,11 +128,6 @@ void draw_marker(Canvas& canvas) {
     cairo_restore(cr);
 }
 
-void draw_marker_lit(Canvas& canvas) {
-    draw_marker(canvas);
-    kit::luminous(canvas);
-}
-
 // "Mach_indicator": a mark every 0.05 from .5 to 1.5, each tenth numbered, and a stop at 0.
 constexpr double kMachTenths[] = {0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5};
 constexpr double kMachHalves[] = {0.55, 0.65, 0.75, 0.85, 0.95, 1.05, 1.15, 1.25, 1.35, 1.45};
@@ -179,47 +145,32 @@ constexpr kit::Scale kMachScale = {
     .labelled = kMachTenths,
     .label = mach_number,
 };
-constexpr kit::ScaleStyle kMachStyle = {
-    .major = kMajorMark,
-    .minor = kMinorMark,
-    .ends = kit::Mark{86.0, 94.0, 2.4},
-    .wedge = {},
-    .label_radius_px = 68.0,
-    .label_anchor = kit::Anchor::centre,
-    .label_font = {14.0},
-};
+constexpr kit::ScaleStyle kMachStyle = [] {
+    kit::ScaleStyle style = dial::numbered(68.0, 14.0);
+    style.ends = kit::Mark{86.0, 94.0, 2.4}; // the stop at 0
+    return style;
+}();
 
 constexpr Point kMachLegend = {102, 140};
 
 void draw_mach_markings(Canvas& canvas) {
     kit::scale(canvas, kMachScale, kMachStyle, kit::kMarking);
-    kit::marks(canvas, kMachScale, kMachHalves, kMinorMark, kit::kMarking);
-    canvas.text(kMachLegend, "MACH", kLegendFont, kit::kMarking);
-}
-
-void draw_mach_face(Canvas& canvas) {
-    round_face(canvas, panel::kMachPivot);
-    draw_mach_markings(canvas);
-    kit::hub(canvas, kit::to_point(panel::kMachPivot), kHubRadius_px);
-}
-
-void draw_mach_face_lit(Canvas& canvas) {
-    draw_mach_markings(canvas);
-    kit::luminous(canvas);
+    kit::marks(canvas, kMachScale, kMachHalves, dial::kMinorMark, kit::kMarking);
+    canvas.text(kMachLegend, "MACH", dial::kLegendFont, kit::kMarking);
 }
 
 // clang-format off
 const art::Registration kRegistered{
-    {kModule, panel::kAirspeedFace,     {.background = true,  .ground = kit::kPanel},      draw_airspeed_face},
-    {kModule, panel::kAirspeedFaceLit,  {.background = false, .ground = kit::kDialCentre}, draw_airspeed_face_lit},
+    {kModule, panel::kAirspeedFace,     {.background = true,  .ground = kit::kPanel},      dial::face<panel::kAirspeedPivot, draw_airspeed_markings>},
+    {kModule, panel::kAirspeedFaceLit,  {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_airspeed_markings>},
     {kModule, panel::kUnitsStrip,       {.background = false, .ground = kStripGround},     draw_units_strip_unlit},
     {kModule, panel::kUnitsWindow,      {.background = false, .ground = art::kNearBlack},  draw_units_window_unlit},
     {kModule, panel::kUnitsStripLit,    {.background = false, .ground = kStripGround},     draw_units_strip_lit},
     {kModule, panel::kUnitsWindowLit,   {.background = false, .ground = art::kNearBlack},  draw_units_window_lit},
     {kModule, panel::kMarkerPointer,    {.background = false, .ground = kit::kDialCentre}, draw_marker},
-    {kModule, panel::kMarkerPointerLit, {.background = false, .ground = kit::kDialCentre}, draw_marker_lit},
-    {kModule, panel::kMachFace,         {.background = true,  .ground = kit::kPanel},      draw_mach_face},
-    {kModule, panel::kMachFaceLit,      {.background = false, .ground = kit::kDialCentre}, draw_mach_face_lit},
+    {kModule, panel::kMarkerPointerLit, {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_marker>},
+    {kModule, panel::kMachFace,         {.background = true,  .ground = kit::kPanel},      dial::face<panel::kMachPivot, draw_mach_markings>},
+    {kModule, panel::kMachFaceLit,      {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_mach_markings>},
 };
 // clang-format on
 

@@ -15,7 +15,6 @@ using bench::Kind;
 using test::kNone;
 
 constexpr uint32_t kPowerToken = 364;
-constexpr uint32_t kLightsToken = 10;
 constexpr uint32_t kAltitudeToken = 74;
 constexpr uint32_t kSettingToken = 76;
 constexpr uint32_t kForwardEvent = 0x1015b;
@@ -277,24 +276,7 @@ TEST_F(PanelAltimeter, KnobHalvesScaleWithTheDrawnGauge) {
 }
 
 TEST_F(PanelAltimeter, LitRuleNeedsPowerAndLightsExactlyOne) {
-    const std::vector<int> lit = {0, 1, 3, 5, 7, 9, 10}, unlit = {0, 2, 4, 6, 8, 10};
-    EXPECT_EQ(test::drawn_depths(*altimeter), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}))
-        << "both twins before the first update";
-    const struct {
-        double power, lights;
-        bool lit;
-    } cases[] = {
-        {1, 1, true},          {1, 0, false},         {0, 1, false},         {0.9999999, 1, false},
-        {1.0000001, 1, false}, {1, 0.9999999, false}, {1, 1.0000001, false}, {1, 1, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
-        host.set(kPowerToken, c.power);
-        host.set(kLightsToken, c.lights);
-        host.update(*altimeter);
-        EXPECT_EQ(test::drawn_depths(*altimeter), c.lit ? lit : unlit);
-    }
+    test::expect_lit_rule(host, {{altimeter, {0, 1, 3, 5, 7, 9, 10}, {0, 2, 4, 6, 8, 10}}});
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The vertical speed indicator, heading gyro and turn coordinator as a host sees them.
 #include <gtest/gtest.h>
 
-#include <iomanip>
 #include <vector>
 
 #include "rows.h"
@@ -11,8 +10,6 @@ namespace {
 using bench::Kind;
 using test::kNone;
 
-constexpr uint32_t kPowerToken = 364;
-constexpr uint32_t kLightsToken = 10;
 constexpr uint32_t kVerticalSpeedToken = 556;
 constexpr uint32_t kHeadingToken = 81;
 constexpr uint32_t kTurnRateToken = 70;
@@ -189,29 +186,10 @@ TEST_F(FlightGroup, BallMovesByItsTwoScales) {
     }
 }
 
+// The ball is never hidden.
 TEST_F(FlightGroup, LitRuleNeedsPowerAndLightsExactlyOne) {
-    const std::vector<int> lit = {0, 1, 3}, unlit = {0, 2};
-    const std::vector<int> turn_lit = {0, 1, 3, 4}, turn_unlit = {0, 2, 4};
-    for (bench::Gauge* g : {vsi, gyro})
-        EXPECT_EQ(test::drawn_depths(*g), (std::vector<int>{0, 1, 2, 3})) << "both before the first update";
-    EXPECT_EQ(test::drawn_depths(*turn), (std::vector<int>{0, 1, 2, 3, 4}));
-    const struct {
-        double power, lights;
-        bool lit;
-    } cases[] = {
-        {1, 1, true},          {0, 1, false},         {1, 0, false},         {0.9999999, 1, false},
-        {1.0000001, 1, false}, {1, 0.9999999, false}, {1, 1.0000001, false}, {1, 1, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
-        host.set(kPowerToken, c.power);
-        host.set(kLightsToken, c.lights);
-        update_all();
-        EXPECT_EQ(test::drawn_depths(*vsi), c.lit ? lit : unlit);
-        EXPECT_EQ(test::drawn_depths(*gyro), c.lit ? lit : unlit);
-        EXPECT_EQ(test::drawn_depths(*turn), c.lit ? turn_lit : turn_unlit);
-    }
+    test::expect_lit_rule(
+        host, {{vsi, {0, 1, 3}, {0, 2}}, {gyro, {0, 1, 3}, {0, 2}}, {turn, {0, 1, 3, 4}, {0, 2, 4}}});
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iomanip>
 #include <limits>
 #include <vector>
 
@@ -235,37 +234,7 @@ TEST_F(SpeedGroup, PointersPointAtTheirDialMarks) {
 }
 
 TEST_F(SpeedGroup, LitRuleNeedsPowerAndLightsExactlyOne) {
-    const std::vector<int> airspeed_lit = {0, 1, 3, 5, 7}, airspeed_unlit = {0, 2, 4, 6};
-    const std::vector<int> mach_lit = {0, 1, 3}, mach_unlit = {0, 2};
-    EXPECT_EQ(test::drawn_depths(*airspeed), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}))
-        << "both twins before the first update";
-    EXPECT_EQ(test::drawn_depths(*mach), (std::vector<int>{0, 1, 2, 3}));
-    const struct {
-        double power, lights;
-        bool lit;
-    } cases[] = {
-        {1, 1, true},
-        {1, 0, false},
-        {0, 1, false},
-        {0.9999999, 1, false},
-        {1.0000001, 1, false},
-        {1, 0.9999999, false},
-        {1, 1.0000001, false},
-        {1, 1, true},
-        {std::nextafter(1.0, 2.0), 1, false},
-        {1, std::nextafter(1.0, 0.0), false},
-        {2, 2, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
-        host.set(kPowerToken, c.power);
-        host.set(kLightsToken, c.lights);
-        host.update(*airspeed);
-        host.update(*mach);
-        EXPECT_EQ(test::drawn_depths(*airspeed), c.lit ? airspeed_lit : airspeed_unlit);
-        EXPECT_EQ(test::drawn_depths(*mach), c.lit ? mach_lit : mach_unlit);
-    }
+    test::expect_lit_rule(host, {{airspeed, {0, 1, 3, 5, 7}, {0, 2, 4, 6}}, {mach, {0, 1, 3}, {0, 2}}});
 }
 
 TEST_F(SpeedGroup, ServicesOtherThanUpdateChangeNothing) {
