@@ -12,8 +12,18 @@
     gauge(roll_dive)         \
     gauge(vsi)               \
     gauge(gyro)              \
+    gauge(annunciators)      \
     gauge(turn_coordinator)  \
-    gauge(mach_indicator)
+    gauge(mach_indicator)    \
+    gauge(fuel_flow)         \
+    gauge(fuel_qty)          \
+    gauge(egt)               \
+    gauge(rpm)               \
+    gauge(oil_press)         \
+    gauge(oil_temp)          \
+    gauge(voltmeter)         \
+    gauge(ammeter)           \
+    gauge(master_caution)
 // clang-format on
 
 #define HXVARN_DECLARE(name)                                                                                 \

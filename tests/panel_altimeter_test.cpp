@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "panel_support.h"
 #include "rows.h"
 #include "strip_support.h"
 
@@ -276,7 +277,7 @@ TEST_F(PanelAltimeter, KnobHalvesScaleWithTheDrawnGauge) {
 }
 
 TEST_F(PanelAltimeter, LitRuleNeedsPowerAndLightsExactlyOne) {
-    test::expect_lit_rule(host, {{altimeter, {0, 1, 3, 5, 7, 9, 10}, {0, 2, 4, 6, 8, 10}}});
+    test::expect_lit_rule(host, *altimeter, {0, 1, 3, 5, 7, 9, 10}, {0, 2, 4, 6, 8, 10});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "panel_support.h"
 #include "rows.h"
 
 namespace {
@@ -188,8 +189,9 @@ TEST_F(FlightGroup, BallMovesByItsTwoScales) {
 
 // The ball is never hidden.
 TEST_F(FlightGroup, LitRuleNeedsPowerAndLightsExactlyOne) {
-    test::expect_lit_rule(
-        host, {{vsi, {0, 1, 3}, {0, 2}}, {gyro, {0, 1, 3}, {0, 2}}, {turn, {0, 1, 3, 4}, {0, 2, 4}}});
+    test::expect_lit_rule(host, *vsi, {0, 1, 3}, {0, 2});
+    test::expect_lit_rule(host, *gyro, {0, 1, 3}, {0, 2});
+    test::expect_lit_rule(host, *turn, {0, 1, 3, 4}, {0, 2, 4});
 }
 
 } // namespace

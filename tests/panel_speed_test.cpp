@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "panel_support.h"
 #include "rows.h"
 #include "strip_support.h"
 
@@ -234,7 +235,8 @@ TEST_F(SpeedGroup, PointersPointAtTheirDialMarks) {
 }
 
 TEST_F(SpeedGroup, LitRuleNeedsPowerAndLightsExactlyOne) {
-    test::expect_lit_rule(host, {{airspeed, {0, 1, 3, 5, 7}, {0, 2, 4, 6}}, {mach, {0, 1, 3}, {0, 2}}});
+    test::expect_lit_rule(host, *airspeed, {0, 1, 3, 5, 7}, {0, 2, 4, 6});
+    test::expect_lit_rule(host, *mach, {0, 1, 3}, {0, 2});
 }
 
 TEST_F(SpeedGroup, ServicesOtherThanUpdateChangeNothing) {

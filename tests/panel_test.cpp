@@ -8,6 +8,7 @@
 
 #include "bench/lighting.h"
 #include "hxvarn_gauges.h"
+#include "panel_support.h"
 #include "rows.h"
 
 namespace {

@@ -1,18 +1,13 @@
 // Where the tests find the built modules, and small helpers shared by the test files.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <iomanip>
-#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "bench/host.h"
-#include "bench/lighting.h"
 
 namespace test {
 
@@ -40,48 +35,6 @@ constexpr double kPi = 3.14159265358979323846;
 inline double off_target_deg(double needle_deg, double px, double py, double tx, double ty) {
     const double want_deg = std::atan2(ty - py, tx - px) * 180.0 / kPi;
     return std::fabs(bench::fold_deg(needle_deg - want_deg));
-}
-
-// The chain indices of the elements a gauge draws, in chain order.
-inline std::vector<int> drawn_depths(const bench::Gauge& gauge) {
-    std::vector<int> depths;
-    for (const bench::DrawnElement& e : bench::drawn_elements(gauge, bench::Lighting::Day))
-        depths.push_back(e.element->depth);
-    return depths;
-}
-
-// A gauge whose lit rule draws one set of its elements when lit and another when not.
-struct LitSets {
-    bench::Gauge* gauge;
-    std::vector<int> lit, unlit;
-};
-
-// Master power (token 364) and panel lights (token 10) light the gauges when both hold exactly 1.0
-// and leave them unlit when either is 0 or a hair off 1.0, from one update to the next. Every
-// element is drawn until the gauge's first update.
-inline void expect_lit_rule(bench::Host& host, const std::vector<LitSets>& gauges) {
-    constexpr uint32_t kPowerToken = 364, kLightsToken = 10;
-    for (const LitSets& g : gauges) {
-        std::vector<int> every(g.gauge->elements().size());
-        std::iota(every.begin(), every.end(), 0);
-        EXPECT_EQ(drawn_depths(*g.gauge), every) << g.gauge->info().name << " before its first update";
-    }
-    const struct {
-        double power, lights;
-        bool lit;
-    } cases[] = {
-        {1, 1, true},          {1, 0, false},         {0, 1, false},         {0.9999999, 1, false},
-        {1.0000001, 1, false}, {1, 0.9999999, false}, {1, 1.0000001, false}, {1, 1, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << c.power << ", lights " << c.lights);
-        host.set(kPowerToken, c.power);
-        host.set(kLightsToken, c.lights);
-        for (const LitSets& g : gauges) {
-            host.update(*g.gauge);
-            EXPECT_EQ(drawn_depths(*g.gauge), c.lit ? g.lit : g.unlit) << g.gauge->info().name;
-        }
-    }
 }
 
 // What the ground speed drums of "Korvo Ground Speed and Drift Gauge" read, in knots, away
