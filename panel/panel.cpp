@@ -2,12 +2,15 @@
 #include "framework/descriptor.h"
 #include "panel/gauge.h"
 
-// Every gauge of the module in Linkage order, by the namespace that defines its header. Gauges
-// still to come take their places in this order.
+// Every gauge of the module in Linkage order, by the namespace that defines its header.
 // clang-format off
 #define HXVARN_GAUGES(gauge)   \
     gauge(attitude)            \
+    gauge(airspeed)            \
+    gauge(altimeter)           \
     gauge(roll_dive)           \
+    gauge(vsi)                 \
+    gauge(gyro)                \
     gauge(deice)               \
     gauge(emer_fuel)           \
     gauge(hydraulic_indicator) \
@@ -15,6 +18,8 @@
     gauge(fire_control)        \
     gauge(inv_lights)          \
     gauge(gear_lights)         \
+    gauge(turn_coordinator)    \
+    gauge(mach_indicator)      \
     gauge(fuel_flow)           \
     gauge(fuel_qty)            \
     gauge(egt)                 \
