@@ -95,6 +95,10 @@ constexpr double kAirspeedTick_px = 4;
 constexpr int kIndexLine_px = 2;
 constexpr int kIndexClearance_px = 3; // between the widest label and the index line
 constexpr int kShortestIndex_px = 2;
+// The airspeed window is too narrow beside its labels for index lines longer than its ticks, so
+// its index is a solid wedge at each side pointing at the reading, no tick's shape.
+constexpr double kAirspeedIndexDepth_px = 6;
+constexpr double kAirspeedIndexHalfHeight_px = 5;
 
 void draw_load_factor_tape(Canvas& canvas) {
     canvas.fill(kTapeGround);
@@ -156,7 +160,19 @@ void draw_load_factor_mask(Canvas& canvas) {
     draw_index_mask(canvas, load_factor_tape_labels(), kLoadFactorFont);
 }
 void draw_mach_mask(Canvas& canvas) { draw_index_mask(canvas, mach_tape_labels(), kMachFont); }
-void draw_airspeed_mask(Canvas& canvas) { draw_index_mask(canvas, airspeed_tape_labels(), kAirspeedFont); }
+void draw_airspeed_mask(Canvas& canvas) {
+    canvas.fill_pixels(0, 0, canvas.width_px(), canvas.height_px(), art::kNearBlack);
+    const double left_px = -kPixelCentre_px, right_px = canvas.width_px() - kPixelCentre_px;
+    const double index_y = canvas.height_px() / 2.0 - kPixelCentre_px;
+    const double upper_y = index_y - kAirspeedIndexHalfHeight_px,
+                 lower_y = index_y + kAirspeedIndexHalfHeight_px;
+    const Point left[] = {
+        {left_px, upper_y}, {left_px + kAirspeedIndexDepth_px, index_y}, {left_px, lower_y}};
+    const Point right[] = {
+        {right_px, upper_y}, {right_px - kAirspeedIndexDepth_px, index_y}, {right_px, lower_y}};
+    canvas.fill_polygon(left, kIndexLine);
+    canvas.fill_polygon(right, kIndexLine);
+}
 
 void draw_drum(Canvas& canvas) { art::draw_drum(canvas, kDrumTravel, kDrumStyle); }
 void draw_drum_mask(Canvas& canvas) { art::draw_drum_mask(canvas, kDrumDots); }

@@ -46,23 +46,19 @@ constexpr VariableCallback airspeed_command_units    = counter_drum_callback<kAi
 // clang-format on
 
 extern GaugeHeader header;
-extern StaticImage262 face;
-extern MovingImage262 mach_1, mach_01, mach_001, speed_100, speed_10, speed_1;
-extern MovingImage262 speed, mach, load;
 
 // Failure list B: the face and the three tapes carry it, the drums none.
 constinit FailureRecord failures_b[] = {{6, 1, 0}, {3, 1, 0}, kFailureEnd};
 
-constexpr Element262 background = {&header, failures_b, kBackgroundFlags};
-constexpr Element262 drum_element = {&header, nullptr, kElementFlags};
-constexpr Element262 tape_element = {&header, failures_b, kElementFlags};
+constexpr ElementCommon background = {&header, failures_b, kBackgroundFlags};
+constexpr ElementCommon drum_element = {&header, nullptr, kElementFlags};
+constexpr ElementCommon tape_element = {&header, failures_b, kElementFlags};
 
-constexpr MovingImage262 drum_262(PixelPoint at, ChildList* children, const StripAxis& y) {
-    return moving_image_262(kDrum, at, drum_element, children, kFixedAxis, y);
+constexpr MovingImage262 drum_262(PixelPoint at, const StripAxis& y) {
+    return moving_image_262(kDrum, at, drum_element, kFixedAxis, y);
 }
-constexpr MovingImage262 tape_262(const PictureSize& strip, PixelPoint at, ChildList* children,
-                                  const StripAxis& y) {
-    return moving_image_262(strip, at, tape_element, children, kFixedAxis, y);
+constexpr MovingImage262 tape_262(const PictureSize& strip, PixelPoint at, const StripAxis& y) {
+    return moving_image_262(strip, at, tape_element, kFixedAxis, y);
 }
 
 constexpr StripAxis mach_command(VariableCallback callback) {
@@ -77,27 +73,19 @@ constexpr StripAxis kAirspeedAxis   = {kAirspeedToken,   airspeed_tape,    kAirs
 constexpr StripAxis kMachAxis       = {kMachToken,       mach_tape,        kMachMin,        kMachMax};
 constexpr StripAxis kLoadFactorAxis = {kLoadFactorToken, load_factor_tape, 0,               kLoadFactorRangeMax};
 
-constinit ChildList after_face      = child(mach_1.image.head);
-constinit ChildList after_mach_1    = child(mach_01.image.head);
-constinit ChildList after_mach_01   = child(mach_001.image.head);
-constinit ChildList after_mach_001  = child(speed_100.image.head);
-constinit ChildList after_speed_100 = child(speed_10.image.head);
-constinit ChildList after_speed_10  = child(speed_1.image.head);
-constinit ChildList after_speed_1   = child(speed.image.head);
-constinit ChildList after_speed     = child(mach.image.head);
-constinit ChildList after_mach      = child(load.image.head);
-constinit ElementHead* root = &face.head;
-
-constinit StaticImage262 face        = static_image_262(kFace, {0, 0}, background, &after_face);
-constinit MovingImage262 mach_1      = drum_262(kMachCommandDrumsAt[0],     &after_mach_1,    mach_command(mach_command_units));
-constinit MovingImage262 mach_01     = drum_262(kMachCommandDrumsAt[1],     &after_mach_01,   mach_command(mach_command_tenths));
-constinit MovingImage262 mach_001    = drum_262(kMachCommandDrumsAt[2],     &after_mach_001,  mach_command(mach_command_hundredths));
-constinit MovingImage262 speed_100   = drum_262(kAirspeedCommandDrumsAt[0], &after_speed_100, airspeed_command(airspeed_command_hundreds));
-constinit MovingImage262 speed_10    = drum_262(kAirspeedCommandDrumsAt[1], &after_speed_10,  airspeed_command(airspeed_command_tens));
-constinit MovingImage262 speed_1     = drum_262(kAirspeedCommandDrumsAt[2], &after_speed_1,   airspeed_command(airspeed_command_units));
-constinit MovingImage262 speed       = tape_262(kAirspeedTape,   kAirspeedAt,   &after_speed,    kAirspeedAxis);
-constinit MovingImage262 mach        = tape_262(kMachTape,       kMachAt,       &after_mach,     kMachAxis);
-constinit MovingImage262 load        = tape_262(kLoadFactorTape, kLoadFactorAt, nullptr,         kLoadFactorAxis);
+constinit Chain chain{
+    static_image_262(kFace, {0, 0}, background),
+    drum_262(kMachCommandDrumsAt[0],                 mach_command(mach_command_units)),
+    drum_262(kMachCommandDrumsAt[1],                 mach_command(mach_command_tenths)),
+    drum_262(kMachCommandDrumsAt[2],                 mach_command(mach_command_hundredths)),
+    drum_262(kAirspeedCommandDrumsAt[0],             airspeed_command(airspeed_command_hundreds)),
+    drum_262(kAirspeedCommandDrumsAt[1],             airspeed_command(airspeed_command_tens)),
+    drum_262(kAirspeedCommandDrumsAt[2],             airspeed_command(airspeed_command_units)),
+    tape_262(kAirspeedTape,   kAirspeedAt,           kAirspeedAxis),
+    tape_262(kMachTape,       kMachAt,               kMachAxis),
+    tape_262(kLoadFactorTape, kLoadFactorAt,         kLoadFactorAxis),
+};
+constinit ElementHead* root = chain.root();
 
 constinit MouseArea mouse_areas[] = {
     kAreaWholeGauge,

@@ -55,24 +55,19 @@ constexpr VariableCallback command_units         = counter_drum_callback<kComman
 // clang-format on
 
 extern GaugeHeader header;
-extern StaticImage262 face;
-extern MovingImage262 set_10, set_1, set_01, set_001;
-extern MovingImage262 cmd_10000, cmd_1000, cmd_100, cmd_10, cmd_1;
-extern MovingImage262 vs_tape, hundreds, altitude, bar;
 
 // Failure list A: the face and the four tapes carry it, the drums none.
 constinit FailureRecord failures_a[] = {{7, 1, 0}, {3, 1, 0}, kFailureEnd};
 
-constexpr Element262 background = {&header, failures_a, kBackgroundFlags};
-constexpr Element262 drum_element = {&header, nullptr, kElementFlags};
-constexpr Element262 tape_element = {&header, failures_a, kElementFlags};
+constexpr ElementCommon background = {&header, failures_a, kBackgroundFlags};
+constexpr ElementCommon drum_element = {&header, nullptr, kElementFlags};
+constexpr ElementCommon tape_element = {&header, failures_a, kElementFlags};
 
-constexpr MovingImage262 drum_262(PixelPoint at, ChildList* children, const StripAxis& y) {
-    return moving_image_262(kDrum, at, drum_element, children, kFixedAxis, y);
+constexpr MovingImage262 drum_262(PixelPoint at, const StripAxis& y) {
+    return moving_image_262(kDrum, at, drum_element, kFixedAxis, y);
 }
-constexpr MovingImage262 tape_262(const PictureSize& strip, PixelPoint at, ChildList* children,
-                                  const StripAxis& y) {
-    return moving_image_262(strip, at, tape_element, children, kFixedAxis, y);
+constexpr MovingImage262 tape_262(const PictureSize& strip, PixelPoint at, const StripAxis& y) {
+    return moving_image_262(strip, at, tape_element, kFixedAxis, y);
 }
 
 constexpr StripAxis setting(VariableCallback callback) { return {kSettingToken, callback, 0, kDrumRangeMax}; }
@@ -84,35 +79,23 @@ constexpr StripAxis kHundredsAxis      = {kAltitudeToken,      hundreds_tape,   
 constexpr StripAxis kAltitudeAxis      = {kAltitudeToken,      altitude_tape,       0, kAltitudeRangeMax};
 constexpr StripAxis kBarAxis           = {kAltitudeToken,      altitude_bar,        0, kAltitudeRangeMax};
 
-constinit ChildList after_face      = child(set_10.image.head);
-constinit ChildList after_set_10    = child(set_1.image.head);
-constinit ChildList after_set_1     = child(set_01.image.head);
-constinit ChildList after_set_01    = child(set_001.image.head);
-constinit ChildList after_set_001   = child(cmd_10000.image.head);
-constinit ChildList after_cmd_10000 = child(cmd_1000.image.head);
-constinit ChildList after_cmd_1000  = child(cmd_100.image.head);
-constinit ChildList after_cmd_100   = child(cmd_10.image.head);
-constinit ChildList after_cmd_10    = child(cmd_1.image.head);
-constinit ChildList after_cmd_1     = child(vs_tape.image.head);
-constinit ChildList after_vs_tape   = child(hundreds.image.head);
-constinit ChildList after_hundreds  = child(altitude.image.head);
-constinit ChildList after_altitude  = child(bar.image.head);
-constinit ElementHead* root = &face.head;
-
-constinit StaticImage262 face      = static_image_262(kFace, {0, 0}, background, &after_face);
-constinit MovingImage262 set_10    = drum_262(kSettingDrumsAt[0], &after_set_10,    setting(setting_tens));
-constinit MovingImage262 set_1     = drum_262(kSettingDrumsAt[1], &after_set_1,     setting(setting_units));
-constinit MovingImage262 set_01    = drum_262(kSettingDrumsAt[2], &after_set_01,    setting(setting_tenths));
-constinit MovingImage262 set_001   = drum_262(kSettingDrumsAt[3], &after_set_001,   setting(setting_hundredths));
-constinit MovingImage262 cmd_10000 = drum_262(kCommandDrumsAt[0], &after_cmd_10000, command(command_ten_thousands));
-constinit MovingImage262 cmd_1000  = drum_262(kCommandDrumsAt[1], &after_cmd_1000,  command(command_thousands));
-constinit MovingImage262 cmd_100   = drum_262(kCommandDrumsAt[2], &after_cmd_100,   command(command_hundreds));
-constinit MovingImage262 cmd_10    = drum_262(kCommandDrumsAt[3], &after_cmd_10,    command(command_tens));
-constinit MovingImage262 cmd_1     = drum_262(kCommandDrumsAt[4], &after_cmd_1,     command(command_units));
-constinit MovingImage262 vs_tape   = tape_262(kVerticalSpeedTape, kVerticalSpeedAt, &after_vs_tape,  kVerticalSpeedAxis);
-constinit MovingImage262 hundreds  = tape_262(kHundredsTape,      kHundredsAt,      &after_hundreds, kHundredsAxis);
-constinit MovingImage262 altitude  = tape_262(kAltitudeTape,      kAltitudeTapeAt,  &after_altitude, kAltitudeAxis);
-constinit MovingImage262 bar       = tape_262(kAltitudeBar,       kAltitudeBarAt,   nullptr,         kBarAxis);
+constinit Chain chain{
+    static_image_262(kFace, {0, 0}, background),
+    drum_262(kSettingDrumsAt[0],                        setting(setting_tens)),
+    drum_262(kSettingDrumsAt[1],                        setting(setting_units)),
+    drum_262(kSettingDrumsAt[2],                        setting(setting_tenths)),
+    drum_262(kSettingDrumsAt[3],                        setting(setting_hundredths)),
+    drum_262(kCommandDrumsAt[0],                        command(command_ten_thousands)),
+    drum_262(kCommandDrumsAt[1],                        command(command_thousands)),
+    drum_262(kCommandDrumsAt[2],                        command(command_hundreds)),
+    drum_262(kCommandDrumsAt[3],                        command(command_tens)),
+    drum_262(kCommandDrumsAt[4],                        command(command_units)),
+    tape_262(kVerticalSpeedTape, kVerticalSpeedAt,      kVerticalSpeedAxis),
+    tape_262(kHundredsTape,      kHundredsAt,           kHundredsAxis),
+    tape_262(kAltitudeTape,      kAltitudeTapeAt,       kAltitudeAxis),
+    tape_262(kAltitudeBar,       kAltitudeBarAt,        kBarAxis),
+};
+constinit ElementHead* root = chain.root();
 
 constinit MouseArea mouse_areas[] = {
     kAreaWholeGauge,

@@ -17,22 +17,21 @@ double GAUGE_CALL aoa_clamp(HostVariable* variable) {
 }
 
 extern GaugeHeader header;
-extern StaticImage262 dial;
-extern Needle262 needle;
 
 constinit FailureRecord no_failures[] = {kFailureEnd};
 constinit CalibrationTable<7> needle_table = calibration(kCalibration);
-constinit ChildList dial_children = child(needle.head);
-constinit ElementHead* root = &dial.head;
 
-constexpr Element262 background = {&header, no_failures, kBackgroundFlags};
-constexpr Element262 element = {&header, no_failures, kElementFlags};
+constexpr ElementCommon background = {&header, no_failures, kBackgroundFlags};
+constexpr ElementCommon element = {&header, no_failures, kElementFlags};
+constexpr NeedleDrive262 needle_drive_aoa =
+    needle_drive(AngleOfAttackVar, aoa_clamp, needle_table, kRotationLimit_deg);
 
 // clang-format off
-constinit StaticImage262 dial   = static_image_262(kFace, {0, 0}, background, &dial_children);
-constinit Needle262      needle = needle_262(kNeedle, kPivot, kNeedlePivot, element, nullptr,
-                                             AngleOfAttackVar, aoa_clamp, kNeedleTip, needle_table,
-                                             kRotationLimit_deg);
+constinit Chain chain{
+    static_image_262(kFace, {0, 0}, background),
+    needle_262(kNeedle, kPivot, kNeedlePivot, element, needle_drive_aoa, kNeedleTip),
+};
+constinit ElementHead* root = chain.root();
 
 constinit MouseArea mouse_areas[] = {
     kAreaWholeGauge,

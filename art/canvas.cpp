@@ -21,6 +21,15 @@ void add_stop(cairo_pattern_t* pattern, double offset, Colour colour) {
                                       unit(colour.a));
 }
 
+// Fills the path drawn so far with a shade running from `first` to `last`, and lets the shade go.
+void fill_shaded(cairo_t* cr, cairo_pattern_t* shade, Colour first, Colour last) {
+    add_stop(shade, 0, first);
+    add_stop(shade, 1, last);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+}
+
 // The end moved on by whole turns until it lies clockwise of the start, as cairo's arcs need.
 double clockwise_end_deg(double from_deg, double to_deg) {
     while (to_deg < from_deg)
@@ -110,7 +119,7 @@ void Canvas::stroke_rect(Point top_left, double w_px, double h_px, double line_p
     cairo_stroke(cr_);
 }
 
-void Canvas::fill_rounded_rect(Point top_left, double w_px, double h_px, double radius_px, Colour colour) {
+void Canvas::rounded_rect_path(Point top_left, double w_px, double h_px, double radius_px) {
     const double right = top_left.x + w_px;
     const double bottom = top_left.y + h_px;
     const double quarter = std::numbers::pi / 2;
@@ -120,8 +129,30 @@ void Canvas::fill_rounded_rect(Point top_left, double w_px, double h_px, double 
     cairo_arc(cr_, top_left.x + radius_px, bottom - radius_px, radius_px, quarter, 2 * quarter);
     cairo_arc(cr_, top_left.x + radius_px, top_left.y + radius_px, radius_px, 2 * quarter, 3 * quarter);
     cairo_close_path(cr_);
+}
+
+void Canvas::fill_rounded_rect(Point top_left, double w_px, double h_px, double radius_px, Colour colour) {
+    rounded_rect_path(top_left, w_px, h_px, radius_px);
     set_colour(colour);
     cairo_fill(cr_);
+}
+
+void Canvas::fill_rounded_rect_lit(Point top_left, double w_px, double h_px, double radius_px, Colour light,
+                                   Colour dark) {
+    rounded_rect_path(top_left, w_px, h_px, radius_px);
+    fill_shaded(cr_,
+                cairo_pattern_create_linear(top_left.x, top_left.y, top_left.x + w_px, top_left.y + h_px),
+                light, dark);
+}
+
+void Canvas::fill_rounded_rect_radial(Point top_left, double w_px, double h_px, double radius_px,
+                                      Colour inner, Colour outer) {
+    const Point middle = {top_left.x + w_px / 2, top_left.y + h_px / 2};
+    rounded_rect_path(top_left, w_px, h_px, radius_px);
+    fill_shaded(
+        cr_,
+        cairo_pattern_create_radial(middle.x, middle.y, 0, middle.x, middle.y, std::hypot(w_px, h_px) / 2),
+        inner, outer);
 }
 
 void Canvas::fill_polygon(std::span<const Point> points, Colour colour) {
@@ -167,29 +198,21 @@ void Canvas::stroke_circle(Point centre, double radius_px, double line_px, Colou
 }
 
 void Canvas::fill_circle_radial(Point centre, double radius_px, Colour inner, Colour outer) {
-    cairo_pattern_t* shade =
-        cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x, centre.y, radius_px);
-    add_stop(shade, 0, inner);
-    add_stop(shade, 1, outer);
     cairo_new_sub_path(cr_);
     cairo_arc(cr_, centre.x, centre.y, radius_px, 0, 2 * std::numbers::pi);
-    cairo_set_source(cr_, shade);
-    cairo_fill(cr_);
-    cairo_pattern_destroy(shade);
+    fill_shaded(cr_, cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x, centre.y, radius_px), inner,
+                outer);
 }
 
 void Canvas::fill_ring_lit(Point centre, double inner_px, double outer_px, Colour light, Colour dark) {
-    cairo_pattern_t* shade = cairo_pattern_create_linear(centre.x - outer_px, centre.y - outer_px,
-                                                         centre.x + outer_px, centre.y + outer_px);
-    add_stop(shade, 0, light);
-    add_stop(shade, 1, dark);
     cairo_new_sub_path(cr_);
     cairo_arc(cr_, centre.x, centre.y, outer_px, 0, 2 * std::numbers::pi);
     cairo_new_sub_path(cr_);
     cairo_arc_negative(cr_, centre.x, centre.y, inner_px, 2 * std::numbers::pi, 0);
-    cairo_set_source(cr_, shade);
-    cairo_fill(cr_);
-    cairo_pattern_destroy(shade);
+    fill_shaded(cr_,
+                cairo_pattern_create_linear(centre.x - outer_px, centre.y - outer_px, centre.x + outer_px,
+                                            centre.y + outer_px),
+                light, dark);
 }
 
 void Canvas::stroke_arc(Point centre, double radius_px, double from_deg, double to_deg, double line_px,
@@ -272,22 +295,6 @@ void Canvas::needle(const NeedleShape& s) {
 
     fill_circle(s.pivot, s.hub_radius_px, s.hub);
     fill_circle(s.pivot, s.hub_radius_px / 2, s.hub_cap);
-}
-
-void Canvas::tint(Colour colour) {
-    cairo_surface_flush(surface_);
-    unsigned char* data = cairo_image_surface_get_data(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < height_px_; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < width_px_; ++x) {
-            const uint32_t a = row[x] >> 24;
-            auto premultiply = [a](uint8_t c) { return (c * a + 127) / 255; };
-            row[x] =
-                a << 24 | premultiply(colour.r) << 16 | premultiply(colour.g) << 8 | premultiply(colour.b);
-        }
-    }
-    cairo_surface_mark_dirty(surface_);
 }
 
 void Canvas::draw(const Canvas& other, int x_px, int y_px) {

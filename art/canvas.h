@@ -100,6 +100,12 @@ public:
     void fill_rect(Point top_left, double w_px, double h_px, Colour colour);
     void stroke_rect(Point top_left, double w_px, double h_px, double line_px, Colour colour);
     void fill_rounded_rect(Point top_left, double w_px, double h_px, double radius_px, Colour colour);
+    // Lit from the top left: `light` there, shading to `dark` at the bottom right.
+    void fill_rounded_rect_lit(Point top_left, double w_px, double h_px, double radius_px, Colour light,
+                               Colour dark);
+    // Shaded from `inner` at its middle to `outer` at its corners.
+    void fill_rounded_rect_radial(Point top_left, double w_px, double h_px, double radius_px, Colour inner,
+                                  Colour outer);
     void fill_polygon(std::span<const Point> points, Colour colour);
     void stroke_polygon(std::span<const Point> points, double line_px, Colour colour);
     void line(Point from, Point to, double line_px, Colour colour);
@@ -132,13 +138,12 @@ public:
 
     void needle(const NeedleShape& shape);
 
-    // Gives every drawn pixel the colour, keeping its coverage: a luminous copy of markings.
-    void tint(Colour colour);
     // Draws another picture over this one with its top-left pixel at the given pixel.
     void draw(const Canvas& other, int x_px, int y_px);
 
 private:
     void set_colour(Colour colour);
+    void rounded_rect_path(Point top_left, double w_px, double h_px, double radius_px);
     void select_font(const Font& font);
 
     int width_px_;

@@ -10,6 +10,7 @@
 
 #include "bench/module_file.h"
 #include "bench/needle.h"
+#include "bench/systems.h"
 #include "bench/views.h"
 
 namespace bench {
@@ -124,8 +125,11 @@ struct ElementState {
     double strip_offset_px[2] = {0, 0};  // where the window starts within the strip, x and y
     int window_px[2] = {0, 0};     // MovingImage and Sprite window: the mask's size
     double slide_px[2] = {0, 0};   // Slider and Sprite movement
-    // A Sprite's picture is centred on its offset point, moved by slide_px and turned by this
-    // many degrees clockwise on screen, and seen through window_px at the element's position.
+    // A Sprite is a card behind the glass of window_px at the element's position, its picture
+    // centred on the offset point: the values move the view over the picture by slide_px, along
+    // the picture's own axes, and turn it by this many degrees clockwise on screen, so through
+    // the window the picture moves the other way and turns counter-clockwise. Beyond its edges
+    // the picture goes on with its edge pixels.
     double sprite_deg = 0;
     int icon_state = 0;
 
@@ -199,7 +203,8 @@ public:
     void update(Gauge& gauge);
     // Removes a gauge from the panel (kill); its record stays readable until the host goes.
     void kill(Gauge& gauge);
-    // Advances the tick counter by one for each tick and updates every running gauge each time.
+    // Advances the tick counter by one for each tick, moves the systems model on and updates every
+    // running gauge each time.
     void run_ticks(int ticks);
     // Calls a version 0x2bc gauge's callback with any service id, as start and update do with
     // ServiceInitialize and ServiceUpdate; nothing for a gauge without one.
@@ -208,8 +213,12 @@ public:
     // A click at a point of the gauge as drawn, in pixels from its top-left.
     void click(Gauge& gauge, int x_px, int y_px);
 
+    // The first running gauge of that name in a module of that file stem, or null.
+    Gauge* find_running(const std::string& module_stem, const std::string& gauge_name);
+
     void set(uint32_t token, double value) { variables_[token] = value; }
     double value(uint32_t token) const;
+    const Systems& systems() const { return systems_; }
 
     // The latest service calls, key events and sounds, oldest first; clear_records() empties them.
     const RecentLog<ServiceCall>& calls() const { return calls_; }
@@ -289,6 +298,7 @@ private:
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
     std::map<uint32_t, double> variables_;
+    Systems systems_;
     RecentLog<ServiceCall> calls_{kRecentCalls};
     RecentLog<KeyEvent> key_events_{kRecentEvents};
     RecentLog<SoundCall> sounds_{kRecentEvents};

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include "bench/lighting.h"
 
@@ -73,19 +75,30 @@ struct Box {
 };
 
 // A mask window: (1, 1, 1) shows the picture, (0, 0, 0) what lies beneath, other colours cover it.
+// A sprite's picture goes on beyond its edges with its edge pixels.
 struct Window {
     const Picture* mask;
     int x, y;
+    bool edges_go_on = false;
 };
 
-// Bilinear sampling in 8-bit fixed point; taps outside the picture are transparent.
-Rgba sample(const Renderer::Texture& t, double x, double y) {
+// Bilinear sampling in 8-bit fixed point; taps outside the picture are transparent, or with
+// `clamped` take the nearest edge pixel.
+Rgba sample(const Renderer::Texture& t, double x, double y, bool clamped) {
+    if (clamped) {
+        x = std::clamp(x, 0.0, t.width - 1.0);
+        y = std::clamp(y, 0.0, t.height - 1.0);
+    }
     if (!(x > -1 && y > -1 && x < t.width && y < t.height))
         return {};
     const double fx0 = std::floor(x), fy0 = std::floor(y);
     const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
     const int fx = static_cast<int>((x - fx0) * 256 + 0.5), fy = static_cast<int>((y - fy0) * 256 + 0.5);
     auto tap = [&](int px, int py) -> Rgba {
+        if (clamped) {
+            px = std::min(px, t.width - 1);
+            py = std::min(py, t.height - 1);
+        }
         if (px < 0 || py < 0 || px >= t.width || py >= t.height)
             return {};
         return t.pixels[static_cast<size_t>(py) * t.width + px];
@@ -144,6 +157,7 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                              shift_x == std::floor(shift_x) && shift_y == std::floor(shift_y);
     const int step_x = whole_shift ? static_cast<int>(shift_x) : 0,
               step_y = whole_shift ? static_cast<int>(shift_y) : 0;
+    const bool clamped = window && window->edges_go_on;
     if (whole_shift && !window) {
         // Most pictures stand still at whole pixels: copy them row by row.
         const int x0 = std::max(clip.x0, step_x), x1 = std::min(clip.x1, step_x + texture.width);
@@ -195,14 +209,18 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
             }
             Rgba src;
             if (whole_shift) {
-                const int sx = tx - step_x, sy = ty - step_y;
-                if (sx < 0 || sy < 0 || sx >= texture.width || sy >= texture.height)
+                int sx = tx - step_x, sy = ty - step_y;
+                if (clamped) {
+                    sx = std::clamp(sx, 0, texture.width - 1);
+                    sy = std::clamp(sy, 0, texture.height - 1);
+                } else if (sx < 0 || sy < 0 || sx >= texture.width || sy >= texture.height) {
                     continue;
+                }
                 src = texture.pixels[static_cast<size_t>(sy) * texture.width + sx];
             } else {
                 const double dx = tx - p.to_x, dy = ty - p.to_y;
                 src = sample(texture, inv[0] * dx + inv[1] * dy + p.from_x,
-                             inv[2] * dx + inv[3] * dy + p.from_y);
+                             inv[2] * dx + inv[3] * dy + p.from_y, clamped);
             }
             put(out[tx], src, kWhole);
         }
@@ -335,18 +353,23 @@ void Renderer::draw_element(Image& canvas, const Gauge& gauge, const ElementStat
             return;
         const int wx = e.x(),
                   wy = e.y(); // the window stands at the position; a sprite's offset is its centre
-        const Window window{mask, wx, wy};
+        const Window window{mask, wx, wy, state.kind == Kind::Sprite};
         const Box clip = {wx, wy, wx + mask->width, wy + mask->height};
         Placement p;
         if (state.kind == Kind::MovingImage) {
             p.from_x = state.strip_offset_px[0], p.from_y = state.strip_offset_px[1];
             p.to_x = wx, p.to_y = wy;
         } else {
+            // A card behind the glass (ElementState says how): the picture point the view has
+            // moved to shows at the offset point, and the picture turns back from the view's turn.
             const SpriteView sprite{e};
             auto usable = [](float s) { return std::isfinite(s) && s > 0 ? double(s) : 1.0; };
-            p = turned(state.sprite_deg, usable(sprite.picture_scale_x()), usable(sprite.picture_scale_y()));
-            p.from_x = (picture->width - 1) / 2.0, p.from_y = (picture->height - 1) / 2.0;
-            p.to_x = e.offset_x() + state.slide_px[0], p.to_y = e.offset_y() + state.slide_px[1];
+            const double scale_x = usable(sprite.picture_scale_x()),
+                         scale_y = usable(sprite.picture_scale_y());
+            p = turned(-state.sprite_deg, scale_x, scale_y);
+            p.from_x = (picture->width - 1) / 2.0 + state.slide_px[0] / scale_x;
+            p.from_y = (picture->height - 1) / 2.0 + state.slide_px[1] / scale_y;
+            p.to_x = e.offset_x(), p.to_y = e.offset_y();
         }
         draw_placed(canvas, *picture, p, clip, tint, &window);
         break;
@@ -378,39 +401,125 @@ Image Renderer::gauge(const Gauge& gauge, const std::vector<ElementState>& state
 
 Image Renderer::gauge(const Gauge& g, const View& view) { return gauge(g, g.elements(), view); }
 
-void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge) {
+namespace {
+
+constexpr int kLabelScale = 1;
+constexpr int kLabelPad_px = 2;   // from the label's edge to its text
+constexpr int kLabelInset_px = 2; // from an area's corner to a label inside it
+constexpr int kLabelGap_px = 1;   // kept clear between a label and another label or its area
+
+// An active area as outlined on the picture, with the label it carries.
+struct LabelledArea {
+    Box box;
+    std::string text;
+};
+
+// A mouse area of a placed gauge, in whole pixels of the picture.
+Box on_picture(const PlacedGauge& placed, const MouseBox& box) {
+    const int x = placed.x + static_cast<int>(std::lround(box.x)),
+              y = placed.y + static_cast<int>(std::lround(box.y));
+    return {x, y, x + static_cast<int>(std::lround(box.w)), y + static_cast<int>(std::lround(box.h))};
+}
+
+std::vector<LabelledArea> labelled_areas(std::span<const PlacedGauge> gauges) {
+    std::vector<LabelledArea> areas;
+    for (const PlacedGauge& placed : gauges) {
+        const Address module_base = placed.gauge->module().file().range().begin;
+        for (const MouseBox& box : mouse_boxes(*placed.gauge)) {
+            if (box.depth == 0 || box.kind == AreaParent)
+                continue;
+            char text[48];
+            if (box.function)
+                std::snprintf(text, sizeof text, "fn+0x%x", box.function - module_base);
+            else
+                std::snprintf(text, sizeof text, "0x%x", box.event_id);
+            areas.push_back({on_picture(placed, box), text});
+        }
+    }
+    return areas;
+}
+
+Box grown(const Box& b, int by_px) { return {b.x0 - by_px, b.y0 - by_px, b.x1 + by_px, b.y1 + by_px}; }
+
+} // namespace
+
+std::vector<MouseLabel> mouse_labels(std::span<const PlacedGauge> gauges, int width_px, int height_px) {
+    const std::vector<LabelledArea> areas = labelled_areas(gauges);
+    std::vector<MouseLabel> labels;
+    std::vector<Box> taken; // the labels placed so far, each with the gap around it
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const Box& area = areas[i].box;
+        // The text's width ends with the blank column after its last letter.
+        const int w = Image::text_width(areas[i].text, kLabelScale) + 2 * kLabelPad_px - 1;
+        const int h = Image::text_height(kLabelScale) + 1;
+        auto at = [&](int x, int y) { return Box{x, y, x + w, y + h}; };
+        auto free = [&](const Box& b) {
+            return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width_px && b.y1 <= height_px &&
+                   std::none_of(taken.begin(), taken.end(), [&](const Box& t) { return !t.meet(b).empty(); });
+        };
+        auto clear_of_other_areas = [&](const Box& b) {
+            for (size_t j = 0; j < areas.size(); ++j)
+                if (j != i && !grown(areas[j].box, kLabelGap_px).meet(b).empty())
+                    return false;
+            return true;
+        };
+        // Inside the area where it fits, else beside it: right, left, below, above.
+        std::vector<Box> beside;
+        const Box inside = at(area.x0 + kLabelInset_px, area.y0 + kLabelInset_px);
+        if (inside.x1 + kLabelInset_px <= area.x1 && inside.y1 + kLabelInset_px <= area.y1)
+            beside.push_back(inside);
+        beside.push_back(at(area.x1 + kLabelGap_px, area.y0));
+        beside.push_back(at(area.x0 - kLabelGap_px - w, area.y0));
+        beside.push_back(at(area.x0, area.y1 + kLabelGap_px));
+        beside.push_back(at(area.x0, area.y0 - kLabelGap_px - h));
+        std::optional<Box> chosen;
+        for (bool keep_clear : {true, false}) // of the other areas' outlines, while there is room
+            for (const Box& b : beside)
+                if (!chosen && free(b) && (!keep_clear || clear_of_other_areas(b)))
+                    chosen = b;
+        // Crowded out of every place beside the area: the nearest free row, at the area's left
+        // or beside a label already placed.
+        const int home_x = std::clamp(area.x0 + kLabelInset_px, 0, std::max(0, width_px - w));
+        for (int step = 0; !chosen && step <= 2 * height_px; ++step) {
+            const int y = area.y0 + (step % 2 ? -(step + 1) / 2 : step / 2);
+            if (free(at(home_x, y)))
+                chosen = at(home_x, y);
+            for (size_t t = 0; !chosen && t < taken.size(); ++t)
+                for (int x : {taken[t].x1, taken[t].x0 - w})
+                    if (!chosen && free(at(x, y)))
+                        chosen = at(x, y);
+        }
+        if (!chosen)
+            continue; // no room anywhere on the picture: the outline alone
+        taken.push_back(grown(*chosen, kLabelGap_px));
+        labels.push_back({areas[i].text, chosen->x0, chosen->y0, w, h});
+    }
+    return labels;
+}
+
+void Renderer::outline_mouse_areas(Image& target, std::span<const PlacedGauge> gauges) {
     constexpr Rgba kParent = {150, 90, 200, 255};
     constexpr Rgba kChild = {255, 196, 0, 255};
     constexpr Rgba kLabelGround = {0, 0, 0, 200};
-    constexpr int kLabelScale = 1;
-    const Address module_base = gauge.module().file().range().begin;
-    std::vector<Box> labels; // placed so far: a label wider than its box goes below the ones it meets
-    for (const MouseBox& box : mouse_boxes(gauge)) {
-        if (box.depth == 0)
-            continue;
-        const int bx = x + static_cast<int>(std::lround(box.x)),
-                  by = y + static_cast<int>(std::lround(box.y));
-        const int bw = static_cast<int>(std::lround(box.w)), bh = static_cast<int>(std::lround(box.h));
-        if (box.kind == AreaParent) {
-            target.outline_rect(bx, by, bw, bh, 1, kParent);
-            continue;
+    for (const PlacedGauge& placed : gauges)
+        for (const MouseBox& box : mouse_boxes(*placed.gauge)) {
+            if (box.depth == 0)
+                continue;
+            const Box b = on_picture(placed, box);
+            const bool parent = box.kind == AreaParent;
+            target.outline_rect(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, parent ? 1 : 2,
+                                parent ? kParent : kChild);
         }
-        target.outline_rect(bx, by, bw, bh, 2, kChild);
-        char label[48];
-        if (box.function)
-            std::snprintf(label, sizeof label, "fn+0x%x", box.function - module_base);
-        else
-            std::snprintf(label, sizeof label, "0x%x", box.event_id);
-        const int w = Image::text_width(label, kLabelScale) + 4, h = Image::text_height(kLabelScale) + 1;
-        const int lx = std::max(0, std::min(bx + 2, target.width() - w));
-        int ly = std::max(0, by + 2);
-        auto meets = [&](const Box& placed) { return !placed.meet({lx, ly, lx + w, ly + h}).empty(); };
-        while (ly + 2 * h <= target.height() && std::any_of(labels.begin(), labels.end(), meets))
-            ly += h;
-        labels.push_back({lx, ly, lx + w, ly + h});
-        target.fill_rect(lx, ly, w, h, kLabelGround);
-        target.text(lx + 2, ly + 1, label, kLabelScale, kChild);
+    // Over every outline, so that a label reaching past its gauge stays whole.
+    for (const MouseLabel& label : mouse_labels(gauges, target.width(), target.height())) {
+        target.fill_rect(label.x, label.y, label.w, label.h, kLabelGround);
+        target.text(label.x + kLabelPad_px, label.y + 1, label.text, kLabelScale, kChild);
     }
+}
+
+void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge) {
+    const PlacedGauge placed[] = {{&gauge, x, y}};
+    outline_mouse_areas(target, placed);
 }
 
 } // namespace bench

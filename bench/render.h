@@ -1,6 +1,8 @@
 // The renderer: draws what the host shows of a gauge into an RGBA picture.
 #pragma once
 #include <map>
+#include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -39,6 +41,22 @@ struct MouseBox {
 // The gauge's registered mouse areas (version 0x262) or its header's list (version 0x2bc).
 std::vector<MouseBox> mouse_boxes(const Gauge& gauge);
 
+// A gauge as drawn on a picture, its top-left at (x, y).
+struct PlacedGauge {
+    const Gauge* gauge;
+    int x, y;
+};
+
+// A label of the mouse overlay: the area's key event or mouse function, and its box on the picture.
+struct MouseLabel {
+    std::string text;
+    int x, y, w, h;
+};
+// Where the overlay labels the active areas of the gauges on a picture of that size: inside an
+// area where the label fits, else beside it, clear of the other areas where there is room; no
+// label meets another. A label with no room left on the picture is not drawn.
+std::vector<MouseLabel> mouse_labels(std::span<const PlacedGauge> gauges, int width_px, int height_px);
+
 // Keeps each picture it has drawn, converted for drawing: use one renderer for the gauges of one
 // host, and let it go with the host.
 class Renderer {
@@ -53,8 +71,9 @@ public:
     // One element alone on a transparent ground, at the background's size.
     Image element_alone(const Gauge& gauge, const ElementState& state, const View& view);
 
-    // Outlines each mouse area of the gauge drawn at (x, y), children labelled with their key
-    // event or mouse function.
+    // Outlines each mouse area of the gauges drawn at their places, the active ones labelled
+    // with their key event or mouse function as mouse_labels places them.
+    static void outline_mouse_areas(Image& target, std::span<const PlacedGauge> gauges);
     static void outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge);
 
     struct Texture {

@@ -47,39 +47,27 @@ double GAUGE_CALL drift_angle(HostVariable* heading) {
 }
 
 extern GaugeHeader header;
-extern StaticImage262 face;
-extern MovingImage262 units;
-extern MovingImage262 tens;
-extern MovingImage262 hundreds;
-extern MovingImage262 thousands;
-extern Needle262 needle;
 
 constinit FailureRecord failures[] = {{kFailureKey, kFailureAction, 0}, kFailureEnd};
 constinit CalibrationTable<5> drift_table = calibration(kCalibration);
-constinit ChildList face_children = child(units.image.head);
-constinit ChildList units_children = child(tens.image.head);
-constinit ChildList tens_children = child(hundreds.image.head);
-constinit ChildList hundreds_children = child(thousands.image.head);
-constinit ChildList thousands_children = child(needle.head);
-constinit ElementHead* root = &face.head;
 
-constexpr Element262 background = {&header, failures, kBackgroundFlags};
-constexpr Element262 element = {&header, failures, kElementFlags};
+constexpr ElementCommon background = {&header, failures, kBackgroundFlags};
+constexpr ElementCommon element = {&header, failures, kElementFlags};
 
 constexpr StripAxis drum(VariableCallback callback) { return {kDrumToken, callback, kDrumMin, kDrumMax}; }
+constexpr NeedleDrive262 kDriftDrive =
+    needle_drive(kHeadingToken, drift_angle, drift_table, kRotationLimit_deg);
 
 // clang-format off
-constinit StaticImage262 face      = static_image_262(kFace, {0, 0}, background, &face_children);
-constinit MovingImage262 units     = moving_image_262(kDrumStrip, kUnitsDrum,     element, &units_children,
-                                                      kFixedAxis, drum(units_drum));
-constinit MovingImage262 tens      = moving_image_262(kDrumStrip, kTensDrum,      element, &tens_children,
-                                                      kFixedAxis, drum(tens_drum));
-constinit MovingImage262 hundreds  = moving_image_262(kDrumStrip, kHundredsDrum,  element, &hundreds_children,
-                                                      kFixedAxis, drum(hundreds_drum));
-constinit MovingImage262 thousands = moving_image_262(kDrumStrip, kThousandsDrum, element, &thousands_children,
-                                                      kFixedAxis, drum(thousands_drum));
-constinit Needle262      needle    = needle_262(kNeedle, kPivot, kNeedlePivot, element, nullptr, kHeadingToken,
-                                                drift_angle, kNeedleTip, drift_table, kRotationLimit_deg);
+constinit Chain chain{
+    static_image_262(kFace, {0, 0},                  background),
+    moving_image_262(kDrumStrip, kUnitsDrum,         element, kFixedAxis, drum(units_drum)),
+    moving_image_262(kDrumStrip, kTensDrum,          element, kFixedAxis, drum(tens_drum)),
+    moving_image_262(kDrumStrip, kHundredsDrum,      element, kFixedAxis, drum(hundreds_drum)),
+    moving_image_262(kDrumStrip, kThousandsDrum,     element, kFixedAxis, drum(thousands_drum)),
+    needle_262(kNeedle, kPivot, kNeedlePivot,        element, kDriftDrive, kNeedleTip),
+};
+constinit ElementHead* root = chain.root();
 
 constinit MouseArea mouse_areas[] = {
     kAreaWholeGauge,

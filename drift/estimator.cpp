@@ -25,6 +25,8 @@ namespace {
 double DistanceHistory[kDistanceSamples]; // radians of arc between successive samples, newest last
 double TickHistory[kDistanceSamples];     // ticks between the same samples
 double TrackHistory[kTrackSamples];       // radians, course of the samples that moved, newest last
+double TrackEast[kTrackSamples];          // the sine and cosine of each course, worked out once
+double TrackNorth[kTrackSamples];         // when it is entered
 int32_t TrackFilled;                      // entries of TrackHistory entered since load, up to 18
 double LastLatitude;                      // radians, at the last sample
 double LastLongitude;                     // radians, westward positive
@@ -74,8 +76,8 @@ double circular_mean_deg() {
     double east = 0;
     double north = 0;
     for (int i = kTrackSamples - TrackFilled; i < kTrackSamples; ++i) {
-        east += sin(TrackHistory[i]);
-        north += cos(TrackHistory[i]);
+        east += TrackEast[i];
+        north += TrackNorth[i];
     }
     const double mean_deg = atan2(east, north) / kRadiansPerDegree;
     return mean_deg < 0 ? mean_deg + kFullCircle_deg : mean_deg;
@@ -92,6 +94,8 @@ void enter_course(double lat_rad, double lon_rad, double arc_rad) {
     // Longitude grows westward: a negative sine of its change is a move to the east.
     const double course_rad = sin(lon_rad - LastLongitude) < 0 ? t_rad : kFullCircle_rad - t_rad;
     push(TrackHistory, course_rad);
+    push(TrackEast, sin(course_rad));
+    push(TrackNorth, cos(course_rad));
     if (TrackFilled < kTrackSamples)
         ++TrackFilled;
     GroundTrack = circular_mean_deg();

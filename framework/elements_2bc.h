@@ -4,16 +4,6 @@
 
 namespace gauge {
 
-// What every element of a version 0x2bc gauge carries besides its picture and place.
-struct Element2bc {
-    GaugeHeader* gauge;
-    FailureRecord* failures;
-    uint32_t draw_flags;
-};
-
-// The child list of a chain's last element: present, holding no element.
-constexpr ChildList end_of_chain() { return ChildList{{nullptr, nullptr}}; }
-
 // The record an element-form value callback was handed, as its own kind.
 template <typename Record> Record& element_record(ElementHead* element) {
     return *reinterpret_cast<Record*>(element);
@@ -26,51 +16,17 @@ inline double needle_value(ElementHead* element) {
 inline double icon_value(ElementHead* element) { return element_record<Icon2bc>(element).variable.value; }
 
 constexpr StaticImage2bc static_image_2bc(const PictureSize& picture, PixelPoint position,
-                                          const Element2bc& common, ChildList* children) {
-    return StaticImage2bc{
-        element_head(StaticImage, picture, position, {0, 0}, common.draw_flags, common.gauge, common.failures,
-                     children),
-        nullptr,
-        {},
-    };
+                                          const ElementCommon& common) {
+    return StaticImage2bc{element_head(StaticImage, picture, position, {0, 0}, common), nullptr, {}};
 }
 
-// What turns a needle: its variable, element-form callback, calibration table and largest turn
-// per update (0: no limit).
-struct NeedleDrive {
-    uint32_t token;
-    ElementCallback callback;
-    CalibrationEntry* table;
-    uint32_t table_count;
-    int rotation_limit_deg;
-};
-
-template <int N>
-constexpr NeedleDrive needle_drive(uint32_t token, ElementCallback callback, CalibrationTable<N>& table,
-                                   int rotation_limit_deg) {
-    return NeedleDrive{token, callback, table.entries, N, rotation_limit_deg};
-}
+using NeedleDrive = NeedleDriveOf<ElementCallback>;
 
 // The panel's needles leave the second reference point at (0, 0).
 constexpr Needle2bc needle_2bc(const PictureSize& picture, PixelPoint position, PixelPoint pivot,
-                               const Element2bc& common, ChildList* children, const NeedleDrive& drive) {
+                               const ElementCommon& common, const NeedleDrive& drive) {
     return Needle2bc{
-        NeedleFields{
-            .head = element_head(Needle, picture, position, pivot, common.draw_flags, common.gauge,
-                                 common.failures, children),
-            .variable = variable(drive.token),
-            .callback = nullptr,
-            .host_92 = {},
-            .reference_x = 0,
-            .reference_y = 0,
-            .table = drive.table,
-            .table_count = drive.table_count,
-            .rotation_limit_deg = drive.rotation_limit_deg,
-            .host_124 = {},
-        },
-        drive.callback,
-        {0, 0},
-    };
+        needle_fields(picture, position, pivot, common, drive, nullptr, {0, 0}), drive.callback, {0, 0}};
 }
 
 // One axis of a Sprite: its variable (0 for none), element-form callback (or null) and scale.
@@ -90,13 +46,12 @@ struct SpriteDrive {
 
 // `centre` is the offset point: where the picture's centre sits, in the face's pixels.
 constexpr Sprite2bc sprite_2bc(const PictureSize& picture, PixelPoint position, PixelPoint centre,
-                               const Element2bc& common, ChildList* children, const SpriteDrive& drive) {
+                               const ElementCommon& common, const SpriteDrive& drive) {
     const SpriteAxis& x = drive.x;
     const SpriteAxis& y = drive.y;
     const SpriteAxis& rotation = drive.rotation;
     return Sprite2bc{
-        .head = element_head(Sprite, picture, position, centre, common.draw_flags, common.gauge,
-                             common.failures, children),
+        .head = element_head(Sprite, picture, position, centre, common),
         .x_variable = variable(x.token),
         .x_callback = nullptr,
         .x_scale = x.scale,
@@ -122,18 +77,19 @@ struct SliderAxis {
     double scale;
 };
 
+inline constexpr SliderAxis kFixedSliderAxis = {0, 0.0};
+
 struct SliderDrive {
     SliderAxis x;
     SliderAxis y;
 };
 
-constexpr Slider2bc slider_2bc(const PictureSize& picture, PixelPoint position, const Element2bc& common,
-                               ChildList* children, const SliderDrive& drive) {
+constexpr Slider2bc slider_2bc(const PictureSize& picture, PixelPoint position, const ElementCommon& common,
+                               const SliderDrive& drive) {
     const SliderAxis& x = drive.x;
     const SliderAxis& y = drive.y;
     return Slider2bc{
-        .head = element_head(Slider, picture, position, {0, 0}, common.draw_flags, common.gauge,
-                             common.failures, children),
+        .head = element_head(Slider, picture, position, {0, 0}, common),
         .x_variable = variable(x.token),
         .x_callback = nullptr,
         .x_scale = x.scale,
@@ -155,11 +111,10 @@ struct IconDrive {
 
 inline constexpr IconDrive kOneState = {1, 0, nullptr};
 
-constexpr Icon2bc icon_2bc(const PictureSize& picture, PixelPoint position, const Element2bc& common,
-                           ChildList* children, const IconDrive& drive) {
+constexpr Icon2bc icon_2bc(const PictureSize& picture, PixelPoint position, const ElementCommon& common,
+                           const IconDrive& drive) {
     return Icon2bc{
-        .head = element_head(Icon, picture, position, {0, 0}, common.draw_flags, common.gauge,
-                             common.failures, children),
+        .head = element_head(Icon, picture, position, {0, 0}, common),
         .variable = variable(drive.token),
         .callback = nullptr,
         .host_92 = {},
@@ -170,12 +125,9 @@ constexpr Icon2bc icon_2bc(const PictureSize& picture, PixelPoint position, cons
 }
 
 // One axis of a version 0x2bc strip: variable, element-form callback, range (0 to 0 stays still).
-struct StripAxis2bc {
-    uint32_t token;
-    ElementCallback callback;
-    double min;
-    double max;
-};
+using StripAxis2bc = StripAxisOf<ElementCallback>;
+
+inline constexpr StripAxis2bc kFixedAxis2bc = {0, nullptr, 0.0, 0.0};
 
 struct StripDrive2bc {
     StripAxis2bc x;
@@ -183,25 +135,12 @@ struct StripDrive2bc {
 };
 
 constexpr MovingImage2bc moving_image_2bc(const PictureSize& picture, PixelPoint position,
-                                          const Element2bc& common, ChildList* children,
-                                          const StripDrive2bc& drive) {
+                                          const ElementCommon& common, const StripDrive2bc& drive) {
     const StripAxis2bc& x = drive.x;
     const StripAxis2bc& y = drive.y;
     return MovingImage2bc{
-        MovingImageFields{
-            .head = element_head(MovingImage, picture, position, {0, 0}, common.draw_flags, common.gauge,
-                                 common.failures, children),
-            .x_variable = variable(x.token),
-            .x_callback = nullptr,
-            .x_min = x.min,
-            .x_max = x.max,
-            .host_108 = {},
-            .y_variable = variable(y.token),
-            .y_callback = nullptr,
-            .y_min = y.min,
-            .y_max = y.max,
-            .host_160 = {},
-        },
+        moving_image_fields(picture, position, common, x.token, nullptr, x.min, x.max, y.token, nullptr,
+                            y.min, y.max),
         x.callback,
         y.callback,
         {0, 0, 0, 0},

@@ -4,10 +4,6 @@
 
 namespace gauge {
 
-inline constexpr int32_t kCursorIncrease = 1;
-inline constexpr int32_t kCursorDecrease = 2;
-inline constexpr uint32_t kKnobMouseFlags = 0x20200000;
-
 // The knob's parent area; its two halves follow it, then kAreaEndParent.
 constexpr MouseArea knob(const PixelBox& box, uint32_t help_id) {
     return area_parent(box.x_px, box.y_px, box.width_px, box.height_px, help_id);

@@ -1,7 +1,7 @@
 // HxVarn attitude group: the attitude indicator "Attitude" and the roll and dive indicator "Roll_Dive".
 #include "framework/values.h"
 #include "panel/attitude_table.h"
-#include "panel/panel.h"
+#include "panel/gauge.h"
 
 using namespace gauge;
 
@@ -38,31 +38,9 @@ double GAUGE_CALL knob_turn(ElementHead* element) {
 }
 
 extern GaugeHeader2bc header;
-extern StaticImage2bc face;
-extern Sprite2bc card, card_lit, knob;
-extern Icon2bc scale, scale_lit;
-extern Needle2bc bank, bank_lit;
-extern Slider2bc bar, bar_lit;
 
 constinit FailureRecord fail_8_1[] = {{8, 1, 0}, kFailureEnd};
 constinit CalibrationTable<5> table_a = calibration(kBankTable);
-
-// links[n] is the child list of chain element n.
-// clang-format off
-constinit ChildList links[] = {
-    child(card.head),
-    child(card_lit.head),
-    child(scale.head),
-    child(scale_lit.head),
-    child(bank.needle.head),
-    child(bank_lit.needle.head),
-    child(bar.head),
-    child(bar_lit.head),
-    child(knob.head),
-    end_of_chain(),
-};
-// clang-format on
-constinit ElementHead* root = &face.head;
 
 constexpr GaugeHeader* self = &header.header;
 constexpr SpriteDrive card_drive = {
@@ -71,20 +49,19 @@ constexpr SpriteDrive card_drive = {
     {kBankToken, nullptr, kCardBankScale},
 };
 constexpr NeedleDrive bank_drive = needle_drive(kBankToken, bank_40, table_a, kRotationLimit_deg);
-constexpr SliderDrive bar_drive = {{0, 0.0}, {kBarAdjustToken, kReferenceBarScale_px}};
+constexpr SliderDrive bar_drive = {kFixedSliderAxis, {kBarAdjustToken, kReferenceBarScale_px}};
 constexpr SpriteDrive knob_drive = {kStillAxis, kStillAxis, {kBarAdjustToken, knob_turn, kKnobTurnScale}};
 
 // clang-format off
-constinit StaticImage2bc face      = static_image_2bc(kAttitudeFace, {0, 0},                          {self, nullptr,  kFlagsFace},      &links[0]);
-constinit Sprite2bc      card      = sprite_2bc(kHorizonCard,  kCardWindow,   kCardCentre,       {self, fail_8_1, kFlagsOver},      &links[1], card_drive);
-constinit Sprite2bc      card_lit  = sprite_2bc(kHorizonCard,  kCardWindow,   kCardCentre,       {self, fail_8_1, kFlagsOverLit},   &links[2], card_drive);
-constinit Icon2bc        scale     = icon_2bc(kPitchScale,     kPitchScaleAt,                    {self, nullptr,  kFlagsOver80},    &links[3], kOneState);
-constinit Icon2bc        scale_lit = icon_2bc(kPitchScale,     kPitchScaleAt,                    {self, nullptr,  kFlagsOverLit80}, &links[4], kOneState);
-constinit Needle2bc      bank      = needle_2bc(kBankPointer,  kBankPivot,    kBankPointerPivot, {self, fail_8_1, kFlagsOver80},    &links[5], bank_drive);
-constinit Needle2bc      bank_lit  = needle_2bc(kBankPointer,  kBankPivot,    kBankPointerPivot, {self, fail_8_1, kFlagsOverLit80}, &links[6], bank_drive);
-constinit Slider2bc      bar       = slider_2bc(kReferenceBar, kReferenceBarAt,                  {self, fail_8_1, kFlagsOver80},    &links[7], bar_drive);
-constinit Slider2bc      bar_lit   = slider_2bc(kReferenceBar, kReferenceBarAt,                  {self, fail_8_1, kFlagsOverLit80}, &links[8], bar_drive);
-constinit Sprite2bc      knob      = sprite_2bc(kKnob,         kKnobWindow,   kKnobCentre,       {self, fail_8_1, kFlagsOver80},    &links[9], knob_drive);
+constinit Chain chain{
+    static_image_2bc(kAttitudeFace, {0, 0},                               {self, nullptr,  kFlagsFace}),
+    twin(sprite_2bc(kHorizonCard,  kCardWindow,     kCardCentre,          {self, fail_8_1, kFlagsOver},   card_drive)),
+    twin(icon_2bc(kPitchScale,     kPitchScaleAt,                         {self, nullptr,  kFlagsOver80}, kOneState)),
+    twin(needle_2bc(kBankPointer,  kBankPivot,      kBankPointerPivot,    {self, fail_8_1, kFlagsOver80}, bank_drive)),
+    twin(slider_2bc(kReferenceBar, kReferenceBarAt,                       {self, fail_8_1, kFlagsOver80}, bar_drive)),
+    sprite_2bc(kKnob,              kKnobWindow,     kKnobCentre,          {self, fail_8_1, kFlagsOver80}, knob_drive),
+};
+constinit ElementHead* root = chain.root();
 
 constinit MouseArea mouse_areas[] = {
     area_parent(0, 0, 0, 0, kHelpId),
@@ -118,38 +95,23 @@ double GAUGE_CALL roll_90(ElementHead* element) {
 }
 
 extern GaugeHeader2bc header;
-extern StaticImage2bc face;
-extern Icon2bc scales_lit;
-extern Needle2bc dive, dive_lit, roll, roll_lit;
 
 constinit FailureRecord fail_20_0[] = {{20, 0, 0}, kFailureEnd};
 constinit CalibrationTable<5> table_b = calibration(kDiveTable);
 constinit CalibrationTable<5> table_c = calibration(kRollTable);
-
-// links[n] is the child list of chain element n.
-// clang-format off
-constinit ChildList links[] = {
-    child(scales_lit.head),
-    child(dive.needle.head),
-    child(dive_lit.needle.head),
-    child(roll.needle.head),
-    child(roll_lit.needle.head),
-    end_of_chain(),
-};
-// clang-format on
-constinit ElementHead* root = &face.head;
 
 constexpr GaugeHeader* self = &header.header;
 constexpr NeedleDrive dive_drive = needle_drive(kPitchToken, dive_90, table_b, kRotationLimit_deg);
 constexpr NeedleDrive roll_drive = needle_drive(kBankToken, roll_90, table_c, kRotationLimit_deg);
 
 // clang-format off
-constinit StaticImage2bc face       = static_image_2bc(kRollDiveFace, {0, 0},                              {self, nullptr,   kFlagsFace},      &links[0]);
-constinit Icon2bc        scales_lit = icon_2bc(kRollDiveScalesLit, kRollDiveScalesLitAt,                 {self, nullptr,   kFlagsOverLit80}, &links[1], kOneState);
-constinit Needle2bc      dive       = needle_2bc(kShortPointer,    kDivePivot, kShortPointerPivot,     {self, fail_20_0, kFlagsOver80},    &links[2], dive_drive);
-constinit Needle2bc      dive_lit   = needle_2bc(kShortPointerLit, kDivePivot, kShortPointerPivot,     {self, fail_20_0, kFlagsOverLit80}, &links[3], dive_drive);
-constinit Needle2bc      roll       = needle_2bc(kShortPointer,    kRollPivot, kShortPointerPivot,     {self, fail_20_0, kFlagsOver80},    &links[4], roll_drive);
-constinit Needle2bc      roll_lit   = needle_2bc(kShortPointerLit, kRollPivot, kShortPointerPivot,     {self, fail_20_0, kFlagsOverLit80}, &links[5], roll_drive);
+constinit Chain chain{
+    static_image_2bc(kRollDiveFace, {0, 0},                                  {self, nullptr,   kFlagsFace}),
+    icon_2bc(kRollDiveScalesLit, kRollDiveScalesLitAt,                       {self, nullptr,   kFlagsOverLit80}, kOneState),
+    twin(needle_2bc(kShortPointer, kDivePivot, kShortPointerPivot,           {self, fail_20_0, kFlagsOver80},    dive_drive), kShortPointerLit),
+    twin(needle_2bc(kShortPointer, kRollPivot, kShortPointerPivot,           {self, fail_20_0, kFlagsOver80},    roll_drive), kShortPointerLit),
+};
+constinit ElementHead* root = chain.root();
 
 constinit MouseArea mouse_areas[] = {
     kAreaWholeGauge,

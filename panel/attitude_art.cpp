@@ -1,12 +1,9 @@
 // Pictures of the HxVarn attitude group: the attitude indicator's and the roll and dive indicator's.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <span>
 #include <string>
 
-#include "art/canvas.h"
-#include "art/dial.h"
+#include "art/dial_kit.h"
 #include "art/recipe.h"
 #include "panel/attitude_table.h"
 
@@ -15,20 +12,10 @@ namespace {
 using art::Canvas;
 using art::Colour;
 using art::Point;
+namespace kit = art::kit;
 
 constexpr const char* kModule = "HxVarn";
 
-constexpr Colour kPanel = Colour::rgb(0x2b2d30);
-constexpr Colour kBezelLight = Colour::rgb(0x7d8086);
-constexpr Colour kBezelDark = Colour::rgb(0x121315);
-constexpr Colour kBezelEdge = Colour::rgb(0x0b0b0c);
-constexpr Colour kDialCentre = Colour::rgb(0x25272a);
-constexpr Colour kDialRim = Colour::rgb(0x141517);
-constexpr Colour kMarking = Colour::rgb(0xf2f0e6);
-constexpr Colour kLuminous = Colour::rgb(0xb8f5a0);
-constexpr Colour kScrewLight = Colour::rgb(0x9a9ca0);
-constexpr Colour kScrewDark = Colour::rgb(0x3a3c40);
-constexpr Colour kScrewSlot = Colour::rgb(0x121314);
 constexpr Colour kSkyHigh = Colour::rgb(0x1f5f9e);
 constexpr Colour kSkyLow = Colour::rgb(0x5d9fd8);
 constexpr Colour kGroundHigh = Colour::rgb(0x8a5a2b);
@@ -37,57 +24,37 @@ constexpr Colour kHorizonLine = Colour::rgb(0xf6f4ee);
 constexpr Colour kBankIndex = Colour::rgb(0xf49a24);
 constexpr Colour kBar = Colour::rgb(0xf5a623);
 constexpr Colour kBarEdge = Colour::rgb(0x3a2408);
-constexpr Colour kKnobLight = Colour::rgb(0x5c5f64);
-constexpr Colour kKnobDark = Colour::rgb(0x1a1b1d);
-constexpr Colour kKnobRidge = Colour::rgb(0x0e0f10);
-constexpr Colour kHub = Colour::rgb(0x3a3c40);
-constexpr Colour kHubCap = Colour::rgb(0x101112);
-
-constexpr double kScrewRadius_px = 6.0;
-constexpr double kScrewSlotLine_px = 1.6;
-constexpr double kScrewSlotAngle_deg = -35.0;
-constexpr double kScrewInset_px = 11.0;
 
 constexpr double kHalfPixel_px = 0.5;
 
-Point to_point(gauge::PixelPoint p) { return {double(p.x_px), double(p.y_px)}; }
-Point minus(Point p, gauge::PixelPoint origin) { return {p.x - origin.x_px, p.y - origin.y_px}; }
-
-void draw_screw(Canvas& canvas, Point centre) {
-    canvas.fill_circle(centre, kScrewRadius_px + 1.0, kBezelEdge);
-    canvas.fill_ring_lit(centre, 0.0, kScrewRadius_px, kScrewLight, kScrewDark);
-    const double slot_px = kScrewRadius_px - 1.0;
-    canvas.line(art::point_at(centre, -slot_px, kScrewSlotAngle_deg),
-                art::point_at(centre, slot_px, kScrewSlotAngle_deg), kScrewSlotLine_px, kScrewSlot);
-}
-
-void draw_bezel(Canvas& canvas, Point centre, double inner_px, double outer_px) {
-    canvas.fill_circle(centre, outer_px + 1.5, kBezelEdge);
-    canvas.fill_ring_lit(centre, inner_px, outer_px, kBezelLight, kBezelDark);
-    canvas.fill_circle_radial(centre, inner_px, kDialCentre, kDialRim);
-}
-
-// The card shows through a disc of the window that leaves the bank scale around it visible.
+// "Attitude": the card shows through a disc of the window that leaves the bank scale around it.
 constexpr double kWindowRadius_px = 63.0;
 constexpr double kWindowRim_px = 2.0;
-constexpr double kBezelInner_px = 84.0;
-constexpr double kBezelOuter_px = 93.0;
-constexpr double kBankTickInner_px = 69.0;
-constexpr double kBankMajorOuter_px = 79.0;
-constexpr double kBankMinorOuter_px = 75.0;
-constexpr double kBankMajorLine_px = 2.4;
-constexpr double kBankMinorLine_px = 1.6;
-constexpr double kBankZeroHalf_px = 4.5;
-constexpr double kBankZeroHeight_px = 8.0;
-constexpr int kBankMarkStep_deg = 10;
-constexpr int kBankMajorStep_deg = 20;
 
-const art::DialScale& bank_scale() {
-    static const art::DialScale scale(panel::kBankPivot, panel::kBankTable);
-    return scale;
-}
+// The knob has the fourth corner.
+constexpr kit::Face kAttitudeCase =
+    kit::panel_face(kit::panel_bezel(84.0, 93.0), kit::kTopLeft | kit::kTopRight | kit::kBottomLeft);
 
-// Sky over ground across the whole canvas (or its clip), split at a row.
+constexpr double kBankMarkStep_deg = 10;
+constexpr double kBankMajors_deg[] = {-40, -20, 20, 40};
+constexpr double kBankZero_deg[] = {0};
+constexpr kit::Scale kBankScale = {
+    .pivot = panel::kBankPivot,
+    .table = panel::kBankTable,
+    .minor_step = kBankMarkStep_deg,
+    .majors = kBankMajors_deg,
+    .labelled = {},
+    .wedges = kBankZero_deg,
+};
+constexpr kit::ScaleStyle kBankStyle = {
+    .major = {69.0, 79.0, 2.4},
+    .minor = {69.0, 75.0, 1.6},
+    .ends = std::nullopt,
+    .wedge = {69.0, 8.0, 4.5},
+};
+
+// Sky over ground across the whole canvas, split at a row: the card's outer rows are sky at the
+// top and ground at the bottom from edge to edge, which the host carries on beyond its edges.
 void draw_sky_and_ground(Canvas& canvas, double horizon_y_px) {
     cairo_t* cr = canvas.cairo();
     const double w = canvas.width_px(), h = canvas.height_px();
@@ -104,48 +71,15 @@ void draw_sky_and_ground(Canvas& canvas, double horizon_y_px) {
     shade(horizon_y_px, h - kHalfPixel_px, kGroundHigh, kGroundLow);
 }
 
-void draw_bank_scale(Canvas& canvas, Point pivot) {
-    const double limit_deg = panel::kBankLimit_deg;
-    for (int bank = -int(limit_deg); bank <= int(limit_deg); bank += kBankMarkStep_deg) {
-        const double angle_deg = bank_scale().angle_deg(bank);
-        if (bank == 0) {
-            const Point tip = art::point_at(pivot, kBankTickInner_px, angle_deg);
-            const Point base = art::point_at(pivot, kBankTickInner_px + kBankZeroHeight_px, angle_deg);
-            const Point side = art::point_at({0, 0}, kBankZeroHalf_px, angle_deg + 90);
-            const Point triangle[] = {
-                tip, {base.x + side.x, base.y + side.y}, {base.x - side.x, base.y - side.y}};
-            canvas.fill_polygon(triangle, kMarking);
-            continue;
-        }
-        const bool major = bank % kBankMajorStep_deg == 0;
-        canvas.tick(pivot, angle_deg, kBankTickInner_px, major ? kBankMajorOuter_px : kBankMinorOuter_px,
-                    major ? kBankMajorLine_px : kBankMinorLine_px, kMarking);
-    }
-}
-
 void draw_attitude_face(Canvas& canvas) {
-    canvas.fill(kPanel);
-    const Point pivot = to_point(panel::kBankPivot);
-    const Point window = to_point(panel::kCardCentre);
-    const double far_x = canvas.width_px() - 1 - kScrewInset_px;
-    const double far_y = canvas.height_px() - 1 - kScrewInset_px;
-    for (Point at :
-         {Point{kScrewInset_px, kScrewInset_px}, Point{far_x, kScrewInset_px}, Point{kScrewInset_px, far_y}})
-        draw_screw(canvas, at);
-    draw_bezel(canvas, window, kBezelInner_px, kBezelOuter_px);
-    // Beneath the card: sky and ground again, so a card moved far shows the same world behind it.
-    cairo_t* cr = canvas.cairo();
-    cairo_save(cr);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, window.x, window.y, kWindowRadius_px + kWindowRim_px, 0, 2 * std::numbers::pi);
-    cairo_clip(cr);
-    draw_sky_and_ground(canvas, window.y);
-    cairo_restore(cr);
-    canvas.stroke_circle(window, kWindowRadius_px + kWindowRim_px / 2, kWindowRim_px, kBezelEdge);
-    draw_bank_scale(canvas, pivot);
+    const Point window = kit::to_point(panel::kCardCentre);
+    kit::dial_face(canvas, window, kAttitudeCase);
+    // The window's dark rim lies under the card's edge, so nothing of the face shows beside it.
+    canvas.fill_circle(window, kWindowRadius_px + kWindowRim_px, kit::kBezelEdge);
+    kit::scale(canvas, kBankScale, kBankStyle, kit::kMarking);
     // The knob's recess in the lower right corner.
-    canvas.fill_circle_radial(to_point(panel::kKnobCentre), panel::kKnob.height_px / 2.0 + 1.5, kBezelEdge,
-                              kPanel);
+    canvas.fill_circle_radial(kit::to_point(panel::kKnobCentre), panel::kKnob.height_px / 2.0 + 1.5,
+                              kit::kBezelEdge, kit::kPanel);
 }
 
 constexpr double kCardHorizonLine_px = 2.0;
@@ -157,31 +91,42 @@ void draw_horizon_card(Canvas& canvas) {
                 kCardHorizonLine_px, kHorizonLine);
 }
 
-// Near-black shows the card, pure black (left transparent) shows the face around the disc.
+// The window's disc about the pixel where the card's centre shows, (107, 96) on the face: near-black
+// shows the card, pure black (left transparent) the face around it.
 void draw_horizon_mask(Canvas& canvas) {
     canvas.set_antialias(false);
-    canvas.fill_circle(canvas.centre(), kWindowRadius_px, art::kNearBlack);
+    const Point centre = kit::minus(kit::to_point(panel::kCardCentre), kit::to_point(panel::kCardWindow));
+    canvas.fill_circle(centre, kWindowRadius_px, art::kNearBlack);
 }
 
 constexpr double kPitchMarkLine_px = 2.0;
-constexpr double kPitchMinorHalf_px = 9.0;
-constexpr double kPitchMajorHalf_px = 16.0;
-constexpr double kPitchLabelGap_px = 6.0;
+constexpr double kPitchMinorHalf_px = 9.5;
+constexpr double kPitchMajorHalf_px = 16.5;
+constexpr double kPitchMajorGap_px = 6.5; // the 30° marks leave the bank pointer's index clear at level
+constexpr double kPitchLabelGap_px = 5.5;
 constexpr art::Font kPitchLabelFont = {8.0, true, true};
 
+// Each mark stands where the horizon stands at its pitch, 2 px a degree from the card's centre;
+// one beyond the picture stands at its edge.
 void draw_pitch_scale(Canvas& canvas) {
-    const Point centre = canvas.centre();
-    const double per_deg = panel::kCardPitchScale_px_per_deg;
+    const Point centre = kit::minus(kit::to_point(panel::kCardCentre), kit::to_point(panel::kPitchScaleAt));
+    const double inset_px = (kPitchMarkLine_px - 1) / 2;
     for (double mark_deg : panel::kPitchMarks_deg) {
         const bool major = mark_deg == panel::kPitchMarks_deg[1];
-        const double half_px = major ? kPitchMajorHalf_px : kPitchMinorHalf_px;
         for (double sign : {-1.0, 1.0}) {
-            const double y = std::round(centre.y + sign * mark_deg * per_deg);
-            canvas.line({centre.x - half_px, y}, {centre.x + half_px, y}, kPitchMarkLine_px, kMarking);
-            if (!major)
+            const double y = std::clamp(centre.y + sign * mark_deg * panel::kCardPitchScale_px_per_deg,
+                                        inset_px, canvas.height_px() - 1 - inset_px);
+            if (!major) {
+                canvas.line({centre.x - kPitchMinorHalf_px, y}, {centre.x + kPitchMinorHalf_px, y},
+                            kPitchMarkLine_px, kit::kMarking);
                 for (double side : {-1.0, 1.0})
-                    canvas.text({centre.x + side * (half_px + kPitchLabelGap_px), y},
-                                std::to_string(int(mark_deg)), kPitchLabelFont, kMarking);
+                    canvas.text({centre.x + side * (kPitchMinorHalf_px + kPitchLabelGap_px), y},
+                                std::to_string(int(mark_deg)), kPitchLabelFont, kit::kMarking);
+                continue;
+            }
+            for (double side : {-1.0, 1.0})
+                canvas.line({centre.x + side * kPitchMajorGap_px, y},
+                            {centre.x + side * kPitchMajorHalf_px, y}, kPitchMarkLine_px, kit::kMarking);
         }
     }
 }
@@ -189,7 +134,7 @@ void draw_pitch_scale(Canvas& canvas) {
 constexpr double kBankIndexLength_px = 11.0;
 
 void draw_bank_pointer(Canvas& canvas) {
-    const Point pivot = to_point(panel::kBankPointerPivot);
+    const Point pivot = kit::to_point(panel::kBankPointerPivot);
     const double tip_x = canvas.width_px() - kHalfPixel_px;
     const double half = canvas.height_px() / 2.0;
     const Point triangle[] = {{tip_x, pivot.y},
@@ -215,157 +160,103 @@ void draw_reference_bar(Canvas& canvas) {
     canvas.fill_circle(canvas.centre(), kBarDotRadius_px, kBar);
 }
 
-constexpr double kKnobRadius_px = 16.0;
-constexpr double kKnobRim_px = 1.0;
-constexpr int kKnobRidges = 24;
-constexpr double kKnobRidgeDepth_px = 2.5;
-constexpr double kKnobRidge_px = 1.2;
-constexpr double kKnobCapInset_px = 5.0;
-constexpr double kKnobIndexFrom_px = 3.0;
-constexpr double kKnobIndexLine_px = 2.2;
-constexpr double kKnobIndexAngle_deg = -90.0; // straight up at rest
-
-Point knob_centre() { return minus(to_point(panel::kKnobCentre), panel::kKnobWindow); }
-
-// A knurled knob with a white index, so that its turn shows.
-void draw_knob(Canvas& canvas) {
-    const Point centre = knob_centre();
-    canvas.fill_circle(centre, kKnobRadius_px + kKnobRim_px, kKnobRidge);
-    canvas.fill_ring_lit(centre, 0.0, kKnobRadius_px, kKnobLight, kKnobDark);
-    for (int i = 0; i < kKnobRidges; ++i)
-        canvas.tick(centre, i * 360.0 / kKnobRidges, kKnobRadius_px - kKnobRidgeDepth_px, kKnobRadius_px,
-                    kKnobRidge_px, kKnobRidge);
-    canvas.fill_circle_radial(centre, kKnobRadius_px - kKnobCapInset_px, kKnobLight, kKnobDark);
-    canvas.tick(centre, kKnobIndexAngle_deg, kKnobIndexFrom_px, kKnobRadius_px - kKnobRim_px,
-                kKnobIndexLine_px, kMarking);
+Point knob_centre() {
+    return kit::minus(kit::to_point(panel::kKnobCentre), kit::to_point(panel::kKnobWindow));
 }
 
-void draw_knob_mask(Canvas& canvas) {
-    canvas.set_antialias(false);
-    canvas.fill_circle(knob_centre(), kKnobRadius_px + kKnobRim_px, art::kNearBlack);
-}
+// The knob turns its cap and index beneath the mask's lit rim, so the light stays where the lamp is.
+void draw_knob(Canvas& canvas) { kit::knob_cap(canvas, knob_centre(), kit::kPanelKnob); }
+void draw_knob_mask(Canvas& canvas) { kit::knob_mask(canvas, knob_centre(), kit::kPanelKnob); }
 
-constexpr double kRollDiveBezelInner_px = 93.0;
-constexpr double kRollDiveBezelOuter_px = 99.0;
-constexpr double kScaleTickIn_px = 5.0;  // a mark reaches this far inside its calibration point
-constexpr double kScaleTickOut_px = 3.0; // and this far beyond it
-constexpr double kScaleMinorIn_px = 2.0;
-constexpr double kScaleMajorLine_px = 2.2;
-constexpr double kScaleMinorLine_px = 1.2;
-constexpr double kScaleLabelIn_px = 12.0;
-constexpr double kScaleMinorStep_deg = 15.0;
-constexpr art::Font kScaleLabelFont = {9.0, true, true};
-constexpr art::Font kLegendFont = {9.0, true, false};
+// "Roll_Dive": each scale's marks stand where the shared short pointer's tip reaches along the
+// ray to its table's points, its numerals beyond the tips, where no pointer covers them.
+constexpr double kPointerReach_px =
+    panel::kShortPointer.width_px - kHalfPixel_px - panel::kShortPointerPivot.x_px;
+constexpr double kMarkOut_px = 1.0; // beyond the tip
+constexpr double kLabelGap_px = 2.5;
+constexpr art::Font kNumeralFont = {18.0, true, true};
+constexpr art::Font kLegendFont = {17.0, true, true};
 constexpr double kHubRadius_px = 4.5;
 
-// A point of a scale at any value: angle as the pointer turns, radius between the table's points.
-struct ScalePoint {
-    double angle_deg;
-    double radius_px;
+constexpr kit::ScaleStyle kRollDiveStyle = {
+    .major = {kPointerReach_px - 8.0, kPointerReach_px + kMarkOut_px, 2.4},
+    .minor = {kPointerReach_px - 4.0, kPointerReach_px + kMarkOut_px, 1.4},
+    .ends = std::nullopt,
+    .wedge = {kPointerReach_px - 9.0, 10.0, 5.0},
+    .label_radius_px = kPointerReach_px + kMarkOut_px + kLabelGap_px,
+    .label_anchor = kit::Anchor::near_side,
+    .label_font = kNumeralFont,
 };
 
-ScalePoint scale_point(gauge::PixelPoint pivot, std::span<const gauge::CalPoint> table, double value) {
-    const art::DialScale dial(pivot, table);
-    auto radius = [&](const gauge::CalPoint& p) {
-        return std::hypot(p.x_px - pivot.x_px, p.y_px - pivot.y_px);
-    };
-    size_t i = 0;
-    const bool ascending = table.back().value > table.front().value;
-    while (i + 2 < table.size() && (ascending ? value > table[i + 1].value : value < table[i + 1].value))
-        ++i;
-    const double t = (value - table[i].value) / (table[i + 1].value - table[i].value);
-    return {dial.angle_deg(value), radius(table[i]) + t * (radius(table[i + 1]) - radius(table[i]))};
-}
+constexpr double kRollDiveStep_deg = 15;
+constexpr double kQuarters_deg[] = {-90, -45, 45, 90};
+constexpr double kZero_deg[] = {0}; // both scales mark level with a wedge
+// Where the two scales' ends meet there is no room beyond the tips for the pitch scale's 90s:
+// its ends read by their legends.
+constexpr double kDiveLabelled_deg[] = {-45, 45};
 
-void draw_scale(Canvas& canvas, gauge::PixelPoint pivot_px, std::span<const gauge::CalPoint> table,
-                gauge::PixelPoint origin, Colour colour) {
-    const Point pivot = minus(to_point(pivot_px), origin);
-    const double low = std::min(table.front().value, table.back().value);
-    const double high = std::max(table.front().value, table.back().value);
-    for (double v = low; v <= high; v += kScaleMinorStep_deg) {
-        const ScalePoint at = scale_point(pivot_px, table, v);
-        const bool major =
-            std::any_of(table.begin(), table.end(), [v](const gauge::CalPoint& p) { return p.value == v; });
-        canvas.tick(pivot, at.angle_deg, at.radius_px - (major ? kScaleTickIn_px : kScaleMinorIn_px),
-                    at.radius_px + kScaleTickOut_px, major ? kScaleMajorLine_px : kScaleMinorLine_px, colour);
-        if (major)
-            canvas.text(art::point_at(pivot, at.radius_px - kScaleLabelIn_px, at.angle_deg),
-                        std::to_string(int(std::fabs(v))), kScaleLabelFont, colour);
-    }
-}
+// Numerals that would leave the luminous copy's picture along their rays: the 45s turn towards
+// their ends, below its top; the 90s stand just past the ends, where the pointer never goes.
+constexpr kit::Nudge kRollNudges[] = {{45, -9, 0}, {-45, 10, 0}, {90, -17, -15}, {-90, 17, -14}};
+constexpr kit::Nudge kDiveNudges[] = {{-45, -4, -3.5}, {45, 1, -3.5}};
 
-// Legends beside the pivots, where neither pointer sweeps.
-constexpr Point kRollLegend = {66, 80};
-constexpr Point kClimbLegend = {116, 86};
-constexpr Point kDiveLegend = {116, 150};
+constexpr kit::Scale kRollScale = {
+    .pivot = panel::kRollPivot,
+    .table = panel::kRollTable,
+    .minor_step = kRollDiveStep_deg,
+    .majors = kQuarters_deg,
+    .labelled = kQuarters_deg,
+    .wedges = kZero_deg,
+    .nudges = kRollNudges,
+};
+constexpr kit::Scale kDiveScale = {
+    .pivot = panel::kDivePivot,
+    .table = panel::kDiveTable,
+    .minor_step = kRollDiveStep_deg,
+    .majors = kQuarters_deg,
+    .labelled = kDiveLabelled_deg,
+    .wedges = kZero_deg,
+    .nudges = kDiveNudges,
+};
 
-void draw_roll_dive_markings(Canvas& canvas, gauge::PixelPoint origin, Colour colour) {
-    draw_scale(canvas, panel::kRollPivot, panel::kRollTable, origin, colour);
-    draw_scale(canvas, panel::kDivePivot, panel::kDiveTable, origin, colour);
-    canvas.text(minus(kRollLegend, origin), "ROLL", kLegendFont, colour);
-    canvas.text(minus(kClimbLegend, origin), "CLIMB", kLegendFont, colour);
-    canvas.text(minus(kDiveLegend, origin), "DIVE", kLegendFont, colour);
+// Legends where neither pointer sweeps: the roll direction under the roll pivot, the pitch
+// scale's halves left of its pivot.
+constexpr Point kRollLegend = {90, 77};
+constexpr Point kClimbLegend = {80, 99};
+constexpr Point kDiveLegend = {80, 137};
+
+void draw_roll_dive_markings(Canvas& canvas, Point origin) {
+    kit::scale(canvas, kRollScale, kRollDiveStyle, kit::kMarking, origin);
+    kit::scale(canvas, kDiveScale, kRollDiveStyle, kit::kMarking, origin);
+    canvas.text(kit::minus(kRollLegend, origin), "L ROLL R", kLegendFont, kit::kMarking);
+    canvas.text(kit::minus(kClimbLegend, origin), "CLIMB", kLegendFont, kit::kMarking);
+    canvas.text(kit::minus(kDiveLegend, origin), "DIVE", kLegendFont, kit::kMarking);
 }
 
 void draw_roll_dive_face(Canvas& canvas) {
-    canvas.fill(kPanel);
-    draw_bezel(canvas, canvas.centre(), kRollDiveBezelInner_px, kRollDiveBezelOuter_px);
-    draw_roll_dive_markings(canvas, {0, 0}, kMarking);
-    for (gauge::PixelPoint pivot : {panel::kRollPivot, panel::kDivePivot}) {
-        canvas.fill_circle(to_point(pivot), kHubRadius_px, kHub);
-        canvas.fill_circle(to_point(pivot), kHubRadius_px / 2, kHubCap);
-    }
+    kit::plate_face(canvas, kit::kPanelPlate);
+    draw_roll_dive_markings(canvas, {0, 0});
+    for (gauge::PixelPoint pivot : {panel::kRollPivot, panel::kDivePivot})
+        kit::hub(canvas, kit::to_point(pivot), kHubRadius_px);
 }
 
 void draw_roll_dive_scales_lit(Canvas& canvas) {
-    Canvas markings(canvas.width_px(), canvas.height_px());
-    draw_roll_dive_markings(markings, panel::kRollDiveScalesLitAt, kLuminous);
-    markings.tint(kLuminous);
-    canvas.draw(markings, 0, 0);
+    draw_roll_dive_markings(canvas, kit::to_point(panel::kRollDiveScalesLitAt));
+    kit::luminous(canvas);
 }
-
-constexpr double kPointerRootHalf_px = 1.6;
-constexpr double kPointerShoulderHalf_px = 1.6;
-constexpr double kPointerShoulderBack_px = 12.0;
-constexpr double kPointerTipHalf_px = 0.4;
-
-void draw_short_pointer(Canvas& canvas, Colour colour) {
-    const Point pivot = to_point(panel::kShortPointerPivot);
-    const double tip_x = canvas.width_px() - kHalfPixel_px; // flush with the picture's right edge
-    canvas.needle({
-        .pivot = pivot,
-        .tip_x_px = tip_x,
-        .tip_half_width_px = kPointerTipHalf_px,
-        .root_half_width_px = kPointerRootHalf_px,
-        .shoulder_x_px = tip_x - kPointerShoulderBack_px,
-        .shoulder_half_width_px = kPointerShoulderHalf_px,
-        .tail_length_px = 0.0,
-        .tail_half_width_px = 0.0,
-        .hub_radius_px = pivot.y,
-        .pointer = colour,
-        .tail = colour,
-        .hub = colour,
-        .hub_cap = kHubCap,
-    });
-}
-
-void draw_pointer(Canvas& canvas) { draw_short_pointer(canvas, kMarking); }
-void draw_pointer_lit(Canvas& canvas) { draw_short_pointer(canvas, kLuminous); }
 
 // clang-format off
 const art::Registration kRegistered{
-    {kModule, panel::kAttitudeFace,      {.background = true,  .ground = kPanel},         draw_attitude_face},
-    {kModule, panel::kHorizonCard,       {.background = false, .ground = kSkyLow},        draw_horizon_card},
-    {kModule, panel::kHorizonMask,       {.background = false, .ground = art::kNearBlack}, draw_horizon_mask},
-    {kModule, panel::kPitchScale,        {.background = false, .ground = kSkyLow},        draw_pitch_scale},
-    {kModule, panel::kBankPointer,       {.background = false, .ground = kDialCentre},    draw_bank_pointer},
-    {kModule, panel::kReferenceBar,      {.background = false, .ground = kSkyLow},        draw_reference_bar},
-    {kModule, panel::kKnob,              {.background = false, .ground = kPanel},         draw_knob},
-    {kModule, panel::kKnobMask,          {.background = false, .ground = art::kNearBlack}, draw_knob_mask},
-    {kModule, panel::kRollDiveFace,      {.background = true,  .ground = kPanel},         draw_roll_dive_face},
-    {kModule, panel::kRollDiveScalesLit, {.background = false, .ground = kDialCentre},    draw_roll_dive_scales_lit},
-    {kModule, panel::kShortPointer,      {.background = false, .ground = kDialCentre},    draw_pointer},
-    {kModule, panel::kShortPointerLit,   {.background = false, .ground = kDialCentre},    draw_pointer_lit},
+    {kModule, panel::kAttitudeFace,      {.background = true,  .ground = kit::kPanel},      draw_attitude_face},
+    {kModule, panel::kHorizonCard,       {.background = false, .ground = kSkyLow},          draw_horizon_card},
+    {kModule, panel::kHorizonMask,       {.background = false, .ground = art::kNearBlack},  draw_horizon_mask},
+    {kModule, panel::kPitchScale,        {.background = false, .ground = kSkyLow},          draw_pitch_scale},
+    {kModule, panel::kBankPointer,       {.background = false, .ground = kit::kDialCentre}, draw_bank_pointer},
+    {kModule, panel::kReferenceBar,      {.background = false, .ground = kSkyLow},          draw_reference_bar},
+    {kModule, panel::kKnob,              {.background = false, .ground = kit::kPanel},      draw_knob},
+    {kModule, panel::kKnobMask,          {.background = false, .ground = art::kNearBlack},  draw_knob_mask},
+    {kModule, panel::kRollDiveFace,      {.background = true,  .ground = kit::kPanel},      draw_roll_dive_face},
+    {kModule, panel::kRollDiveScalesLit, {.background = false, .ground = kit::kDialCentre}, draw_roll_dive_scales_lit},
 };
 // clang-format on
 

@@ -11,11 +11,6 @@ using gauge::kDrawHidden;
 using gauge::kDrawLuminous;
 using gauge::variable;
 
-inline constexpr uint32_t kMasterPowerToken = 364;
-inline constexpr uint32_t kGeneratorToken = 565;
-inline constexpr uint32_t kPanelLightsToken = 10;
-inline constexpr uint32_t kAttitudeLightToken = 773;
-inline constexpr uint32_t kEngineRunningToken = 131;
 inline constexpr uint64_t kOneBits = 0x3ff0000000000000ull;
 
 constinit HostVariable MasterPowerVar = variable(kMasterPowerToken);
@@ -55,21 +50,26 @@ bool lit(const LitRule& rule) {
     return powered() && holds_one(PanelLightsVar) && (!rule.also_required || holds_one(*rule.also_required));
 }
 
+// One walk down the chain: the toggled indices ascend, so each element is reached from the last.
 void apply_lit_rule(GaugeHeader* header, const LitRule& rule) {
-    ElementHead* root = *header->root;
     const bool on = lit(rule);
+    ElementHead* element = *header->root;
+    uint32_t at = 0;
     for (uint32_t i = 0; i < rule.count; ++i) {
         const uint32_t n = rule.toggled[i];
-        const ElementHead* element = find_chain_element(root, n);
+        element = find_chain_element(element, n - at);
+        at = n;
         if (!element)
-            continue;
+            return;
         const bool luminous = (element->draw_flags & kDrawLuminous) != 0;
         if (luminous == on)
-            show_element(root, n);
+            element->draw_flags &= ~kDrawHidden;
         else
-            hide_element(root, n);
+            element->draw_flags |= kDrawHidden;
     }
 }
+
+double GAUGE_CALL constant_one(ElementHead*) { return 1.0; }
 
 void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
     refresh(MasterPowerVar);
@@ -78,5 +78,7 @@ void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
         refresh(*rule.also_required);
     apply_lit_rule(header, rule);
 }
+
+void GAUGE_CALL ignore_services(GaugeHeader*, uint32_t, uint32_t) {}
 
 } // namespace panel

@@ -16,12 +16,12 @@ inline constexpr uint32_t kFlagsOverLit = kFlagsOver | gauge::kDrawLuminous;
 inline constexpr uint32_t kFlagsOver80 = kFlagsOver | 0x80;
 inline constexpr uint32_t kFlagsOverLit80 = kFlagsOverLit | 0x80;
 
-// Mouse areas: cursors and flags as the panel's lists use them.
-inline constexpr int32_t kCursorIncrease = 1;
-inline constexpr int32_t kCursorDecrease = 2;
-inline constexpr int32_t kCursorSwitch = 5;
-inline constexpr uint32_t kKnobMouseFlags = 0x20200000;
-inline constexpr uint32_t kSwitchMouseFlags = 0x20000000;
+// The tokens of the module-level variables, which some gauges also show through their own.
+inline constexpr uint32_t kMasterPowerToken = 364;
+inline constexpr uint32_t kGeneratorToken = 565;
+inline constexpr uint32_t kPanelLightsToken = 10;
+inline constexpr uint32_t kAttitudeLightToken = 773;
+inline constexpr uint32_t kEngineRunningToken = 131;
 
 // Module-level variables, declared once and shared by every gauge. The HostVariables are only
 // ever refreshed, never bound; a refresh by any gauge is what every gauge reads afterwards.
@@ -30,6 +30,7 @@ extern HostVariable GeneratorVar;
 extern HostVariable PanelLightsVar;
 extern HostVariable AttitudeLightVar;
 extern HostVariable EngineRunningVar;
+extern HostVariable TickVar; // the host's tick counter, declared with the fire control panel
 extern int32_t FuelPumpOn;
 
 void refresh(HostVariable& variable);
@@ -55,8 +56,44 @@ struct LitRule {
     HostVariable* also_required;
 };
 
+// Sound files the mouse functions play, relative to the host.
+inline constexpr const char* kClickSound = "sound\\Hxclick2.wav";
+inline constexpr const char* kFireTestSound = "sound\\caover.wav";
+inline constexpr const char* kIgnitionSound = "sound\\HxturbIG.WAV";
+inline constexpr const char* kBuzzerSound = "sound\\Hxbuzz.wav";
+
+// Plays a sound file asynchronously, by its name; the result is not looked at.
+void play_sound(const char* path);
+
+// A switch that the module keeps and that works only with power: with power a click sends the
+// switch's toggle event (none for 0), plays the click and turns the switch over; without, nothing.
+void powered_toggle(int32_t& switch_on, uint32_t event_id);
+
+// A timer clocked by TickVar: it ends at the first update of its gauge whose truncated tick is at
+// or past the end tick while the gauge's previous update read a tick before it. With one tick an
+// update that is the update reading the end tick itself; an update that skips it still ends the
+// timer, once, and an end tick already behind the gauge never ends a later one.
+struct TickClock {
+    int32_t previous_tick; // the truncated tick of the gauge's previous update, 0 at load
+
+    bool reached(int32_t now_tick, int32_t end_tick) const {
+        return now_tick >= end_tick && previous_tick < end_tick;
+    }
+};
+
+// TickVar as last refreshed, truncated toward zero; and that many ticks ahead of it, truncated.
+int32_t current_tick();
+int32_t tick_after(double ticks);
+
+// Never defined: a lit rule whose indices do not ascend calls it and so fails to compile.
+void toggled_indices_must_ascend();
+
+// The toggled indices are listed in ascending chain order, so the rule walks the chain once.
 template <size_t N>
-constexpr LitRule lit_rule(const uint32_t (&toggled)[N], HostVariable* also_required = nullptr) {
+consteval LitRule lit_rule(const uint32_t (&toggled)[N], HostVariable* also_required = nullptr) {
+    for (size_t i = 1; i < N; ++i)
+        if (toggled[i] <= toggled[i - 1])
+            toggled_indices_must_ascend();
     return LitRule{toggled, static_cast<uint32_t>(N), also_required};
 }
 
@@ -69,11 +106,18 @@ void apply_lit_rule(GaugeHeader* header, const LitRule& rule);
 // PanelLightsVar and the rule's own condition, in that order, then apply the rule.
 void follow_lit_rule(GaugeHeader* header, const LitRule& rule);
 
+// The value callback of a strip axis that does not move (its range is 0 to 0): 1.0 whatever the
+// element holds.
+double GAUGE_CALL constant_one(ElementHead* element);
+
 // The whole gauge callback of such an instrument; every other service id changes nothing.
 template <const LitRule& Rule>
 void GAUGE_CALL lit_rule_callback(GaugeHeader* header, uint32_t service_id, uint32_t) {
     if (service_id == gauge::ServiceUpdate)
         follow_lit_rule(header, Rule);
 }
+
+// The gauge callback of a gauge with no work of its own: nothing for any service id.
+void GAUGE_CALL ignore_services(GaugeHeader* header, uint32_t service_id, uint32_t value);
 
 } // namespace panel

@@ -57,8 +57,7 @@ for name in $animated; do
     scale=$(awk -v w="$width_px" -v most="$animation_width_px" 'BEGIN { print (w > most ? most / w : 1) }')
     "$bench" render "$layouts/$name.layout" --modules "$modules" --frames "$animate_fps" --scale "$scale" \
         -o "$frames/$name" >/dev/null
-    ffmpeg -loglevel error -y -framerate "$play_fps" -i "$frames/$name/frame_%05d.png" \
-        -c:v libwebp_anim -lossless 0 -q:v 75 -loop 0 "$out/panels/$name-flight.webp"
+    sh "$(dirname "$0")/animate.sh" "$frames/$name" "$play_fps" "$out/panels/$name-flight.webp"
     printf '<figure><img src="panels/%s-flight.webp" alt="%s following the demo flight"><figcaption>%s following the demo flight at four times its speed</figcaption></figure>\n' \
         "$name" "$name" "$(html_escape "$name")" >>"$index"
 done

@@ -3,10 +3,17 @@
 set -eu
 
 # libgeographiclib-dev:i386 is for the 32-bit Linux tests and benchmark; Debian's amd64 package
-# conflicts with it, and nothing here needs that one.
+# conflicts with it, and nothing here needs that one. ffmpeg makes the preview's animation and
+# python3-pil decodes it for its test; sox synthesises the cockpit module's sounds.
 packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core libstb-dev
-lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386 ffmpeg
-python3"
+lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386
+ffmpeg python3 python3-pil sox"
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    echo "setup: this is not a Debian machine (no dpkg-query or apt-get); the build needs these Debian" \
+        "packages:" $packages >&2
+    exit 1
+fi
 
 missing=""
 for p in $packages; do
@@ -18,17 +25,34 @@ for p in $packages; do
 done
 [ -z "$missing" ] && exit 0
 
-echo "setup: installing$missing"
+# The 32-bit packages need Debian's i386 architecture added before the package lists are read.
+add_i386=false
+case "$missing" in
+*:i386*) dpkg --print-foreign-architectures | grep -qx i386 || add_i386=true ;;
+esac
+
+command="apt-get update && apt-get install -y --no-install-recommends$missing"
+$add_i386 && command="dpkg --add-architecture i386 && $command"
+cannot() {
+    echo "setup: these Debian packages are missing:$missing" >&2
+    echo "setup: $1; as root, run" >&2
+    echo "    $command" >&2
+    echo "setup: then run make again" >&2
+    exit 1
+}
+
 if [ "$(id -u)" -eq 0 ]; then
     as_root=""
 elif command -v sudo >/dev/null 2>&1; then
     as_root="sudo"
 else
-    echo "setup: missing packages:$missing; run make as root or install sudo" >&2
-    exit 1
+    cannot "installing them needs root, and this user is not root and has no sudo"
 fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $as_root dpkg --add-architecture i386
-fi
-$as_root apt-get update
-DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y --no-install-recommends $missing
+
+echo "setup: installing$missing${as_root:+ (with sudo, which may ask for your password)}"
+install() {
+    { ! $add_i386 || $as_root dpkg --add-architecture i386; } &&
+        $as_root apt-get update &&
+        $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+}
+install || cannot "installing them failed (above)"

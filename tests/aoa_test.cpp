@@ -4,11 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "support.h"
+#include "rows.h"
 
 namespace {
 
 using bench::Kind;
+using test::kNone;
 
 constexpr uint32_t kAoaToken = 349;
 constexpr double kPivotX = 138, kPivotY = 138;
@@ -30,59 +31,29 @@ protected:
 };
 
 TEST_F(AoaGauge, RecordsAreThoseOfTheDial) {
-    ASSERT_EQ(module->gauges().size(), 1u);
-    const bench::GaugeInfo& info = module->gauges()[0];
-    EXPECT_EQ(info.version, 0x262u);
-    EXPECT_EQ(info.name, "Zarek AOA Gauge");
-    EXPECT_EQ(info.header.nominal_width(), 276u);
-    EXPECT_EQ(info.header.mouse_areas(), 0u);
-    EXPECT_EQ(info.header.callback(), 0u);
-    const bench::DescriptorView linkage{module->linkage()};
-    EXPECT_EQ(linkage.module_open(), linkage.module_close());
-    EXPECT_EQ(linkage.gauge(1), 0u);
-
+    test::expect_one_gauge_module(*module, {"Zarek AOA Gauge", 0x262, 276, false, kNone});
+    const test::FailureList empty = {};
+    const test::Table table = {{133, 270, 26400}, {121, 267, 26000}, {68, 246, 24000}, {6, 138, 20000},
+                               {62, 30, 16000},   {183, 15, 12000},  {264, 104, 8000}};
     bench::Gauge& g = host.start(*module, "Zarek AOA Gauge");
-    ASSERT_EQ(g.elements().size(), 2u);
-    const bench::ElementView dial = g.elements()[0].view();
-    const bench::NeedleView pointer{g.elements()[1].view()};
-    EXPECT_EQ(dial.kind(), Kind::StaticImage);
-    EXPECT_EQ(dial.bitmap(), 200u);
-    EXPECT_EQ(dial.draw_flags(), 0x4001u);
-    EXPECT_EQ(pointer.kind(), Kind::Needle);
-    EXPECT_EQ(pointer.bitmap(), 300u);
-    EXPECT_EQ(pointer.x(), 138);
-    EXPECT_EQ(pointer.y(), 138);
-    EXPECT_EQ(pointer.offset_x(), 56);
-    EXPECT_EQ(pointer.offset_y(), 10);
-    EXPECT_EQ(pointer.draw_flags(), 0x4003u);
-    EXPECT_EQ(pointer.variable().token(), kAoaToken);
-    EXPECT_EQ(pointer.reference_x(), 181);
-    EXPECT_EQ(pointer.reference_y(), 10);
-    EXPECT_EQ(pointer.rotation_limit_deg(), 6);
-    EXPECT_EQ(pointer.children(), 0u);
-    // One shared failure list holding only its end record.
-    EXPECT_EQ(dial.failures(), pointer.failures());
-    EXPECT_EQ(bench::read_u32(dial.failures()), 0u);
-
-    const struct {
-        int x, y;
-        double value;
-    } table[] = {{133, 270, 26400}, {121, 267, 26000}, {68, 246, 24000}, {6, 138, 20000},
-                 {62, 30, 16000},   {183, 15, 12000},  {264, 104, 8000}};
-    ASSERT_EQ(pointer.table_count(), 7u);
-    for (uint32_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(pointer.table_x(i), table[i].x) << "entry " << i + 1;
-        EXPECT_EQ(pointer.table_y(i), table[i].y) << "entry " << i + 1;
-        EXPECT_EQ(pointer.table_value(i), table[i].value) << "entry " << i + 1;
-    }
-
-    const bench::Picture* face = module->picture(200);
-    const bench::Picture* needle_picture = module->picture(300);
-    ASSERT_TRUE(face && needle_picture);
-    EXPECT_EQ(face->width, 276);
-    EXPECT_EQ(face->height, 276);
-    EXPECT_EQ(needle_picture->width, 181);
-    EXPECT_EQ(needle_picture->height, 21);
+    // clang-format off
+    test::expect_chain(g, {
+        // kind              bitmap position    offset    flags   failures drive
+        {Kind::StaticImage,  200,   {0, 0},     {0, 0},   0x4001, &empty,  test::unmoved()},
+        {Kind::Needle,       300,   {138, 138}, {56, 10}, 0x4003, &empty,  test::needle(kAoaToken, "aoa_clamp", 6, table, {181, 10})},
+    }, test::ChainEnd::NullList);
+    test::expect_mouse_areas(g, {
+        // kind                 box         cursor help flags event function
+        {bench::AreaParent,     0, 0, 0, 0, -1,    0,   0,    0,    kNone},
+        {bench::AreaEndParent,  0, 0, 0, 0, -1,    0,   0,    0,    kNone},
+        {bench::AreaEnd,        0, 0, 0, 0, -1,    0,   0,    0,    kNone},
+    });
+    test::expect_pictures(*module, {
+        // id width height
+        {200, 276,  276},
+        {300, 181,  21},
+    });
+    // clang-format on
 }
 
 TEST_F(AoaGauge, ClampKeepsTheDialRange) {

@@ -4,138 +4,21 @@
 #include <limits>
 #include <vector>
 
-#include "support.h"
+#include "rows.h"
 
 namespace {
 
 using bench::Kind;
+using test::kNone;
+using test::kStill;
 
 constexpr uint32_t kPitchToken = 77;
 constexpr uint32_t kBankToken = 79;
 constexpr uint32_t kBarToken = 612;
 
-struct Failure {
-    uint32_t key, action;
-};
-
-struct ElementRow {
-    Kind kind;
-    uint32_t bitmap;
-    int x, y, offset_x, offset_y;
-    uint32_t flags;
-    std::vector<Failure> failures; // empty: no list
-};
-
-std::vector<Failure> failures_of(const bench::ElementView& e) {
-    std::vector<Failure> list;
-    if (!e.failures())
-        return list;
-    for (bench::Address f = e.failures(); bench::read_u32(f) != 0; f += 12) {
-        list.push_back({bench::read_u32(f), bench::read_u32(f + 4)});
-        EXPECT_EQ(bench::read_u32(f + 8), 0u);
-    }
-    return list;
-}
-
-void expect_chain(const bench::Gauge& g, const std::vector<ElementRow>& rows) {
-    ASSERT_EQ(g.elements().size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "element " << i);
-        const bench::ElementView e = g.elements()[i].view();
-        const ElementRow& want = rows[i];
-        EXPECT_EQ(g.elements()[i].depth, static_cast<int>(i));
-        EXPECT_EQ(e.kind(), want.kind);
-        EXPECT_EQ(e.bitmap(), want.bitmap);
-        EXPECT_EQ(e.x(), want.x);
-        EXPECT_EQ(e.y(), want.y);
-        EXPECT_EQ(e.offset_x(), want.offset_x);
-        EXPECT_EQ(e.offset_y(), want.offset_y);
-        EXPECT_EQ(e.draw_flags(), want.flags);
-        EXPECT_EQ(e.gauge(), g.info().header.at);
-        const std::vector<Failure> failures = failures_of(e);
-        ASSERT_EQ(failures.size(), want.failures.size());
-        for (size_t k = 0; k < failures.size(); ++k) {
-            EXPECT_EQ(failures[k].key, want.failures[k].key);
-            EXPECT_EQ(failures[k].action, want.failures[k].action);
-        }
-        if (want.failures.empty()) {
-            EXPECT_EQ(e.failures(), 0u) << "no list at all";
-        }
-        // One child each; the last element's child list is there and empty.
-        ASSERT_NE(e.children(), 0u);
-        EXPECT_EQ(bench::read_u32(e.children()), i + 1 < rows.size() ? g.elements()[i + 1].record : 0u);
-        if (i + 1 < rows.size()) {
-            EXPECT_EQ(bench::read_u32(e.children() + 4), 0u);
-        }
-    }
-}
-
-struct AreaRow {
-    uint32_t kind;
-    int x, y, w, h, cursor;
-    uint32_t help, flags, event;
-};
-
-void expect_areas(const bench::Gauge& g, const std::vector<AreaRow>& rows) {
-    bench::MouseAreaView area{g.info().header.mouse_areas()};
-    for (size_t i = 0; i < rows.size(); ++i, area = area.next()) {
-        SCOPED_TRACE(testing::Message() << "area " << i);
-        const AreaRow& want = rows[i];
-        EXPECT_EQ(area.kind(), want.kind);
-        EXPECT_EQ(area.box_x(), want.x);
-        EXPECT_EQ(area.box_y(), want.y);
-        EXPECT_EQ(area.box_width(), want.w);
-        EXPECT_EQ(area.box_height(), want.h);
-        EXPECT_EQ(area.cursor(), want.cursor);
-        EXPECT_EQ(area.help_id(), want.help);
-        EXPECT_EQ(area.mouse_flags(), want.flags);
-        EXPECT_EQ(area.event_id(), want.event);
-        EXPECT_EQ(area.function(), 0u);
-        EXPECT_EQ(bench::read_u32(area.at + 40), 0u);
-    }
-}
-
-// A callback address at a byte of a record, or 0.
-bench::Address at(const bench::ElementState& e, uint32_t byte) { return bench::read_u32(e.record + byte); }
-
-// Where a kind keeps its variable-form callbacks, which no panel record sets.
-std::vector<uint32_t> variable_form_callbacks(Kind kind) {
-    switch (kind) {
-    case Kind::Needle:
-    case Kind::Icon: return {88};
-    case Kind::Slider: return {88, 132};
-    case Kind::MovingImage: return {88, 140};
-    case Kind::Sprite: return {88, 128, 168};
-    case Kind::StaticImage: return {};
-    }
-    return {};
-}
-
-void expect_zero(const bench::ElementState& e, uint32_t from, uint32_t to) {
-    for (uint32_t byte = from; byte < to; byte += 4)
-        EXPECT_EQ(bench::read_u32(e.record + byte), 0u) << "byte " << byte;
-}
-
-struct TablePoint {
-    int x, y;
-    double value;
-};
-
-void expect_table(const bench::NeedleView& needle, const std::vector<TablePoint>& points) {
-    ASSERT_EQ(needle.table_count(), points.size());
-    for (uint32_t i = 0; i < points.size(); ++i) {
-        EXPECT_EQ(needle.table_x(i), points[i].x) << "entry " << i + 1;
-        EXPECT_EQ(needle.table_y(i), points[i].y) << "entry " << i + 1;
-        EXPECT_EQ(needle.table_value(i), points[i].value) << "entry " << i + 1;
-    }
-}
-
-const std::vector<TablePoint> kTableA = {
-    {61, 40, -40}, {83, 28, -20}, {107, 24, 0}, {132, 29, 20}, {152, 41, 40}};
-const std::vector<TablePoint> kTableB = {
-    {140, 65, -90}, {159, 92, -45}, {164, 118, 0}, {159, 144, 45}, {141, 170, 90}};
-const std::vector<TablePoint> kTableC = {
-    {47, 44, 90}, {74, 26, 45}, {102, 14, 0}, {128, 26, -45}, {154, 44, -90}};
+const test::Table kTableA = {{61, 40, -40}, {83, 28, -20}, {107, 24, 0}, {132, 29, 20}, {152, 41, 40}};
+const test::Table kTableB = {{140, 65, -90}, {159, 92, -45}, {164, 118, 0}, {159, 144, 45}, {141, 170, 90}};
+const test::Table kTableC = {{47, 44, 90}, {74, 26, 45}, {102, 14, 0}, {128, 26, -45}, {154, 44, -90}};
 
 class AttitudeGroup : public ::testing::Test {
 protected:
@@ -156,129 +39,81 @@ protected:
 };
 
 TEST_F(AttitudeGroup, AttitudeRecords) {
-    const std::vector<Failure> f81 = {{8, 1}};
-    expect_chain(*attitude, {
-                                {Kind::StaticImage, 0x1000, 0, 0, 0, 0, 0x1, {}},
-                                {Kind::Sprite, 0x1002, 27, 16, 107, 96, 0x3, f81},
-                                {Kind::Sprite, 0x1002, 27, 16, 107, 96, 0x7, f81},
-                                {Kind::Icon, 0x1005, 82, 31, 0, 0, 0x83, {}},
-                                {Kind::Icon, 0x1005, 82, 31, 0, 0, 0x87, {}},
-                                {Kind::Needle, 0x1007, 107, 95, 0, 2, 0x83, f81},
-                                {Kind::Needle, 0x1007, 107, 95, 0, 2, 0x87, f81},
-                                {Kind::Slider, 0x1009, 76, 93, 0, 0, 0x83, f81},
-                                {Kind::Slider, 0x1009, 76, 93, 0, 0, 0x87, f81},
-                                {Kind::Sprite, 0x100b, 161, 149, 180, 166, 0x83, f81},
-                            });
-    const auto& e = attitude->elements();
-    for (int card : {1, 2}) {
-        SCOPED_TRACE(testing::Message() << "card " << card);
-        const bench::SpriteView s{e[card].view()};
-        EXPECT_EQ(bench::HostVariableView{s.at + 60}.token(), 0u);
-        EXPECT_EQ(s.x_scale(), 0.0);
-        EXPECT_EQ(bench::HostVariableView{s.at + 100}.token(), kPitchToken);
-        EXPECT_EQ(s.y_scale(), 2.0);
-        EXPECT_EQ(bench::HostVariableView{s.at + 140}.token(), kBankToken);
-        EXPECT_EQ(s.rotation_scale(), -1.0);
-        EXPECT_EQ(s.picture_scale_x(), 1.0f);
-        EXPECT_EQ(s.picture_scale_y(), 1.0f);
-        EXPECT_EQ(at(e[card], 316), 0u) << "x: no callback";
-        EXPECT_NE(at(e[card], 320), 0u) << "y: pitch clamp";
-        EXPECT_EQ(at(e[card], 324), 0u) << "rotation: no callback";
-        EXPECT_EQ(at(e[card], 320), at(e[1], 320)) << "the twins share their callback";
-        expect_zero(e[card], 328, 352);
-    }
-    for (int scale : {3, 4}) {
-        const bench::IconView icon{e[scale].view()};
-        EXPECT_EQ(icon.picture_count(), 1u);
-        EXPECT_EQ(bench::HostVariableView{icon.at + 60}.token(), 0u);
-        EXPECT_EQ(at(e[scale], 132), 0u);
-    }
-    for (int pointer : {5, 6}) {
-        SCOPED_TRACE(testing::Message() << "pointer " << pointer);
-        const bench::NeedleView needle{e[pointer].view()};
-        EXPECT_EQ(needle.variable().token(), kBankToken);
-        EXPECT_EQ(needle.rotation_limit_deg(), 0);
-        EXPECT_EQ(needle.reference_x(), 0);
-        EXPECT_EQ(needle.reference_y(), 0);
-        expect_table(needle, kTableA);
-        EXPECT_NE(at(e[pointer], 224), 0u);
-        expect_zero(e[pointer], 228, 236);
-    }
-    for (int bar : {7, 8}) {
-        const bench::SliderView slider{e[bar].view()};
-        EXPECT_EQ(bench::HostVariableView{slider.at + 60}.token(), 0u);
-        EXPECT_EQ(slider.x_scale(), 0.0);
-        EXPECT_EQ(bench::HostVariableView{slider.at + 104}.token(), kBarToken);
-        EXPECT_EQ(slider.y_scale(), 0.07);
-    }
-    const bench::SpriteView knob{e[9].view()};
-    EXPECT_EQ(bench::HostVariableView{knob.at + 60}.token(), 0u);
-    EXPECT_EQ(bench::HostVariableView{knob.at + 100}.token(), 0u);
-    EXPECT_EQ(knob.x_scale(), 0.0);
-    EXPECT_EQ(knob.y_scale(), 0.0);
-    EXPECT_EQ(bench::HostVariableView{knob.at + 140}.token(), kBarToken);
-    EXPECT_EQ(knob.rotation_scale(), -1.0);
-    EXPECT_NE(at(e[9], 324), 0u);
-    EXPECT_EQ(at(e[9], 316), 0u);
-    EXPECT_EQ(at(e[9], 320), 0u);
-    for (const bench::ElementState& s : e)
-        for (uint32_t byte : variable_form_callbacks(s.kind))
-            EXPECT_EQ(at(s, byte), 0u) << "element " << s.depth << " byte " << byte;
-
-    EXPECT_EQ(attitude->elements()[1].window_px[0], 160);
+    test::expect_header(attitude->info(), {"Attitude", 0x2bc, 148, true, "lit rule"});
+    const test::FailureList f8_1 = {{{8, 1}}};
+    const test::Drive card = test::sprite(kStill, {kPitchToken, "pitch clamp", 2.0}, {kBankToken, kNone, -1.0});
+    const test::Drive pointer = test::needle(kBankToken, "bank 40", 0, kTableA);
+    const test::Drive bar = test::slider(kStill, {kBarToken, kNone, 0.07});
+    const test::Drive knob = test::sprite(kStill, kStill, {kBarToken, "knob turn", -1.0});
+    // clang-format off
+    test::expect_chain(*attitude, {
+        // kind                bitmap  position    offset      flags  failures  drive
+        {Kind::StaticImage,    0x1000, {0, 0},     {0, 0},     0x1,   nullptr,  test::unmoved()},
+        {Kind::Sprite,         0x1002, {27, 16},   {107, 96},  0x3,   &f8_1,    card},
+        {Kind::Sprite,         0x1002, {27, 16},   {107, 96},  0x7,   &f8_1,    card},
+        {Kind::Icon,           0x1005, {82, 31},   {0, 0},     0x83,  nullptr,  test::icon(0, kNone, 1)},
+        {Kind::Icon,           0x1005, {82, 31},   {0, 0},     0x87,  nullptr,  test::icon(0, kNone, 1)},
+        {Kind::Needle,         0x1007, {107, 95},  {0, 2},     0x83,  &f8_1,    pointer},
+        {Kind::Needle,         0x1007, {107, 95},  {0, 2},     0x87,  &f8_1,    pointer},
+        {Kind::Slider,         0x1009, {76, 93},   {0, 0},     0x83,  &f8_1,    bar},
+        {Kind::Slider,         0x1009, {76, 93},   {0, 0},     0x87,  &f8_1,    bar},
+        {Kind::Sprite,         0x100b, {161, 149}, {180, 166}, 0x83,  &f8_1,    knob},
+    }, test::ChainEnd::EmptyList);
+    test::expect_mouse_areas(*attitude, {
+        // kind                 box                    cursor  help    flags       event    function
+        {bench::AreaParent,     0,   0,   0,  0,       -1,     0xab0d, 0,          0,       kNone},
+        {bench::AreaChild,      181, 149, 18, 38,      1,      0,      0x20200000, 0x1030e, kNone},
+        {bench::AreaChild,      161, 149, 18, 38,      2,      0,      0x20200000, 0x1030f, kNone},
+        {bench::AreaEndParent,  0,   0,   0,  0,       -1,     0,      0,          0,       kNone},
+        {bench::AreaEnd,        0,   0,   0,  0,       -1,     0,      0,          0,       kNone},
+    });
+    test::expect_pictures(*module, {
+        // id    width height
+        {0x1000, 210,  192},
+        {0x1002, 160,  160},
+        {0x1003, 160,  160},
+        {0x1005, 50,   123},
+        {0x1007, 69,   5},
+        {0x1009, 60,   5},
+        {0x100b, 39,   35},
+        {0x100c, 39,   35},
+    });
+    // clang-format on
+    EXPECT_EQ(attitude->elements()[1].window_px[0], 160) << "the card's window is its mask's size";
     EXPECT_EQ(attitude->elements()[1].window_px[1], 160);
     EXPECT_EQ(attitude->elements()[9].window_px[0], 39);
     EXPECT_EQ(attitude->elements()[9].window_px[1], 35);
-
-    expect_areas(*attitude, {
-                                {1, 0, 0, 0, 0, -1, 0xab0d, 0, 0},
-                                {2, 181, 149, 18, 38, 1, 0, 0x20200000, 0x1030e},
-                                {2, 161, 149, 18, 38, 2, 0, 0x20200000, 0x1030f},
-                                {3, 0, 0, 0, 0, -1, 0, 0, 0},
-                                {0, 0, 0, 0, 0, -1, 0, 0, 0},
-                            });
 }
 
 TEST_F(AttitudeGroup, RollDiveRecords) {
-    const std::vector<Failure> f200 = {{20, 0}};
-    expect_chain(*roll_dive, {
-                                 {Kind::StaticImage, 0x1300, 0, 0, 0, 0, 0x1, {}},
-                                 {Kind::Icon, 0x1302, 39, 8, 0, 0, 0x87, {}},
-                                 {Kind::Needle, 0x1304, 115, 117, 2, 3, 0x83, f200},
-                                 {Kind::Needle, 0x1306, 115, 117, 2, 3, 0x87, f200},
-                                 {Kind::Needle, 0x1304, 102, 62, 2, 3, 0x83, f200},
-                                 {Kind::Needle, 0x1306, 102, 62, 2, 3, 0x87, f200},
-                             });
-    const auto& e = roll_dive->elements();
-    const bench::IconView scales{e[1].view()};
-    EXPECT_EQ(scales.picture_count(), 1u);
-    EXPECT_EQ(bench::HostVariableView{scales.at + 60}.token(), 0u);
-    EXPECT_EQ(at(e[1], 132), 0u);
-    const struct {
-        int element;
-        uint32_t token;
-        const std::vector<TablePoint>* table;
-    } pointers[] = {{2, kPitchToken, &kTableB},
-                    {3, kPitchToken, &kTableB},
-                    {4, kBankToken, &kTableC},
-                    {5, kBankToken, &kTableC}};
-    for (const auto& p : pointers) {
-        SCOPED_TRACE(testing::Message() << "pointer " << p.element);
-        const bench::NeedleView needle{e[p.element].view()};
-        EXPECT_EQ(needle.variable().token(), p.token);
-        EXPECT_EQ(needle.rotation_limit_deg(), 360);
-        EXPECT_EQ(needle.reference_x(), 0);
-        EXPECT_EQ(needle.reference_y(), 0);
-        EXPECT_EQ(at(e[p.element], 88), 0u);
-        EXPECT_NE(at(e[p.element], 224), 0u);
-        expect_zero(e[p.element], 228, 236);
-        expect_table(needle, *p.table);
-    }
-    expect_areas(*roll_dive, {
-                                 {1, 0, 0, 0, 0, -1, 0, 0, 0},
-                                 {3, 0, 0, 0, 0, -1, 0, 0, 0},
-                                 {0, 0, 0, 0, 0, -1, 0, 0, 0},
-                             });
+    test::expect_header(roll_dive->info(), {"Roll_Dive", 0x2bc, 104, true, "lit rule"});
+    const test::FailureList f20_0 = {{{20, 0}}};
+    const test::Drive dive = test::needle(kPitchToken, "pitch 90", 360, kTableB);
+    const test::Drive roll = test::needle(kBankToken, "bank 90", 360, kTableC);
+    // clang-format off
+    test::expect_chain(*roll_dive, {
+        // kind                bitmap  position    offset  flags  failures  drive
+        {Kind::StaticImage,    0x1300, {0, 0},     {0, 0}, 0x1,   nullptr,  test::unmoved()},
+        {Kind::Icon,           0x1302, {39, 8},    {0, 0}, 0x87,  nullptr,  test::icon(0, kNone, 1)},
+        {Kind::Needle,         0x1304, {115, 117}, {2, 3}, 0x83,  &f20_0,   dive},
+        {Kind::Needle,         0x1306, {115, 117}, {2, 3}, 0x87,  &f20_0,   dive},
+        {Kind::Needle,         0x1304, {102, 62},  {2, 3}, 0x83,  &f20_0,   roll},
+        {Kind::Needle,         0x1306, {102, 62},  {2, 3}, 0x87,  &f20_0,   roll},
+    }, test::ChainEnd::EmptyList);
+    test::expect_mouse_areas(*roll_dive, {
+        // kind                 box              cursor  help  flags  event  function
+        {bench::AreaParent,     0, 0, 0, 0,      -1,     0,    0,     0,     kNone},
+        {bench::AreaEndParent,  0, 0, 0, 0,      -1,     0,    0,     0,     kNone},
+        {bench::AreaEnd,        0, 0, 0, 0,      -1,     0,    0,     0,     kNone},
+    });
+    test::expect_pictures(*module, {
+        // id    width height
+        {0x1300, 200,  200},
+        {0x1302, 143,  167},
+        {0x1304, 55,   7},
+        {0x1306, 55,   7},
+    });
+    // clang-format on
 }
 
 TEST_F(AttitudeGroup, BankPointersWrapAndLimit) {
@@ -371,7 +206,7 @@ TEST_F(AttitudeGroup, PointersPointAtTheirCalibrationPoints) {
         int element;
         uint32_t token;
         double pivot_x, pivot_y;
-        const std::vector<TablePoint>* table;
+        const test::Table* table;
     };
     const Pointer pointers[] = {
         {attitude, 5, kBankToken, 107, 95, &kTableA},    {attitude, 6, kBankToken, 107, 95, &kTableA},
@@ -379,7 +214,7 @@ TEST_F(AttitudeGroup, PointersPointAtTheirCalibrationPoints) {
         {roll_dive, 4, kBankToken, 102, 62, &kTableC},   {roll_dive, 5, kBankToken, 102, 62, &kTableC},
     };
     for (const Pointer& p : pointers)
-        for (const TablePoint& point : *p.table) {
+        for (const test::TablePoint& point : *p.table) {
             SCOPED_TRACE(testing::Message()
                          << p.gauge->info().name << " element " << p.element << " at " << point.value);
             host.set(kPitchToken, 0);

@@ -2,16 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "rows.h"
 
 namespace {
 
 using bench::Kind;
+using test::kFixed;
+using test::kNone;
 
 constexpr const char* kGaugeName = "Korvo Ground Speed and Drift Gauge";
 constexpr uint32_t kLatitudeToken = 0x47;
@@ -20,6 +23,7 @@ constexpr uint32_t kTickToken = 0x01;
 constexpr uint32_t kHeadingToken = 0x56;
 constexpr uint32_t kDrumToken = 0x3d;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Host units: 10001750 units are 90 degrees of latitude; longitude in degrees is the value
 // times 1e-8 times 3.552713384847677e-7 times 360, east positive.
@@ -106,124 +110,41 @@ protected:
     Fix here = {0, 0};
 };
 
-TEST_F(DriftGauge, HeaderAndChainAreThoseOfTheMeter) {
-    ASSERT_EQ(module->gauges().size(), 1u);
-    const bench::GaugeInfo& info = module->gauges()[0];
-    EXPECT_EQ(info.version, 0x262u);
-    EXPECT_EQ(info.name, kGaugeName);
-    EXPECT_EQ(info.header.nominal_width(), 278u);
-    EXPECT_EQ(info.header.mouse_areas(), 0u);
-    EXPECT_EQ(info.header.callback(), 0u);
-    const bench::DescriptorView linkage{module->linkage()};
-    EXPECT_EQ(linkage.module_open(), linkage.module_close());
-    EXPECT_EQ(linkage.gauge(1), 0u);
-
+TEST_F(DriftGauge, RecordsAreThoseOfTheMeter) {
+    test::expect_one_gauge_module(*module, {kGaugeName, 0x262, 278, false, kNone});
+    const test::FailureList list_f = {{{6, 0}}};
+    const test::Table table_d = {{10, 173, -35}, {45, 45, -15}, {139, 6, 0}, {233, 45, 15}, {268, 173, 35}};
     bench::Gauge& g = start();
-    ASSERT_EQ(g.elements().size(), 6u);
-    const struct {
-        Kind kind;
-        uint32_t bitmap;
-        int x, y, offset_x, offset_y;
-        uint32_t flags;
-    } chain[] = {
-        {Kind::StaticImage, 100, 0, 0, 0, 0, 0x4001},     {Kind::MovingImage, 110, 160, 204, 0, 0, 0x4003},
-        {Kind::MovingImage, 110, 139, 204, 0, 0, 0x4003}, {Kind::MovingImage, 110, 118, 204, 0, 0, 0x4003},
-        {Kind::MovingImage, 110, 97, 204, 0, 0, 0x4003},  {Kind::Needle, 120, 139, 139, 10, 10, 0x4003},
-    };
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE("element " + std::to_string(i));
-        const bench::ElementView e = g.elements()[i].view();
-        EXPECT_EQ(g.elements()[i].depth, i) << "each element is the only child of the one before";
-        EXPECT_EQ(e.kind(), chain[i].kind);
-        EXPECT_EQ(e.bitmap(), chain[i].bitmap);
-        EXPECT_EQ(e.x(), chain[i].x);
-        EXPECT_EQ(e.y(), chain[i].y);
-        EXPECT_EQ(e.offset_x(), chain[i].offset_x);
-        EXPECT_EQ(e.offset_y(), chain[i].offset_y);
-        EXPECT_EQ(e.draw_flags(), chain[i].flags);
-        EXPECT_EQ(e.gauge(), info.header.at);
-        // Failure list F: key 6 with action 0, then the end record; one list for every element.
-        EXPECT_EQ(e.failures(), g.elements()[0].view().failures());
-        EXPECT_EQ(bench::read_u32(e.failures()), 6u);
-        EXPECT_EQ(bench::read_u32(e.failures() + 4), 0u);
-        EXPECT_EQ(bench::read_u32(e.failures() + 8), 0u);
-        EXPECT_EQ(bench::read_u32(e.failures() + 12), 0u);
-    }
-    EXPECT_EQ(g.elements()[5].view().children(), 0u);
-}
-
-TEST_F(DriftGauge, DrumAndNeedleRecords) {
-    bench::Gauge& g = start();
-    std::vector<bench::Address> callbacks;
-    for (int i = 1; i <= 4; ++i) {
-        SCOPED_TRACE("drum " + std::to_string(i));
-        const bench::MovingImageView strip{g.elements()[i].view()};
-        const bench::Address at = strip.at;
-        EXPECT_EQ(bench::read_u32(at + 112), kDrumToken) << "y variable";
-        EXPECT_EQ(strip.y_min(), 0.0);
-        EXPECT_EQ(strip.y_max(), 100.0);
-        EXPECT_NE(bench::read_u32(at + 140), 0u) << "y callback";
-        callbacks.push_back(bench::read_u32(at + 140));
-        EXPECT_EQ(bench::read_u32(at + 60), 0u) << "x has no variable";
-        EXPECT_EQ(bench::read_u32(at + 88), 0u) << "x has no callback";
-        EXPECT_EQ(strip.x_min(), 0.0);
-        EXPECT_EQ(strip.x_max(), 0.0);
-    }
-    for (size_t i = 0; i < callbacks.size(); ++i)
-        for (size_t j = i + 1; j < callbacks.size(); ++j)
-            EXPECT_NE(callbacks[i], callbacks[j]) << "each drum has its own callback";
-
-    const bench::NeedleView needle{g.elements()[5].view()};
-    EXPECT_EQ(needle.variable().token(), kHeadingToken);
-    EXPECT_NE(bench::read_u32(needle.at + 88), 0u) << "drift angle callback";
-    EXPECT_EQ(needle.reference_x(), 134);
-    EXPECT_EQ(needle.reference_y(), 10);
-    EXPECT_EQ(needle.rotation_limit_deg(), 6);
-    const struct {
-        int x, y;
-        double value;
-    } table_d[] = {{10, 173, -35}, {45, 45, -15}, {139, 6, 0}, {233, 45, 15}, {268, 173, 35}};
-    ASSERT_EQ(needle.table_count(), 5u);
-    for (uint32_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(needle.table_x(i), table_d[i].x) << "entry " << i + 1;
-        EXPECT_EQ(needle.table_y(i), table_d[i].y) << "entry " << i + 1;
-        EXPECT_EQ(needle.table_value(i), table_d[i].value) << "entry " << i + 1;
-    }
-
-    const struct {
-        uint32_t id;
-        int width, height;
-    } bitmaps[] = {{100, 278, 278}, {110, 21, 308}, {113, 21, 28}, {120, 134, 21}};
-    for (const auto& b : bitmaps) {
-        const bench::Picture* picture = module->picture(b.id);
-        ASSERT_TRUE(picture) << "bitmap " << b.id;
-        EXPECT_EQ(picture->width, b.width) << "bitmap " << b.id;
-        EXPECT_EQ(picture->height, b.height) << "bitmap " << b.id;
-    }
+    // clang-format off
+    test::expect_chain(g, {
+        // kind              bitmap position    offset    flags   failures drive
+        {Kind::StaticImage,  100,   {0, 0},     {0, 0},   0x4001, &list_f, test::unmoved()},
+        {Kind::MovingImage,  110,   {160, 204}, {0, 0},   0x4003, &list_f, test::strip(kFixed, {kDrumToken, "units drum",     0, 100})},
+        {Kind::MovingImage,  110,   {139, 204}, {0, 0},   0x4003, &list_f, test::strip(kFixed, {kDrumToken, "tens drum",      0, 100})},
+        {Kind::MovingImage,  110,   {118, 204}, {0, 0},   0x4003, &list_f, test::strip(kFixed, {kDrumToken, "hundreds drum",  0, 100})},
+        {Kind::MovingImage,  110,   {97, 204},  {0, 0},   0x4003, &list_f, test::strip(kFixed, {kDrumToken, "thousands drum", 0, 100})},
+        {Kind::Needle,       120,   {139, 139}, {10, 10}, 0x4003, &list_f, test::needle(kHeadingToken, "drift angle", 6, table_d, {134, 10})},
+    }, test::ChainEnd::NullList);
+    test::expect_mouse_areas(g, {
+        // kind                 box         cursor help flags event function
+        {bench::AreaParent,     0, 0, 0, 0, -1,    0,   0,    0,    kNone},
+        {bench::AreaEndParent,  0, 0, 0, 0, -1,    0,   0,    0,    kNone},
+        {bench::AreaEnd,        0, 0, 0, 0, -1,    0,   0,    0,    kNone},
+    });
+    test::expect_pictures(*module, {
+        // id width height
+        {100, 278,  278},
+        {110, 21,   308},
+        {113, 21,   28},
+        {120, 134,  21},
+    });
+    // clang-format on
     EXPECT_EQ(g.elements()[1].window_px[0], 21) << "the drum window is the mask's size";
     EXPECT_EQ(g.elements()[1].window_px[1], 28);
 }
 
-TEST_F(DriftGauge, MouseListIsTheWholeGaugeAlone) {
+TEST_F(DriftGauge, ClicksHaveNoEffect) {
     bench::Gauge& g = start();
-    ASSERT_TRUE(g.mouse_registered());
-    const bench::MouseAreaView parent{g.mouse_areas()};
-    const bench::MouseAreaView end_parent = parent.next();
-    const bench::MouseAreaView end = end_parent.next();
-    EXPECT_EQ(parent.kind(), bench::AreaParent);
-    EXPECT_EQ(parent.box_x(), 0);
-    EXPECT_EQ(parent.box_y(), 0);
-    EXPECT_EQ(parent.box_width(), 0);
-    EXPECT_EQ(parent.box_height(), 0);
-    EXPECT_EQ(parent.cursor(), -1);
-    EXPECT_EQ(parent.help_id(), 0u);
-    EXPECT_EQ(parent.mouse_flags(), 0u);
-    EXPECT_EQ(parent.event_id(), 0u);
-    EXPECT_EQ(parent.function(), 0u);
-    EXPECT_EQ(bench::read_u32(parent.at + 40), 0u);
-    EXPECT_EQ(end_parent.kind(), bench::AreaEndParent);
-    EXPECT_EQ(end.kind(), bench::AreaEnd);
-
     host->clear_records();
     for (int y = 0; y < 278; y += 23)
         for (int x = 0; x < 278; x += 23)
@@ -443,6 +364,37 @@ TEST_F(DriftGauge, DriftAngleFoldsLimitsAndNeedsSixKnots) {
     host->set(kHeadingToken, 350);
     host->run_ticks(1);
     EXPECT_NEAR(drift(), 20, 1e-6) << "track 10 against heading 350";
+}
+
+// Half a circle along the equator in one sample: the haversine's half chord is exactly 1, so
+// the arc is exactly pi and the elapsed ticks alone set the ground speed, to the last bit.
+TEST_F(DriftGauge, DriftShowsFromExactlySixKnots) {
+    const double half_circle_rad = 2 * std::asin(1.0);
+    auto speed_kt = [&](double ticks) { return half_circle_rad * 3437 / (ticks * 0.0000154320987654321); };
+    double six_kt_ticks = half_circle_rad * 3437 / (6 * 0.0000154320987654321);
+    while (speed_kt(six_kt_ticks) > 6)
+        six_kt_ticks = std::nextafter(six_kt_ticks, kInfinity);
+    while (speed_kt(six_kt_ticks) < 6)
+        six_kt_ticks = std::nextafter(six_kt_ticks, 0.0);
+    ASSERT_EQ(speed_kt(six_kt_ticks), 6.0);
+    const double below_ticks = std::nextafter(six_kt_ticks, kInfinity);
+    ASSERT_LT(speed_kt(below_ticks), 6.0);
+
+    const struct {
+        double ticks;
+        bool drift_shows;
+    } cases[] = {{six_kt_ticks, true}, {below_ticks, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << speed_kt(c.ticks) << " kt");
+        reload();
+        start_at({0, 0}, 0); // tick 1
+        place({0, 180});
+        ASSERT_EQ((1 + c.ticks) - 1, c.ticks);
+        host->set(kTickToken, 1 + c.ticks);
+        host->update(*gauge);
+        // A track of 90 or 270 against heading 0 pins the needle at one end.
+        EXPECT_EQ(std::fabs(drift()), c.drift_shows ? 35.0 : 0.0);
+    }
 }
 
 TEST_F(DriftGauge, NeedlePointsAtTableDAndTurnsSixDegreesAnUpdate) {

@@ -1,12 +1,15 @@
 // The HxVarn panel module's shared mechanisms as a host sees them: lifecycle, lit rule, shared variables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <vector>
 
 #include "bench/lighting.h"
-#include "support.h"
+#include "hxvarn_gauges.h"
+#include "panel_support.h"
+#include "rows.h"
 
 namespace {
 
@@ -19,12 +22,7 @@ const std::vector<int> kAttitudeUnlit = {0, 1, 3, 5, 7, 9};
 const std::vector<int> kRollDiveLit = {0, 1, 3, 5};
 const std::vector<int> kRollDiveUnlit = {0, 2, 4};
 
-std::vector<int> drawn_depths(const bench::Gauge& gauge) {
-    std::vector<int> depths;
-    for (const bench::DrawnElement& e : bench::drawn_elements(gauge, bench::Lighting::Day))
-        depths.push_back(e.element->depth);
-    return depths;
-}
+using test::drawn_depths;
 
 std::vector<uint32_t> draw_flags(const bench::Gauge& gauge) {
     std::vector<uint32_t> flags;
@@ -54,28 +52,41 @@ protected:
     const bench::Module* module = nullptr;
 };
 
-TEST_F(Panel, LinkageListsTheBuiltGaugesInPanelOrder) {
-    ASSERT_EQ(module->gauges().size(), 2u);
-    EXPECT_EQ(module->gauges()[0].name, "Attitude");
-    EXPECT_EQ(module->gauges()[1].name, "Roll_Dive");
+std::vector<std::string> listed_names(const bench::Module& module) {
+    std::vector<std::string> names;
+    for (const bench::GaugeInfo& info : module.gauges())
+        names.push_back(info.name);
+    return names;
+}
+
+// Gauges land group by group: whatever the module lists comes from the aircraft's list, once
+// each and in that list's order.
+TEST_F(Panel, LinkageListsGaugesOfTheGaugeListInItsOrder) {
+    const std::vector<std::string> names = listed_names(*module);
+    ASSERT_FALSE(names.empty());
+    ptrdiff_t previous = -1;
+    for (const std::string& name : names) {
+        const auto at = std::find(test::kHxVarnGauges.begin(), test::kHxVarnGauges.end(), name);
+        ASSERT_NE(at, test::kHxVarnGauges.end()) << "\"" << name << "\" is not on the gauge list";
+        const ptrdiff_t index = at - test::kHxVarnGauges.begin();
+        EXPECT_GT(index, previous) << "\"" << name << "\" is listed out of order or twice";
+        previous = index;
+    }
+
     const bench::DescriptorView linkage{module->linkage()};
-    EXPECT_EQ(linkage.gauge(2), 0u);
+    EXPECT_EQ(linkage.signature(), bench::kDescriptorSignature);
+    EXPECT_EQ(linkage.gauge(static_cast<uint32_t>(names.size())), 0u) << "the list ends with null";
     EXPECT_NE(linkage.module_open(), 0u);
     EXPECT_NE(linkage.module_close(), 0u);
     EXPECT_NE(linkage.module_open(), linkage.module_close()) << "two routines, not one";
     for (uint32_t word = 12; word < 24; word += 4)
         EXPECT_EQ(bench::read_u32(module->linkage() + word), 0u) << "Linkage byte " << word;
 
-    const struct {
-        const char* name;
-        uint32_t nominal_width;
-    } gauges[] = {{"Attitude", 148}, {"Roll_Dive", 104}};
     const bench::GaugeHeaderView first = module->gauges()[0].header;
-    for (const auto& g : gauges) {
-        SCOPED_TRACE(g.name);
-        const bench::GaugeHeaderView header = module->find(g.name)->header;
+    for (const bench::GaugeInfo& info : module->gauges()) {
+        SCOPED_TRACE(info.name);
+        const bench::GaugeHeaderView header = info.header;
         EXPECT_EQ(header.version(), 0x2bcu);
-        EXPECT_EQ(header.nominal_width(), g.nominal_width);
         EXPECT_NE(header.mouse_areas(), 0u);
         EXPECT_NE(header.callback(), 0u);
         for (uint32_t r = 0; r < bench::RoutineCount; ++r)
@@ -86,6 +97,20 @@ TEST_F(Panel, LinkageListsTheBuiltGaugesInPanelOrder) {
         for (uint32_t byte = 88; byte < 120; byte += 4)
             EXPECT_EQ(bench::read_u32(header.at + byte), 0u) << "header byte " << byte;
     }
+}
+
+// All 34 gauges, in the gauge list's order; a missing one is named.
+TEST_F(Panel, LinkageListsEveryGaugeOfTheGaugeList) {
+    const std::vector<std::string> names = listed_names(*module);
+    std::string missing;
+    int missing_count = 0;
+    for (const std::string& name : test::kHxVarnGauges)
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            missing += (missing.empty() ? "\"" : ", \"") + name + "\"";
+            ++missing_count;
+        }
+    ASSERT_EQ(missing_count, 0) << "missing: " << missing;
+    EXPECT_EQ(names, test::kHxVarnGauges);
 }
 
 TEST_F(Panel, SharedRoutinesPassTheFirstGaugesRootWhicheverGaugeRuns) {
@@ -244,23 +269,31 @@ TEST_F(Panel, NightDimsAllButTheLuminousElements) {
         EXPECT_FALSE(e.dimmed) << "element " << e.element->depth;
 }
 
-// The fixture's lit rules name chain indices past the end of their chains.
+// The fixture's lit rules name chain indices past the end of their chains, which end in both ways.
 TEST(PanelChainEnds, ShowAndHideBeyondTheEndChangeNothing) {
+    using bench::Kind;
+    using test::kNone;
     bench::Host host;
     const bench::Module& module = host.load(test::fixture_path("fixture_chain_end"));
+    // clang-format off
+    const test::ElementRow face          = {Kind::StaticImage, 200, {0, 0},   {0, 0}, 0x1, nullptr, test::unmoved()};
+    const test::ElementRow luminous_lamp = {Kind::Icon,       300, {10, 10}, {0, 0}, 0x7, nullptr, test::icon(0, kNone, 1)};
+    const test::ElementRow unlit_lamp    = {Kind::Icon,       300, {10, 10}, {0, 0}, 0x3, nullptr, test::icon(0, kNone, 1)};
     const struct {
         const char* gauge;
-        size_t elements;
+        std::vector<test::ElementRow> chain;
+        test::ChainEnd end;
         std::vector<int> lit, unlit;
     } cases[] = {
-        {"Short Chain", 2, {0, 1}, {0}},      // the lamp is luminous; its child list is null
-        {"Empty Child List", 2, {0}, {0, 1}}, // the lamp is unlit; its child list is empty
-        {"Face Only", 1, {0}, {0}},
+        {"Short Chain",      {face, luminous_lamp}, test::ChainEnd::NullList,  {0, 1}, {0}},
+        {"Empty Child List", {face, unlit_lamp},    test::ChainEnd::EmptyList, {0},    {0, 1}},
+        {"Face Only",        {face},                test::ChainEnd::NullList,  {0},    {0}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gauge);
         bench::Gauge& g = host.start(module, c.gauge);
-        ASSERT_EQ(g.elements().size(), c.elements);
+        test::expect_chain(g, c.chain, c.end);
         const std::vector<uint32_t> defined = draw_flags(g);
         for (int round = 0; round < 2; ++round) {
             host.set(kPowerToken, 1.0);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "bench/sheet.h"
 #include "support.h"
@@ -80,21 +82,28 @@ TEST_F(AoaSheet, FramesAtEveryEntryAndHalfWay) {
     EXPECT_NE(sheet.report.find("(264, 104)"), std::string::npos);
 }
 
-// Every needle of every shipped gauge: the pointer as drawn passes its table points.
+// Every needle of every shipped gauge: the pointer as drawn passes its table points. A build
+// that ships no module, or modules without a needle, checks nothing and fails.
 TEST(Sheet, EveryShippedNeedlePointsAtItsTablePoints) {
-    for (const std::string& path : test::shipped_modules()) {
+    const std::vector<std::string> modules = test::shipped_modules();
+    ASSERT_FALSE(modules.empty()) << "no module in " << GAUGE_MODULE_DIR;
+    size_t points = 0;
+    for (const std::string& path : modules) {
         bench::Host host;
         const bench::Module& module = host.load(path);
         bench::Renderer renderer;
         for (const bench::GaugeInfo& info : module.gauges()) {
             bench::Gauge& gauge = host.start(module, info.name);
             host.update(gauge);
-            for (const bench::SheetPoint& p : bench::contact_sheet(renderer, gauge).points)
+            for (const bench::SheetPoint& p : bench::contact_sheet(renderer, gauge).points) {
                 EXPECT_LT(p.off_axis_px, 1.0) << path << " \"" << info.name << "\" element " << p.depth
                                               << " entry " << p.entry << " (" << p.value << ")";
+                ++points;
+            }
             host.kill(gauge);
         }
     }
+    EXPECT_GT(points, 0u) << "no needle in the shipped modules";
 }
 
 TEST(Sheet, TapesGiveFramesAndNoCalibrationPoints) {

@@ -10,12 +10,7 @@
 namespace art {
 namespace {
 
-const Recipe& recipe(unsigned id) {
-    for (const Recipe& r : registered_recipes())
-        if (std::string(r.module) == "HxVarn" && r.picture.id == id)
-            return r;
-    throw std::runtime_error("no HxVarn picture " + std::to_string(id));
-}
+const Recipe& recipe(unsigned id) { return find_recipe("HxVarn", id); }
 
 int brightness(Rgb c) { return c.r + c.g + c.b; }
 
@@ -29,8 +24,6 @@ Rgb along(const IndexedImage& picture, Point pivot, Point towards, double radius
     return picture.at(static_cast<int>(std::lround(pivot.x + radius_px * std::cos(angle))) - origin.x,
                       static_cast<int>(std::lround(pivot.y + radius_px * std::sin(angle))) - origin.y);
 }
-
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 constexpr Point kBankPivot = {107, 95};
 constexpr Point kTableA[] = {{61, 40}, {83, 28}, {107, 24}, {132, 29}, {152, 41}};
@@ -78,24 +71,45 @@ TEST(AttitudeMasks, TheCardLeavesTheBankScaleAndCornersToTheFace) {
     EXPECT_NE(knob.index(19, 17), kTransparentIndex);
 }
 
-TEST(RollDiveScales, MarkedWhereTablesBAndCPointOnTheFaceAndItsLuminousCopy) {
+// The shared short pointer reaches 53 px from its pivot (55 px long, pivot 2 px in): the marks
+// stand there on the ray to each table point, on the face and in its luminous copy.
+TEST(RollDiveScales, MarkedWhereThePointerReachesTowardTablesBAndC) {
     const IndexedImage face = render(recipe(0x1300));
     const IndexedImage lit = render(recipe(0x1302));
     ASSERT_EQ(lit.width_px, 143);
     ASSERT_EQ(lit.height_px, 167);
     constexpr Point kLitAt = {39, 8};
+    constexpr double kInsideTheTip_px = 52;
     const int ground = brightness(face.at(60, 160));
     auto check = [&](Point pivot, const Point(&table)[5]) {
         for (Point p : table) {
             SCOPED_TRACE(testing::Message() << "(" << p.x << ", " << p.y << ")");
-            const double r = distance(pivot, p);
-            EXPECT_GT(brightness(along(face, pivot, p, r)) - ground, kMinContrast);
-            EXPECT_NE(along(lit, pivot, p, r, kLitAt), kTransparentRgb);
+            EXPECT_GT(brightness(along(face, pivot, p, kInsideTheTip_px)) - ground, kMinContrast);
+            EXPECT_NE(along(lit, pivot, p, kInsideTheTip_px, kLitAt), kTransparentRgb);
         }
     };
     check(kRollPivot, kTableC);
     check(kDivePivot, kTableB);
     EXPECT_EQ(lit.at(kDivePivot.x - kLitAt.x, kDivePivot.y - kLitAt.y), kTransparentRgb) << "a clear ground";
+}
+
+// Every white marking of the face lies within the luminous copy's picture, which lights it.
+TEST(RollDiveScales, TheLuminousCopyHoldsEveryMarking) {
+    const IndexedImage face = render(recipe(0x1300));
+    const IndexedImage lit = render(recipe(0x1302));
+    constexpr Point kLitAt = {39, 8};
+    int markings = 0;
+    for (int y = 0; y < face.height_px; ++y)
+        for (int x = 0; x < face.width_px; ++x) {
+            const Rgb c = face.at(x, y);
+            if (c.r < 150 || c.g < 150 || c.b < 150)
+                continue;
+            ++markings;
+            const int lx = x - kLitAt.x, ly = y - kLitAt.y;
+            ASSERT_TRUE(lx >= 0 && ly >= 0 && lx < lit.width_px && ly < lit.height_px) << x << ", " << y;
+            EXPECT_NE(lit.index(lx, ly), kTransparentIndex) << x << ", " << y;
+        }
+    EXPECT_GT(markings, 1000);
 }
 
 TEST(Pointers, PointRightFromTheirPivots) {

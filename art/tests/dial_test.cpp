@@ -1,10 +1,18 @@
-// Needle angles from calibration tables, as the host turns the needle.
+// Needle angles from calibration tables, as the host turns the needle, and the dial kit's parts.
 #include "art/dial.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "art/bmp8.h"
+#include "art/dial_kit.h"
+#include "art/tests/needle_checks.h"
+
 namespace art {
 namespace {
+
+namespace kit = art::kit;
 
 TEST(Bearing, IsAScreenAngleClockwiseFromRight) {
     const struct {
@@ -35,6 +43,148 @@ TEST(DialScale, InterpolatesAlongTheShorterArcAndHoldsTheEnds) {
         EXPECT_NEAR(rising.angle_deg(c.value), c.rising_deg, 1e-9) << c.value;
         EXPECT_NEAR(falling.angle_deg(c.value), c.falling_deg, 1e-9) << c.value;
     }
+}
+
+// A table seen from (60, 60) whose points are unevenly spaced: 0 to the right, 10 a twelfth of a
+// turn further, 20 straight down; its points lie 40 px out, the pointer reaches 30.
+constexpr gauge::CalPoint kUneven[] = {{100, 60, 0}, {95, 80, 10}, {60, 100, 20}};
+constexpr double kMajors[] = {0, 20};
+constexpr kit::ScaleStyle kStyle = {
+    .major = {22, 31, 2.0},
+    .minor = {26, 31, 1.2},
+    .ends = std::nullopt,
+    .wedge = {},
+    .label_radius_px = 34,
+    .label_anchor = kit::Anchor::near_side,
+    .label_font = {10.0},
+};
+
+double ink(const Canvas& canvas, double radius_px, double angle_deg) {
+    const Point p = point_at({60, 60}, radius_px, angle_deg);
+    return canvas.pixel(int(std::lround(p.x)), int(std::lround(p.y))).a / 255.0;
+}
+
+TEST(KitScale, MarksStandWhereThePointerReachesAtEachValue) {
+    Canvas canvas(120, 120);
+    const kit::Scale scale = {
+        .pivot = {60, 60}, .table = kUneven, .minor_step = 5, .majors = kMajors, .labelled = {}};
+    kit::scale(canvas, scale, kStyle, kit::kMarking);
+    const double angle_10_deg = std::atan2(20, 35) * 180 / std::numbers::pi;
+    const struct {
+        double angle_deg;
+        double radius_px;
+        bool marked;
+    } cases[] = {
+        {0, 23, true},
+        {0, 30, true},
+        {90, 23, true}, // majors reach in to 22
+        {angle_10_deg / 2, 28, true},
+        {angle_10_deg / 2, 23, false}, // a minor mark at 5
+        {angle_10_deg, 28, true},
+        {(angle_10_deg + 90) / 2, 28, true}, // 10 and 15
+        {angle_10_deg / 4, 28, false},
+        {0, 36, false}, // between marks, and beyond the tip
+        {-20, 28, false},
+        {110, 28, false}, // beyond the table's ends
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ink(canvas, c.radius_px, c.angle_deg) > 0.5, c.marked)
+            << c.angle_deg << " at " << c.radius_px;
+}
+
+// Numerals anchored by their near side stand wholly beyond the radius, clear of the pointer.
+TEST(KitScale, NumeralsStandBeyondTheTip) {
+    Canvas canvas(120, 120);
+    const kit::Scale scale = {.pivot = {60, 60},
+                              .table = kUneven,
+                              .minor_step = 0,
+                              .majors = {},
+                              .labelled = kMajors,
+                              .label = kit::signed_number};
+    kit::scale(canvas, scale, kStyle, kit::kMarking);
+    int inked = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (canvas.pixel(x, y).a > 0) {
+                ++inked;
+                EXPECT_GT(std::hypot(x - 60, y - 60), kStyle.label_radius_px - 1) << x << ", " << y;
+            }
+    EXPECT_GT(inked, 20);
+}
+
+TEST(KitScale, LabelTexts) {
+    EXPECT_EQ(kit::signed_number(-5), "\u22125");
+    EXPECT_EQ(kit::signed_number(0), "0");
+    EXPECT_EQ(kit::signed_number(40), "40");
+    EXPECT_EQ(kit::magnitude(-45), "45");
+    EXPECT_EQ(kit::magnitude(0.5), "0.5");
+}
+
+// The luminous copy: white paint glows in the luminous colour, grey paint as much less as it is
+// darker, and every pixel keeps its coverage.
+TEST(KitLuminous, GlowsAsLightAsThePaint) {
+    Canvas canvas(30, 10);
+    canvas.fill_pixels(0, 0, 10, 10, kit::kMarking);
+    canvas.fill_pixels(10, 0, 10, 10, kit::kMarking.with_alpha(128));
+    canvas.fill_pixels(20, 0, 5, 10, Colour::rgb(0x797873)); // half as light as the white
+    kit::luminous(canvas);
+    auto near = [](Colour got, Colour want) {
+        return std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 &&
+               std::abs(got.b - want.b) <= 2 && std::abs(got.a - want.a) <= 1;
+    };
+    const Colour glow = kit::kLuminous;
+    EXPECT_TRUE(near(canvas.pixel(5, 5), glow));
+    EXPECT_TRUE(near(canvas.pixel(15, 5), glow.with_alpha(128)));
+    EXPECT_TRUE(
+        near(canvas.pixel(22, 5), {uint8_t(glow.r / 2), uint8_t(glow.g / 2), uint8_t(glow.b / 2), 255}));
+    EXPECT_EQ(canvas.pixel(27, 5).a, 0) << "what was clear stays clear";
+}
+
+// Both of the panel's pointers lie along their pivot's row to the picture's right end.
+TEST(KitPointer, PanelPointersLieAlongTheirPivotRows) {
+    const struct {
+        const kit::PointerShape& shape;
+        int width_px, height_px;
+        gauge::PixelPoint pivot;
+    } cases[] = {{kit::kShortPointer, 55, 7, {2, 3}}, {kit::kLongPointer, 132, 15, {36, 7}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width_px);
+        Canvas canvas(c.width_px, c.height_px);
+        kit::pointer(canvas, kit::to_point(c.pivot), c.shape, kit::kPanelPointer);
+        const IndexedImage pointer = quantise(canvas, {.background = false, .ground = kit::kDialCentre});
+        expect_needle_along_row(pointer, c.pivot.x_px, c.pivot.y_px);
+        EXPECT_EQ(pointer.index(c.width_px - 1, 0), kTransparentIndex);
+    }
+    Canvas long_pointer(132, 15);
+    kit::pointer(long_pointer, {36, 7}, kit::kLongPointer, kit::kPanelPointer);
+    EXPECT_GT(long_pointer.pixel(10, 7).a, 128) << "a counterweight behind the pivot";
+}
+
+// A turning knob: its picture is alike all round but for the index, its mask holds the lit rim
+// over all but the cap.
+TEST(KitKnob, OnlyTheIndexTurnsBeneathTheLitRim) {
+    const kit::TurningKnob& knob = kit::kPanelKnob;
+    constexpr Point kCentre = {20, 20};
+    Canvas cap(41, 41);
+    kit::knob_cap(cap, kCentre, knob);
+    for (double angle_deg : {45.0, 90.0, 135.0, 180.0, -135.0, -45.0}) // all round but the index's -90
+        for (double r : {4.0, 8.0}) {
+            const Point a = point_at(kCentre, r, angle_deg), b = point_at(kCentre, r, 0.0);
+            const Colour pa = cap.pixel(int(std::lround(a.x)), int(std::lround(a.y)));
+            const Colour pb = cap.pixel(int(std::lround(b.x)), int(std::lround(b.y)));
+            EXPECT_LE(std::abs(pa.r - pb.r), 3) << angle_deg << " at " << r;
+        }
+    EXPECT_GT(cap.pixel(20, 12).r, 200) << "the index, straight up";
+
+    Canvas mask(41, 41);
+    kit::knob_mask(mask, kCentre, knob);
+    const IndexedImage m = quantise(mask, {.background = false, .ground = kNearBlack});
+    EXPECT_EQ(m.index(20, 20), kNearBlackIndex);
+    EXPECT_EQ(m.index(20, 12), kNearBlackIndex) << "the index shows through";
+    const Rgb lit = m.at(11, 11), shaded = m.at(29, 29); // on the rim, top left and bottom right
+    EXPECT_NE(m.index(11, 11), kNearBlackIndex);
+    EXPECT_GT(lit.r, shaded.r + 20) << "lit from the top left";
+    EXPECT_EQ(m.index(0, 0), kTransparentIndex);
 }
 
 } // namespace

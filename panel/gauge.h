@@ -1,28 +1,15 @@
-// The HxVarn panel module: its gauge list, in Linkage order, and the header every gauge uses.
+// What every HxVarn gauge's records need: the builders, the shared routines and mechanisms.
 #pragma once
-#include "framework/descriptor.h"
+#include "framework/elements_2bc.h"
 #include "framework/lifecycle_2bc.h"
 #include "panel/mechanisms.h"
 
 namespace panel {
 
-// The gauges, in the order Linkage lists them.
-namespace attitude {
-extern gauge::GaugeHeader2bc header;
-}
-namespace roll_dive {
-extern gauge::GaugeHeader2bc header;
-}
+// The root of the module's first gauge, which the shared routines forward (defined with Linkage).
+ElementHead* first_gauge_root();
 
-inline constexpr int kGaugeCount = 2;
-
-} // namespace panel
-
-extern "C" GAUGE_EXPORT gauge::ModuleDescriptor<panel::kGaugeCount> Linkage;
-
-namespace panel {
-
-using Lifecycle = gauge::SharedLifecycle2bc<Linkage>;
+using Lifecycle = gauge::SharedLifecycle2bc<first_gauge_root>;
 
 // A panel gauge's header: the shared routines, its mouse list and its gauge callback.
 constexpr gauge::GaugeHeader2bc panel_header(const char* name, ElementHead** root, uint32_t nominal_width,

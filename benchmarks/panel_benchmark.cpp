@@ -1,0 +1,293 @@
+// Prints what the whole panel costs: per update, per frame, per simulated hour, and what it ships.
+// panel_benchmark LAYOUT MODULE_DIR DLL_DIR
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/flight_file.h"
+#include "bench/layout.h"
+#include "bench/pe_file.h"
+#include "bench/render.h"
+
+namespace {
+
+constexpr double kWarmUp_s = 120;       // mid-flight: in the turn, lights on, needles off their rests
+constexpr int kFrames = 200;            // frames drawn for each view
+constexpr int kMeasuredTicks = 36;      // ticks counted under callgrind: every phase of the samplers
+constexpr double kHour_s = 3600;        // simulated time flown without drawing
+constexpr double kAllocationWindow_s = 60;
+constexpr const char* kCallgrindFlag = "--callgrind-child";
+
+std::atomic<long> allocations{0};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long ticks_at(double seconds) { return std::lround(seconds * bench::kTicksPerSecond); }
+
+// Resident and peak resident memory of this process, in MB.
+struct Memory {
+    double rss_mb = 0;
+    double peak_mb = 0;
+};
+
+Memory memory_now() {
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = 0;
+    while (status >> key) {
+        if (key == "VmRSS:" && status >> kb)
+            m.rss_mb = kb / 1024.0;
+        else if (key == "VmHWM:" && status >> kb)
+            m.peak_mb = kb / 1024.0;
+    }
+    return m;
+}
+
+// A panel flying the demo flight, as every measurement starts from.
+struct Cockpit {
+    bench::Host host;
+    bench::Layout layout;
+    bench::Panel panel;
+    bench::Flight flight;
+    bench::FlightPlayer player;
+
+    Cockpit(const std::string& layout_path, const std::string& module_dir)
+        : layout(bench::read_layout(layout_path)), panel(bench::open_panel(host, layout, module_dir)),
+          flight(bench::read_flight("demo")), player(flight, host) {}
+};
+
+void print(const char* what, double value, const char* unit) { std::printf("%-58s %12.2f %s\n", what, value, unit); }
+void print(const char* what, long value, const char* unit) { std::printf("%-58s %12ld %s\n", what, value, unit); }
+
+void frames(const std::string& layout_path, const std::string& module_dir) {
+    Cockpit c(layout_path, module_dir);
+    c.player.play_to(ticks_at(kWarmUp_s));
+    bench::Renderer renderer;
+    const size_t bytes = size_t(c.layout.width_px) * c.layout.height_px * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    std::vector<double> copy_ms;
+    for (int i = 0; i < kFrames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        const auto end = std::chrono::steady_clock::now();
+        from[size_t(i) % bytes] = to[(size_t(i) * 7) % bytes]; // keeps the copy from being elided
+        copy_ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    const double copy = median(copy_ms);
+    std::printf("whole panel %dx%d, %zu gauges\n", c.layout.width_px, c.layout.height_px, c.panel.gauges.size());
+    print("  one plain copy of the panel's pixels", copy, "ms");
+    for (bool night : {false, true}) {
+        std::vector<double> ms;
+        bench::render_panel(renderer, c.panel, {night});
+        for (int i = 0; i < kFrames; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const bench::Image image = bench::render_panel(renderer, c.panel, {night});
+            const auto end = std::chrono::steady_clock::now();
+            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            if (image.empty())
+                std::exit(1);
+        }
+        const double frame = median(ms);
+        print(night ? "  one frame at 1:1 by night (median)" : "  one frame at 1:1 by day (median)", frame, "ms");
+        print(night ? "    as plain copies of the same pixels" : "    as plain copies of the same pixels",
+              frame / copy, "x");
+    }
+}
+
+void hour(const std::string& layout_path, const std::string& module_dir) {
+    Cockpit c(layout_path, module_dir);
+    const auto start = std::chrono::steady_clock::now();
+    c.player.play_to(ticks_at(60));
+    const Memory after_minute = memory_now();
+    c.player.play_to(ticks_at(kHour_s));
+    const auto end = std::chrono::steady_clock::now();
+    const Memory at_end = memory_now();
+    std::printf("60 simulated minutes of the whole panel, without drawing\n");
+    print("  time", std::chrono::duration<double>(end - start).count(), "s");
+    print("  resident memory after the first minute", after_minute.rss_mb, "MB");
+    print("  resident memory at the end", at_end.rss_mb, "MB");
+    print("  peak memory", at_end.peak_mb, "MB");
+
+    const long before = allocations.load();
+    const long from_tick = c.player.tick();
+    c.player.play_to(from_tick + ticks_at(kAllocationWindow_s));
+    const long updates = c.player.tick() - from_tick;
+    print("  allocations per update in steady state", double(allocations.load() - before) / updates, "");
+}
+
+void shipped(const std::string& dll_dir) {
+    std::printf("shipped DLLs\n");
+    std::vector<std::filesystem::path> dlls;
+    for (const auto& entry : std::filesystem::directory_iterator(dll_dir))
+        if (entry.path().extension() == ".dll")
+            dlls.push_back(entry.path());
+    std::sort(dlls.begin(), dlls.end());
+    for (const auto& path : dlls) {
+        std::string error;
+        const auto pe = bench::read_pe_file(path.string(), error);
+        size_t bitmap_bytes = 0;
+        if (pe)
+            for (const bench::PeBitmap& b : pe->bitmaps)
+                bitmap_bytes += b.dib.size();
+        std::printf("  %-24s %9ju bytes, of them bitmaps %9zu bytes\n", path.filename().c_str(),
+                    std::uintmax_t(std::filesystem::file_size(path)), bitmap_bytes);
+    }
+}
+
+// Under callgrind: warms up uncounted, then counts each of the next ticks in a dump of its own.
+int callgrind_child(const std::string& layout_path, const std::string& module_dir) {
+    Cockpit c(layout_path, module_dir);
+    c.player.play_to(ticks_at(kWarmUp_s));
+    for (int i = 0; i < kMeasuredTicks; ++i) {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_TOGGLE_COLLECT;
+        c.player.play_to(c.player.tick() + 1);
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS;
+    }
+    return 0;
+}
+
+// One tick's instructions: the modules' own, the maths library they call, everything else.
+struct TickCost {
+    long modules = 0;
+    long modules_maths = 0;
+    long total = 0;
+};
+
+bool is_maths(const std::string& object) { return object.find("/libm.so") != std::string::npos || object.find("/libm-") != std::string::npos; }
+
+// Reads a callgrind dump written with uncompressed names and positions: self costs by object,
+// and the inclusive cost of every call from a module into the maths library.
+TickCost read_dump(const std::string& path, const std::string& module_dir) {
+    std::ifstream in(path);
+    TickCost cost;
+    std::string line, object, called_object;
+    bool call_cost_next = false;
+    const auto is_module = [&](const std::string& o) { return o.rfind(module_dir, 0) == 0; };
+    while (std::getline(in, line)) {
+        if (line.empty())
+            continue;
+        if (line.rfind("ob=", 0) == 0) {
+            object = line.substr(3);
+            called_object = object;
+        } else if (line.rfind("cob=", 0) == 0) {
+            called_object = line.substr(4);
+        } else if (line.rfind("calls=", 0) == 0) {
+            call_cost_next = true;
+        } else if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+            cost.total = std::max(cost.total, std::atol(line.c_str() + line.find(':') + 1));
+        } else if (std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '+' || line[0] == '-' ||
+                   line[0] == '*') {
+            std::istringstream fields(line);
+            std::string position;
+            long ir = 0;
+            fields >> position >> ir;
+            if (call_cost_next) {
+                if (is_module(object) && is_maths(called_object))
+                    cost.modules_maths += ir;
+                call_cost_next = false;
+                called_object = object;
+            } else if (is_module(object)) {
+                cost.modules += ir;
+            }
+        }
+    }
+    return cost;
+}
+
+void instructions(const std::string& self, const std::string& layout_path, const std::string& module_dir) {
+    const std::string dir = std::filesystem::temp_directory_path() / ("panel_benchmark." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string out = dir + "/callgrind.out";
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string out_flag = "--callgrind-out-file=" + out;
+        execlp("valgrind", "valgrind", "--tool=callgrind", "--collect-atstart=no", "--compress-strings=no",
+               "--compress-pos=no", "--quiet", out_flag.c_str(), self.c_str(), kCallgrindFlag, layout_path.c_str(),
+               module_dir.c_str(), static_cast<char*>(nullptr));
+        std::perror("panel_benchmark: valgrind");
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::printf("instructions per update: valgrind did not run (install valgrind)\n");
+        return;
+    }
+    std::vector<TickCost> ticks;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("callgrind.out.", 0) == 0)
+            ticks.push_back(read_dump(entry.path().string(), std::filesystem::canonical(module_dir).string()));
+    }
+    std::filesystem::remove_all(dir);
+    if (ticks.empty())
+        return;
+    long modules = 0, modules_peak = 0, total = 0, total_peak = 0;
+    for (const TickCost& t : ticks) {
+        const long m = t.modules + t.modules_maths;
+        modules += m;
+        total += t.total;
+        modules_peak = std::max(modules_peak, m);
+        total_peak = std::max(total_peak, t.total);
+    }
+    const long n = long(ticks.size());
+    std::printf("instructions per full-panel update (callgrind, %ld ticks from %.0f s)\n", n, kWarmUp_s);
+    print("  modules, maths library included: average", modules / n, "");
+    print("  modules, maths library included: costliest tick", modules_peak, "");
+    print("  the bench and the flight: average", (total - modules) / n, "");
+    print("  everything: average", total / n, "");
+    print("  everything: costliest tick", total_peak, "");
+}
+
+} // namespace
+
+// Counts every allocation the program makes, so a steady-state update can be seen to make none.
+void* operator new(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+    try {
+        if (argc == 4 && std::strcmp(argv[1], kCallgrindFlag) == 0)
+            return callgrind_child(argv[2], argv[3]);
+        if (argc != 4) {
+            std::fprintf(stderr, "usage: panel_benchmark LAYOUT MODULE_DIR DLL_DIR\n");
+            return 2;
+        }
+        instructions(std::filesystem::read_symlink("/proc/self/exe").string(), argv[1], argv[2]);
+        hour(argv[1], argv[2]);
+        frames(argv[1], argv[2]);
+        shipped(argv[3]);
+    } catch (const bench::BenchError& e) {
+        std::fprintf(stderr, "panel_benchmark: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
