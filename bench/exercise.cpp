@@ -1,6 +1,7 @@
 // Exercising gauges: random and special inputs, clicks on every area, each fault reported with its inputs.
 #include "bench/exercise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -97,7 +98,7 @@ public:
                                         "exercise: " + std::to_string(options_.updates) + " updates with " +
                                             std::to_string(tokens.size()) + " variable(s) set at random, " +
                                             std::to_string(clicks) +
-                                            " clicks: no fault, no hang, every value finite, no draw flag "
+                                            " clicks: no fault, no hang, every value finite for finite inputs, no draw flag "
                                             "changed but the hidden bit"});
     }
 
@@ -136,7 +137,11 @@ private:
 
     static void on_value(void* data, const Host::NonFinite& found) {
         auto* self = static_cast<Exerciser*>(data);
-        if (!self->count(self->value_findings_))
+        // A callback may pass on what the host gave it; one that makes an infinity or NaN of
+        // finite inputs (or of state it kept from earlier ones) has a fault.
+        const bool finite_inputs = std::all_of(self->inputs_.begin(), self->inputs_.end(),
+                                               [](const auto& input) { return std::isfinite(input.second); });
+        if (!finite_inputs || !self->count(self->value_findings_))
             return;
         char value[32];
         std::snprintf(value, sizeof value, "%g", found.value);

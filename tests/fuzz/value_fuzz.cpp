@@ -77,10 +77,14 @@ int main(int argc, char** argv) {
             Gauge& gauge = host.start(module, info.name);
             host.run_ticks(1);
             const std::vector<uint32_t> tokens = host.tokens_read();
+            std::vector<double> given; // the host values of the last shake, which a callback may pass on
             auto shake = [&](bool finite_only) {
-                for (uint32_t token : tokens)
-                    host.set(token, token == Host::kTickToken ? std::floor(fuzz.next(true))
+                given.clear();
+                for (uint32_t token : tokens) {
+                    given.push_back(token == Host::kTickToken ? std::floor(fuzz.next(true))
                                                               : fuzz.next(finite_only));
+                    host.set(token, given.back());
+                }
                 host.update(gauge);
             };
             // Updates with finite values everywhere, the tick counter jumping back and forth among
@@ -107,7 +111,11 @@ int main(int argc, char** argv) {
                             variable.set_value(v);
                             host.set(variable.token(), v);
                             const double r = call_module_f64(axis.callback, &axis.argument, 1);
-                            const bool bad = !std::isfinite(r) && (std::isfinite(v) || axis.bounded);
+                            // A callback may pass on a value the host gave it as it is; a needle,
+                            // strip or icon must not make an infinity or NaN of anything else.
+                            auto same = [r](double g) { return std::isnan(g) ? std::isnan(r) : r == g; };
+                            const bool bad = !std::isfinite(r) && (std::isfinite(v) || axis.bounded) && !same(v) &&
+                                             std::none_of(given.begin(), given.end(), same);
                             if (bad && reported++ < 3) {
                                 ++failures;
                                 std::printf(
