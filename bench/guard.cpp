@@ -1,5 +1,6 @@
 // The part of module-code containment both platforms share: its state, the watchdog, the texts.
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -100,8 +101,18 @@ bool on_contained_stack(Address at, uint32_t size) {
 void start_watchdog(void (*interrupt)()) {
     static std::once_flag started;
     std::call_once(started, [interrupt] {
+        // The caller waits until the thread runs: a process that ends while a thread of it is
+        // still starting can crash on its way out (as it does now and then under wine).
+        static std::mutex lock;
+        static std::condition_variable signal;
+        static bool running = false;
         // It lives as long as the process and holds nothing, so it is never joined.
         std::thread([interrupt] {
+            {
+                const std::lock_guard<std::mutex> held(lock);
+                running = true;
+                signal.notify_one();
+            }
             using Clock = std::chrono::steady_clock;
             constexpr auto kPoll = std::chrono::milliseconds(100);
             GuardState& state = guard_state();
@@ -122,6 +133,8 @@ void start_watchdog(void (*interrupt)()) {
                 interrupt();
             }
         }).detach();
+        std::unique_lock<std::mutex> held(lock);
+        signal.wait(held, [] { return running; });
     });
 }
 

@@ -244,8 +244,11 @@ std::string Host::site_text() const {
 template <typename F> void Host::run_contained(const Module& module, const char* activity, F&& body) {
     const int outer_sites = site_count_;
     const std::string stopped = contain(activity, body);
-    if (stopped.empty())
-        return;
+    if (!stopped.empty())
+        stop(module, activity, stopped, outer_sites);
+}
+
+void Host::stop(const Module& module, const char* activity, const std::string& stopped, int outer_sites) {
     std::string where = site_text();
     site_count_ = outer_sites;
     driving_ = nullptr;
@@ -482,9 +485,19 @@ void Host::run_ticks(int ticks) {
     for (int i = 0; i < ticks; ++i) {
         variables_[kTickToken] += 1;
         systems_.tick(variables_);
-        for (auto& g : gauges_)
-            if (g->running_)
-                update(*g);
+        // One contained stretch for the whole panel's update, in which each gauge's own is nested;
+        // a stop is charged to the module of the gauge being updated.
+        const int outer_sites = site_count_;
+        const Gauge* updating = nullptr;
+        const std::string stopped = contain("updating the gauge", [&] {
+            for (auto& g : gauges_)
+                if (g->running_) {
+                    updating = g.get();
+                    update(*g);
+                }
+        });
+        if (!stopped.empty() && updating)
+            stop(updating->module_, "updating the gauge", stopped, outer_sites);
     }
 }
 
