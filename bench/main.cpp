@@ -61,14 +61,60 @@ int supervise(const std::vector<std::string>& words) {
 }
 
 } // namespace
+#else
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The command runs in a child process, as on Windows: a module's code can damage the bench's own
+// memory in ways no check in that process catches, and the bench then dies outside any contained
+// call. This process says so in the bench's one line. Returns the exit status, or -1 in the
+// process that runs the command.
+int supervise(const std::vector<std::string>& words) {
+    const pid_t child = fork();
+    if (child <= 0)
+        return -1; // the child, or no child: this process runs the command itself
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return 1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    const int signal = WTERMSIG(status);
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGTRAP:
+    case SIGABRT:
+    case SIGSYS: break;
+    default:
+        // Sent from outside (an interrupt, a closed pipe): this process ends the same way.
+        ::signal(signal, SIG_DFL);
+        raise(signal);
+        return 1;
+    }
+    const std::string input = words.size() > 1 ? words[1] + ": " : "";
+    std::fprintf(stderr,
+                 "bench: %sthe bench's process died of signal %d (%s) before finishing its command: a module's "
+                 "code damaged the bench's own memory, past every check in that process\n",
+                 input.c_str(), signal, strsignal(signal));
+    return 1;
+}
+
+} // namespace
 #endif
 
 int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
-#if defined(_WIN32)
     if (const int status = supervise(words); status >= 0)
         return status;
-#endif
     const int status = bench::run_cli(words, std::cout, std::cerr);
     // Every module that came through has been unloaded by now; one that faulted may be left
     // half-loaded, and the system's exit would run its finalisers. So the bench ends here.
