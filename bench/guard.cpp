@@ -98,16 +98,16 @@ bool on_contained_stack(Address at, uint32_t size) {
     return contained() && at >= low && at < top && size <= top - at;
 }
 
-void start_watchdog(void (*interrupt)()) {
+void start_watchdog(void (*interrupt)(), void (*poll)()) {
     static std::once_flag started;
-    std::call_once(started, [interrupt] {
+    std::call_once(started, [interrupt, poll] {
         // The caller waits until the thread runs: a process that ends while a thread of it is
         // still starting can crash on its way out (as it does now and then under wine).
         static std::mutex lock;
         static std::condition_variable signal;
         static bool running = false;
         // It lives as long as the process and holds nothing, so it is never joined.
-        std::thread([interrupt] {
+        std::thread([interrupt, poll] {
             {
                 const std::lock_guard<std::mutex> held(lock);
                 running = true;
@@ -120,6 +120,8 @@ void start_watchdog(void (*interrupt)()) {
             Clock::time_point since = Clock::now();
             for (;;) {
                 std::this_thread::sleep_for(kPoll);
+                if (poll)
+                    poll();
                 const uint32_t serial = state.serial.load();
                 if (state.depth.load() == 0 || serial != seen) {
                     seen = state.depth.load() == 0 ? 0 : serial;

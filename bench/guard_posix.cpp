@@ -83,7 +83,7 @@ void install_once() {
             sigaction(signal, &action, &g_previous[signal]);
         action.sa_sigaction = on_runaway;
         sigaction(kRunawaySignal, &action, &g_previous[kRunawaySignal]);
-        start_watchdog(interrupt_owner);
+        start_watchdog(interrupt_owner, nullptr);
     });
     // A stack overflow is handled on a stack of its own; the thread may have one already.
     static thread_local bool alternate = false;

@@ -50,8 +50,9 @@ std::string address_text(uintptr_t address);
 
 // Platform parts, shared text: the watchdog's loop and the messages for what stopped a body.
 // Starts, once, a thread that watches the outermost bodies and calls `interrupt` (on its own
-// thread) while one has run past the runaway limit, after setting the runaway request.
-void start_watchdog(void (*interrupt)());
+// thread) while one has run past the runaway limit, after setting the runaway request; and calls
+// `poll`, where not null, at each look.
+void start_watchdog(void (*interrupt)(), void (*poll)());
 std::string runaway_text();
 
 } // namespace bench

@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -26,7 +27,7 @@ void* g_landing[5];
 Record g_record;
 std::string g_abandoned;
 DWORD g_owner_id = 0;
-HANDLE g_owner = nullptr;
+std::atomic<HANDLE> g_owner{nullptr};
 uintptr_t g_landing_sp = 0;
 uintptr_t g_exception_list = 0;
 uint16_t g_fpu_control = 0;
@@ -82,37 +83,47 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* exception) {
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 
+// A fault the system cannot report (on a lost stack, in a contained body or after one whose code
+// damaged the bench's frames) can end the contained thread itself: then the process must not live
+// on without it, its other threads waiting for nothing.
+void end_if_owner_lost() {
+    const HANDLE owner = g_owner.load();
+    if (owner && WaitForSingleObject(owner, 0) == WAIT_OBJECT_0)
+        TerminateProcess(GetCurrentProcess(), kThreadLost);
+}
+
 void interrupt_owner() {
     GuardState& state = guard_state();
-    // A fault the system cannot report (on a lost stack) can end the contained thread itself:
-    // then nothing is left to stop, and the process must not live on without it.
-    if (WaitForSingleObject(g_owner, 0) == WAIT_OBJECT_0 || SuspendThread(g_owner) == static_cast<DWORD>(-1))
+    end_if_owner_lost();
+    const HANDLE owner = g_owner.load();
+    if (SuspendThread(owner) == static_cast<DWORD>(-1))
         TerminateProcess(GetCurrentProcess(), kThreadLost);
     CONTEXT context{};
     context.ContextFlags = CONTEXT_FULL;
     // In host code the request is met where that code returns to the module.
     if (state.where.load() == kInModule && state.depth.load() > 0 &&
-        state.runaway_serial.load() == state.serial.load() && GetThreadContext(g_owner, &context)) {
+        state.runaway_serial.load() == state.serial.load() && GetThreadContext(owner, &context)) {
         g_record = {Stop::Runaway, 0, 0, 0, context.Eip};
         redirect(context);
-        SetThreadContext(g_owner, &context);
+        SetThreadContext(owner, &context);
     }
-    ResumeThread(g_owner);
+    ResumeThread(owner);
 }
 
 void install_once() {
+    if (g_owner_id != GetCurrentThreadId()) {
+        HANDLE owner = nullptr;
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &owner, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+        if (const HANDLE previous = g_owner.exchange(owner))
+            CloseHandle(previous);
+        g_owner_id = GetCurrentThreadId();
+    }
     static std::once_flag installed;
     std::call_once(installed, [] {
         AddVectoredExceptionHandler(1, on_exception);
-        start_watchdog(interrupt_owner);
+        start_watchdog(interrupt_owner, end_if_owner_lost);
     });
-    if (g_owner_id != GetCurrentThreadId()) {
-        if (g_owner)
-            CloseHandle(g_owner);
-        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &g_owner, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS);
-        g_owner_id = GetCurrentThreadId();
-    }
 }
 
 
