@@ -94,12 +94,12 @@ public:
             }
         }
         if (found_ == 0)
-            report_.findings.push_back({name_, Level::Ok,
-                                        "exercise: " + std::to_string(options_.updates) + " updates with " +
-                                            std::to_string(tokens.size()) + " variable(s) set at random, " +
-                                            std::to_string(clicks) +
-                                            " clicks: no fault, no hang, every value finite for finite inputs, no draw flag "
-                                            "changed but the hidden bit"});
+            report_.findings.push_back(
+                {name_, Level::Ok,
+                 "exercise: " + std::to_string(options_.updates) + " updates with " +
+                     std::to_string(tokens.size()) + " variable(s) set at random, " + std::to_string(clicks) +
+                     " clicks: no fault, no hang, every value finite for finite inputs, no draw flag "
+                     "changed but the hidden bit"});
     }
 
 private:

@@ -11,13 +11,6 @@
 
 namespace bench {
 
-GuardState& guard_state() {
-    static GuardState state;
-    return state;
-}
-
-bool contained() { return guard_state().depth.load(std::memory_order_relaxed) > 0; }
-
 void set_runaway_limit(double seconds) { guard_state().limit_s.store(seconds); }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "bench/guard_state.h"
 #include "bench/memory.h"
 
 namespace bench {
@@ -27,7 +28,7 @@ template <typename F> std::string contain(const char* activity, F&& body) {
 }
 
 // Whether a contained body is running on this thread.
-bool contained();
+inline bool contained() { return guard_state().depth.load(std::memory_order_relaxed) > 0; }
 
 // From host code inside a contained body: stops the body now with `why` as what stopped it.
 [[noreturn]] void abandon(const std::string& why);
@@ -46,8 +47,11 @@ double call_module_f64(Address routine, const uint32_t* args, uint32_t count);
 // but as it returns to the module.
 class HostCode {
 public:
-    HostCode();
-    ~HostCode();
+    HostCode() : outer_(enter(kInHost)) { check_runaway(); }
+    ~HostCode() {
+        check_runaway();
+        leave(outer_);
+    }
     HostCode(const HostCode&) = delete;
     HostCode& operator=(const HostCode&) = delete;
 

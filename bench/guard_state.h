@@ -21,7 +21,9 @@ struct GuardState {
     std::atomic<Address> stack_top{0};       // where the outermost body's frame lies
 };
 
-GuardState& guard_state();
+// Constant-initialised, so that reaching it costs no call and no check that it is made.
+inline constinit GuardState g_guard_state;
+inline GuardState& guard_state() { return g_guard_state; }
 
 inline int enter(int where) {
     const int outer = guard_state().where.load(std::memory_order_relaxed);

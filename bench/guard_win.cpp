@@ -126,7 +126,6 @@ void install_once() {
     });
 }
 
-
 // "Zarek_AOA.dll+0x1a2c": the code's file and offset, or its address where no module holds it.
 std::string code_text(uintptr_t ip) {
     HMODULE module = nullptr;

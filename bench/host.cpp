@@ -242,6 +242,11 @@ std::string Host::site_text() const {
 }
 
 template <typename F> void Host::run_contained(const Module& module, const char* activity, F&& body) {
+    // Within a stretch already contained (a panel update) a stop lands at that stretch.
+    if (contained()) {
+        body();
+        return;
+    }
     const int outer_sites = site_count_;
     const std::string stopped = contain(activity, body);
     if (!stopped.empty())

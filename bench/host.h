@@ -278,7 +278,8 @@ private:
     class Site;
     template <typename F> void run_contained(const Module& module, const char* activity, F&& body);
     // After a stop in a contained stretch: charges it to the module and throws its one line.
-    [[noreturn]] void stop(const Module& module, const char* activity, const std::string& stopped, int outer_sites);
+    [[noreturn]] void stop(const Module& module, const char* activity, const std::string& stopped,
+                           int outer_sites);
     std::string site_text() const;
     uint32_t call(const CallSite& site, const uint32_t* args, uint32_t count);
     double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);

@@ -101,10 +101,11 @@ int supervise(const std::vector<std::string>& words) {
         return 1;
     }
     const std::string input = words.size() > 1 ? words[1] + ": " : "";
-    std::fprintf(stderr,
-                 "bench: %sthe bench's process died of signal %d (%s) without finishing its command: a module's "
-                 "code damaged the bench's own memory, past every check in that process\n",
-                 input.c_str(), signal, strsignal(signal));
+    std::fprintf(
+        stderr,
+        "bench: %sthe bench's process died of signal %d (%s) without finishing its command: a module's "
+        "code damaged the bench's own memory, past every check in that process\n",
+        input.c_str(), signal, strsignal(signal));
     return 1;
 }
 

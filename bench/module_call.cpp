@@ -82,11 +82,4 @@ double call_module_f64(Address routine, const uint32_t* args, uint32_t count) {
     return result;
 }
 
-HostCode::HostCode() : outer_(enter(kInHost)) { check_runaway(); }
-
-HostCode::~HostCode() {
-    check_runaway();
-    leave(outer_);
-}
-
 } // namespace bench

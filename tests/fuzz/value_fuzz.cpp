@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
                             // A callback may pass on a value the host gave it as it is; a needle,
                             // strip or icon must not make an infinity or NaN of anything else.
                             auto same = [r](double g) { return std::isnan(g) ? std::isnan(r) : r == g; };
-                            const bool bad = !std::isfinite(r) && (std::isfinite(v) || axis.bounded) && !same(v) &&
-                                             std::none_of(given.begin(), given.end(), same);
+                            const bool bad = !std::isfinite(r) && (std::isfinite(v) || axis.bounded) &&
+                                             !same(v) && std::none_of(given.begin(), given.end(), same);
                             if (bad && reported++ < 3) {
                                 ++failures;
                                 std::printf(
