@@ -179,7 +179,10 @@ def main():
         # One wine server for the whole run, started before the first case, so that no case
         # waits for the prefix to come up.
         subprocess.run(["wineserver", "-p"], check=False)
-        subprocess.run(["wine", "cmd", "/c", "exit"], capture_output=True, check=False)
+        # Not captured: the wine processes that this first start leaves running hold on to the
+        # output they inherited, and a captured run would wait for them to close it.
+        subprocess.run(["wine", "cmd", "/c", "exit"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=False)
     tally = {"clean": 0, "through": 0, "crash": 0, "hang": 0}
     others = []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
