@@ -32,6 +32,9 @@ uintptr_t g_landing_sp = 0;
 uintptr_t g_exception_list = 0;
 uint16_t g_fpu_control = 0;
 uint32_t g_sse_control = 0;
+// The segment registers as the bench had them: code that ran wild may have loaded others, and
+// the bench's own string instructions need its data segments back.
+uint32_t g_ds = 0, g_es = 0, g_fs = 0, g_gs = 0;
 
 bool is_fault(DWORD code) {
     switch (code) {
@@ -69,6 +72,10 @@ bool is_fault(DWORD code) {
 void redirect(CONTEXT& context) {
     context.Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&land));
     context.Esp = static_cast<DWORD>(g_landing_sp);
+    context.SegDs = g_ds;
+    context.SegEs = g_es;
+    context.SegFs = g_fs;
+    context.SegGs = g_gs;
     context.EFlags &= ~0x500u; // direction and trap flags
 }
 
@@ -181,6 +188,8 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
     asm volatile("fnstcw %0" : "=m"(g_fpu_control));
     asm volatile("stmxcsr %0" : "=m"(g_sse_control));
     asm volatile("movl %%fs:0, %0" : "=r"(g_exception_list));
+    asm volatile("movl %%ds, %0\n\tmovl %%es, %1\n\tmovl %%fs, %2\n\tmovl %%gs, %3"
+                 : "=r"(g_ds), "=r"(g_es), "=r"(g_fs), "=r"(g_gs));
     const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     guard_state().stack_top.store(static_cast<Address>(frame));
     // The landing runs on the stack below this frame, where the abandoned calls were.

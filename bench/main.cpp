@@ -21,10 +21,19 @@ constexpr DWORD kHighestStatus = 2;
 // The command's process sets this event as it ends by itself; without it, its status says nothing.
 HANDLE g_finished = nullptr;
 
+// In the command's process, a fault no containment holds ends the process with the fault's code at
+// once, for the first process to report: no error box, and no debugger started.
+LONG WINAPI end_on_fault(EXCEPTION_POINTERS* exception) {
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 int supervise(const std::vector<std::string>& words) {
     char handle_text[32] = {};
     if (GetEnvironmentVariableA(kChildVariable, handle_text, sizeof handle_text) > 0) {
         g_finished = reinterpret_cast<HANDLE>(std::strtoul(handle_text, nullptr, 10));
+        SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+        SetUnhandledExceptionFilter(end_on_fault);
         return -1;
     }
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};

@@ -197,21 +197,33 @@ public:
     }
     const ImageRange& range() const override { return range_; }
 
+    // The system walks the module's resource tree as the module's file gives it: the walk is
+    // contained, and the bitmap it finds must lie within the module before it is read.
     std::optional<Picture> bitmap(uint32_t id, std::string& error) const override {
-        HRSRC found = FindResourceA(handle_, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
-        if (!found) {
-            error = "no bitmap resource " + std::to_string(id);
+        const std::string name = "bitmap resource " + std::to_string(id);
+        std::optional<Picture> picture;
+        const std::string stopped = contain("reading a bitmap resource", [&] {
+            HRSRC found = FindResourceA(handle_, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+            if (!found) {
+                error = "no " + name;
+                return;
+            }
+            HGLOBAL loaded = LoadResource(handle_, found);
+            const void* bytes = loaded ? LockResource(loaded) : nullptr;
+            const DWORD size = SizeofResource(handle_, found);
+            const std::string outside = bytes ? range_.problem(address_of(bytes), size) : "cannot be read";
+            if (!outside.empty()) {
+                error = name + ": " + outside;
+                return;
+            }
+            picture = parse_dib(static_cast<const uint8_t*>(bytes), size, error);
+            if (!picture)
+                error = name + ": " + error;
+        });
+        if (!stopped.empty()) {
+            error = name + ": the module's resource tree cannot be read (" + stopped + ")";
             return std::nullopt;
         }
-        HGLOBAL loaded = LoadResource(handle_, found);
-        const void* bytes = loaded ? LockResource(loaded) : nullptr;
-        if (!bytes) {
-            error = "bitmap resource " + std::to_string(id) + " cannot be read";
-            return std::nullopt;
-        }
-        auto picture = parse_dib(static_cast<const uint8_t*>(bytes), SizeofResource(handle_, found), error);
-        if (!picture)
-            error = "bitmap resource " + std::to_string(id) + ": " + error;
         return picture;
     }
 
