@@ -46,6 +46,11 @@ void stop_runaway() {
     abandon(runaway_text());
 }
 
+void abandon_uncontained(const std::string& why) {
+    std::fprintf(stderr, "bench: %s\n", why.c_str());
+    std::abort();
+}
+
 void reset_guard() {
     GuardState& state = guard_state();
     state.depth.store(0);

@@ -34,8 +34,7 @@ Record g_record;
 std::string g_abandoned;
 pthread_t g_owner;
 struct sigaction g_previous[NSIG];
-uint16_t g_fpu_control = 0;
-uint32_t g_sse_control = 0;
+FpuState g_fpu;
 
 void record_context(void* context) {
     const auto* uc = static_cast<const ucontext_t*>(context);
@@ -150,8 +149,7 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
     g_owner = pthread_self();
     g_record = {};
     g_abandoned.clear();
-    asm volatile("fnstcw %0" : "=m"(g_fpu_control));
-    asm volatile("stmxcsr %0" : "=m"(g_sse_control));
+    save_fpu(g_fpu);
     guard_state().stack_top.store(address_of(__builtin_frame_address(0)));
     if (sigsetjmp(g_landing, 0) != 0) {
         // Back from a signal handler or an abandon: the signal may still be blocked.
@@ -161,7 +159,7 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
             sigaddset(&signals, signal);
         sigaddset(&signals, kRunawaySignal);
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
-        asm volatile("fnclex\n\temms\n\tfldcw %0\n\tldmxcsr %1" : : "m"(g_fpu_control), "m"(g_sse_control));
+        restore_fpu(g_fpu);
         reset_guard();
         return stop_text(g_record.stop, activity, g_record.stop == Stop::Fault ? fault_text(g_record) : g_abandoned,
                          code_text(g_record.ip));
@@ -171,10 +169,8 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
 }
 
 void abandon(const std::string& why) {
-    if (!ours()) {
-        std::fprintf(stderr, "bench: %s\n", why.c_str());
-        std::abort();
-    }
+    if (!ours())
+        abandon_uncontained(why);
     g_abandoned = why;
     g_record = {Stop::Abandoned, 0, 0, 0, 0, 0, 0};
     siglongjmp(g_landing, 1);

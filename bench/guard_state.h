@@ -43,6 +43,22 @@ inline void check_runaway() {
 // How a contained body ended, when it did not run to its end.
 enum class Stop { None, Fault, Runaway, Abandoned };
 
+// The floating-point control words as the bench keeps them: saved as the outermost body opens and
+// put back after a stop, the x87 stack emptied, since code stopped anywhere may leave it full.
+struct FpuState {
+    uint16_t x87_control = 0;
+    uint32_t sse_control = 0;
+};
+inline void save_fpu(FpuState& state) {
+    asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(state.x87_control), "=m"(state.sse_control));
+}
+inline void restore_fpu(const FpuState& state) {
+    asm volatile("fnclex\n\temms\n\tfldcw %0\n\tldmxcsr %1" : : "m"(state.x87_control), "m"(state.sse_control));
+}
+
+// Outside a contained body an abandon has nowhere to go: the bench ends with `why`.
+[[noreturn]] void abandon_uncontained(const std::string& why);
+
 // For the platform parts: opens the outermost body and runs it, closing it however it ends;
 // closes it after a stop; the text for a stop (`detail` the fault's or the abandon's text).
 void run_guarded(void (*body)(void*), void* data);

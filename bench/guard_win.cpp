@@ -30,8 +30,7 @@ DWORD g_owner_id = 0;
 std::atomic<HANDLE> g_owner{nullptr};
 uintptr_t g_landing_sp = 0;
 uintptr_t g_exception_list = 0;
-uint16_t g_fpu_control = 0;
-uint32_t g_sse_control = 0;
+FpuState g_fpu;
 // The segment registers as the bench had them: code that ran wild may have loaded others, and
 // the bench's own string instructions need its data segments back.
 uint32_t g_ds = 0, g_es = 0, g_fs = 0, g_gs = 0;
@@ -185,8 +184,7 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
     install_once();
     g_record = {};
     g_abandoned.clear();
-    asm volatile("fnstcw %0" : "=m"(g_fpu_control));
-    asm volatile("stmxcsr %0" : "=m"(g_sse_control));
+    save_fpu(g_fpu);
     asm volatile("movl %%fs:0, %0" : "=r"(g_exception_list));
     asm volatile("movl %%ds, %0\n\tmovl %%es, %1\n\tmovl %%fs, %2\n\tmovl %%gs, %3"
                  : "=r"(g_ds), "=r"(g_es), "=r"(g_fs), "=r"(g_gs));
@@ -195,7 +193,7 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
     // The landing runs on the stack below this frame, where the abandoned calls were.
     g_landing_sp = (frame - kStackMargin) & ~uintptr_t{15};
     if (__builtin_setjmp(g_landing) != 0) {
-        asm volatile("fnclex\n\temms\n\tfldcw %0\n\tldmxcsr %1" : : "m"(g_fpu_control), "m"(g_sse_control));
+        restore_fpu(g_fpu);
         reset_guard();
         if (g_record.code == EXCEPTION_STACK_OVERFLOW)
             _resetstkoflw();
@@ -207,10 +205,8 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
 }
 
 void abandon(const std::string& why) {
-    if (!ours()) {
-        std::fprintf(stderr, "bench: %s\n", why.c_str());
-        std::abort();
-    }
+    if (!ours())
+        abandon_uncontained(why);
     g_abandoned = why;
     g_record = {Stop::Abandoned, 0, 0, 0, 0};
     land();
