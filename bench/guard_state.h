@@ -53,7 +53,9 @@ inline void save_fpu(FpuState& state) {
     asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(state.x87_control), "=m"(state.sse_control));
 }
 inline void restore_fpu(const FpuState& state) {
-    asm volatile("fnclex\n\temms\n\tfldcw %0\n\tldmxcsr %1" : : "m"(state.x87_control), "m"(state.sse_control));
+    asm volatile("fnclex\n\temms\n\tfldcw %0\n\tldmxcsr %1"
+                 :
+                 : "m"(state.x87_control), "m"(state.sse_control));
 }
 
 // Outside a contained body an abandon has nowhere to go: the bench ends with `why`.

@@ -15,6 +15,8 @@
 #include "bench/render.h"
 #include "support.h"
 
+#include <unistd.h>
+
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #endif
@@ -23,6 +25,12 @@ namespace {
 
 std::string corpus_path(const std::string& name) {
     return std::string(GAUGE_CORPUS_DIR) + "/" + name + GAUGE_MODULE_SUFFIX;
+}
+
+// A name in the temporary folder of this process's own: the suite's configurations, and runs of
+// one, go side by side.
+std::string scratch(const std::string& name) {
+    return testing::TempDir() + name + "_" + std::to_string(getpid());
 }
 
 std::string error_of(const std::function<void()>& run) {
@@ -92,7 +100,7 @@ size_t file_offset(const std::vector<uint8_t>& bytes, uint32_t rva) {
 }
 
 TEST(Containment, AFaultingMouseFunctionIsNamedWithItsArea) {
-    std::string copy = testing::TempDir() + "mouse_faults" + GAUGE_MODULE_SUFFIX;
+    const std::string copy = scratch("mouse_faults") + GAUGE_MODULE_SUFFIX;
     uint32_t function_rva = 0;
     {
         bench::Host host;
@@ -113,8 +121,9 @@ TEST(Containment, AFaultingMouseFunctionIsNamedWithItsArea) {
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 #if !defined(_WIN32)
-    std::filesystem::remove_all(testing::TempDir() + "mouse_faults");
-    std::filesystem::copy(std::string(GAUGE_FIXTURE_DIR) + "/fixture_good", testing::TempDir() + "mouse_faults");
+    // The Linux module's bitmaps, in a folder named after it.
+    std::filesystem::remove_all(scratch("mouse_faults"));
+    std::filesystem::copy(std::string(GAUGE_FIXTURE_DIR) + "/fixture_good", scratch("mouse_faults"));
 #endif
     bench::Host host;
     const bench::Module& module = host.load(copy);
@@ -127,6 +136,7 @@ TEST(Containment, AFaultingMouseFunctionIsNamedWithItsArea) {
     EXPECT_NE(stopped.find(": its mouse function (at +0x"), std::string::npos) << stopped;
     EXPECT_NE(stopped.find(": memory fault reading 0x0 in code at mouse_faults"), std::string::npos) << stopped;
     EXPECT_FALSE(gauge.running());
+    std::filesystem::remove_all(scratch("mouse_faults"));
 }
 
 TEST(Containment, ARoutineGivenTheWrongArgumentsLeavesTheBenchsStackAsItWas) {
@@ -181,7 +191,7 @@ TEST(ModuleFiles, EveryCutShortCopyIsRefused) {
 }
 
 TEST(Files, OnlyRegularFilesAreRead) {
-    const std::string folder = testing::TempDir() + "reliability_folder";
+    const std::string folder = scratch("reliability_folder");
     std::filesystem::create_directories(folder);
     EXPECT_EQ(bench::regular_file_problem(folder, 100), "is a folder, not a file");
     EXPECT_EQ(bench::regular_file_problem(folder + "/none", 100), "cannot open the file");
