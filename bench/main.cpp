@@ -72,6 +72,7 @@ int supervise(const std::vector<std::string>& words) {
 } // namespace
 #else
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,10 +85,25 @@ namespace {
 // memory in ways no check in that process catches, and the bench then dies outside any contained
 // call. This process says so in the bench's one line. Returns the exit status, or -1 in the
 // process that runs the command.
+pid_t g_child = 0;
+
+// A signal that ends this process (an interrupt, a server told to stop) goes to the command's
+// process too, and that one goes with this one in any case: no command outlives its bench.
+void pass_on(int signal) { kill(g_child, signal); }
+
 int supervise(const std::vector<std::string>& words) {
+    const pid_t parent = getpid();
     const pid_t child = fork();
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+    }
     if (child <= 0)
         return -1; // the child, or no child: this process runs the command itself
+    g_child = child;
+    for (int ending : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        ::signal(ending, pass_on);
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
