@@ -158,6 +158,8 @@ public:
 
     void set(uint32_t token, double value) { variables_[token] = value; }
     double value(uint32_t token) const;
+    // Every variable the store holds, by token.
+    std::vector<std::pair<uint32_t, double>> variables() const;
 
     const std::vector<ServiceCall>& calls() const { return calls_; }
     const std::vector<KeyEvent>& key_events() const { return key_events_; }
