@@ -84,6 +84,9 @@ Flight files set host variables at times in seconds, by token number or by a nam
 and may fly a motion, which writes the position and heading (tokens 0x47, 0x48, 0x56):
   start lat LAT lon LON [heading DEG] [airspeed KT]
   leg SECONDS [heading DEG] [turn DEG_S] [airspeed KT] [accelerate KT_S] [wind FROM KT]
+and run the bench's engine, whose gauges' variables then follow the engine running (token 131),
+the throttle (558), the battery (364) and the generator switch (565); the fuel in pounds:
+  engine [fuel TANK_A TANK_B]
 Latitude is north positive, longitude east positive; headings and the wind's direction (the
 way it blows from) are true, airspeeds true in knots; turn is in degrees a second, positive
 to the right, accelerate in knots a second. A leg's heading and airspeed are taken as it
@@ -92,8 +95,9 @@ another (calm before the first). Legs follow one another from 0 s on the same cl
 changes, each lasting whole ticks (1/18 s); after the last leg the flight holds its heading,
 airspeed and wind. Without "duration" a flight lasts until its last change or leg ends; a
 change or a leg that ends past the duration is an error, and so is a flight with a start
-that also sets token 0x47, 0x48 or 0x56. Both files take # comments. Faults are reported as
-FILE:LINE: what is wrong.
+that also sets token 0x47, 0x48 or 0x56, or one with an engine that also sets a token the
+engine writes (624, 567, 638, 291, 297, 562, 561, 761, 762). Both files take # comments.
+Faults are reported as FILE:LINE: what is wrong.
 )";
 
 namespace {

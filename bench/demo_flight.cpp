@@ -11,8 +11,11 @@ const std::string& demo_flight_text() {
 # 0x47, 0x48, 0x56) come from them, true airspeeds in knots and a wind from 090 that rises with
 # height; everything else follows that motion: airspeed is indicated (true airspeed less 2 % a
 # thousand feet), pitch is positive nose down, bank positive left wing down, so the right turn
-# banks at -37 degrees (standard rate at 273 knots true).
+# banks at -37 degrees (standard rate at 273 knots true). The engine gauges follow the engine
+# running (token 131) and the throttle (558) through the bench's engine model, which starts
+# with 1025 pounds of fuel in each tank and burns them down.
 duration 200
+engine fuel 1025 1025
 
 name master_power      364
 name generator         565
@@ -23,15 +26,6 @@ name strobe            368
 name landing_light     14
 name pitot_heat        13
 name engine_running    131
-name rpm_pct           624
-name egt_rankine       567
-name fuel_flow_pph     638
-name fuel_tank_a       291
-name fuel_tank_b       297
-name oil_pressure      562
-name oil_temp_rankine  561
-name volts             761
-name amps              762
 name hydraulic         732
 name throttle          558
 name flaps             328
@@ -72,10 +66,6 @@ at 0    set  gear_left         16383
 at 0    set  gear_right        16383
 at 0    set  aoa_raw           24000
 at 0    set  load_factor       617
-at 0    set  fuel_tank_a       5400000
-at 0    set  fuel_tank_b       5400000
-at 0    set  oil_temp_rankine  520
-at 0    set  egt_rankine       520
 at 0    set  ammunition        400
 at 0    set  command_altitude  4500
 at 0    set  command_speed     250
@@ -84,28 +74,16 @@ at 0    set  throttle          0.05
 
 # Battery, then the lights.
 at 2    set  master_power      1
-at 2    ramp volts             24      over 1
 at 4    set  panel_lights      1
 at 4    set  attitude_light    1
 at 4    set  nav_lights        1
 at 5    set  strobe            1
 
-# Engine start: the turbine spools up, the exhaust peaks, then idle on the generator.
-at 8    set  amps              60
-at 8    ramp rpm_pct           22      over 6
-at 8    ramp egt_rankine       1500    over 8
-at 8    ramp oil_pressure      6000    over 8
-at 14   set  engine_running    1
-at 14   set  generator         1
-at 14   ramp rpm_pct           60      over 6
-at 16   ramp egt_rankine       1300    over 8
-at 14   ramp volts             28.5    over 2
-at 14   ramp amps              15      over 10
+# Engine start: the turbine spools up to idle, its exhaust peaking on the way; then the
+# generator switch, and the generator comes on line.
+at 8    set  engine_running    1
+at 20   set  generator         1
 at 14   ramp hydraulic         700000  over 6
-at 14   ramp fuel_flow_pph     450     over 6
-at 14   ramp oil_temp_rankine  640     over 80
-at 14   ramp fuel_tank_a       5000000 over 186
-at 14   ramp fuel_tank_b       5020000 over 186
 
 # Line up: take-off flaps, landing light and pitot heat.
 at 24   ramp flaps             5500    over 3
@@ -115,10 +93,6 @@ at 24   set  pitot_heat        1
 # Take-off roll: full power, 126 knots at 42 s.
 leg 14 accelerate 9.216                  #  28 s
 at 28   ramp throttle          1       over 3
-at 28   ramp rpm_pct           100     over 4
-at 28   ramp fuel_flow_pph     2400    over 4
-at 28   ramp egt_rankine       1750    over 5
-at 28   ramp oil_pressure      8600    over 5
 at 28   ramp airspeed_kt       126     over 14
 at 28   ramp mach              4011    over 14
 
@@ -159,9 +133,6 @@ at 50   ramp altitude_ft       1475    over 5
 at 55   ramp altitude_ft       1766    over 5
 at 55   ramp flaps             0       over 4
 at 60   ramp throttle          0.9     over 2
-at 60   ramp rpm_pct           95      over 3
-at 60   ramp fuel_flow_pph     1900    over 3
-at 60   ramp egt_rankine       1650    over 4
 at 60   ramp pitch_deg         -14.7   over 10
 at 60   ramp aoa_raw           22000   over 10
 at 60   ramp airspeed_kt       250     over 10
@@ -187,9 +158,6 @@ at 97   ramp altitude_ft       4500    over 3
 at 94   ramp load_factor       555     over 3
 at 97   ramp load_factor       617     over 3
 at 94   ramp throttle          0.75    over 3
-at 94   ramp rpm_pct           86      over 3
-at 94   ramp fuel_flow_pph     1300    over 3
-at 94   ramp egt_rankine       1550    over 4
 
 # A standard-rate turn to the right, from 300 through north to 060, rolling in and out over
 # 2 seconds; the wind from the right drifts the aircraft left of its heading.
@@ -204,8 +172,6 @@ at 104  ramp ball              0       over 4
 at 102  ramp pitch_deg         -5      over 2
 at 102  ramp aoa_raw           22000   over 2
 at 102  ramp throttle          0.82    over 2
-at 102  ramp rpm_pct           90      over 2
-at 102  ramp fuel_flow_pph     1500    over 2
 at 102  ramp gyro_heading_deg  303     over 2
 at 104  ramp gyro_heading_deg  360     over 19
 at 123  set  gyro_heading_deg  0
@@ -217,17 +183,12 @@ at 142  ramp load_factor       617     over 2
 at 142  ramp pitch_deg         -4      over 2
 at 142  ramp aoa_raw           22400   over 2
 at 142  ramp throttle          0.75    over 2
-at 142  ramp rpm_pct           86      over 2
-at 142  ramp fuel_flow_pph     1300    over 2
 
 # Descent at 3500 feet a minute with the speed brake out, power back.
 leg 4                                    # 144 s
 leg 4  accelerate -1.506                 # 148 s
 leg 20 accelerate -2.681                 # 152 s
 at 148  ramp throttle          0.35    over 3
-at 148  ramp rpm_pct           70      over 3
-at 148  ramp fuel_flow_pph     700     over 3
-at 148  ramp egt_rankine       1350    over 4
 at 148  set  spoiler           1
 at 148  ramp load_factor       555     over 2
 at 150  ramp load_factor       617     over 2
@@ -265,9 +226,6 @@ at 178  ramp gear_nose         16383   over 6
 at 178  ramp gear_left         16383   over 5
 at 178  ramp gear_right        16383   over 7
 at 178  ramp throttle          0.55    over 3
-at 178  ramp rpm_pct           80      over 3
-at 178  ramp fuel_flow_pph     1000    over 3
-at 178  ramp egt_rankine       1450    over 4
 at 178  ramp pitch_deg         -9.3    over 8
 at 178  ramp aoa_raw           19200   over 8
 at 178  ramp airspeed_kt       160     over 8

@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kMaxDuration_s = 24 * 3600;
 constexpr const char* kDemoName = "demo";
+constexpr double kMaxTank_lb = 100000;
 
 std::string number_text(double v) {
     char text[32];
@@ -118,6 +119,19 @@ Leg leg_of(const Reader& r) {
     return leg;
 }
 
+EngineSetup engine_of(const Reader& r) {
+    const auto given =
+        keywords(r, 1, {{"fuel", {"first tank's fuel in pounds", "second tank's fuel in pounds"}}});
+    EngineSetup setup;
+    if (given.count("fuel")) {
+        const std::vector<double>& lb = given.at("fuel");
+        if (!(lb[0] >= 0 && lb[1] >= 0 && lb[0] <= kMaxTank_lb && lb[1] <= kMaxTank_lb))
+            r.fail("a tank holds from 0 to " + number_text(kMaxTank_lb) + " pounds");
+        setup = EngineSetup{lb[0], lb[1]};
+    }
+    return setup;
+}
+
 // The tokens a flight's motion writes; a flight with a start may not also set them.
 const char* flown_token(uint32_t token) {
     switch (token) {
@@ -149,7 +163,7 @@ Flight parse_flight(const std::string& text, const std::string& path) {
     Flight flight;
     flight.path = path;
     bool timed = false;
-    int duration_line = 0, start_line = 0;
+    int duration_line = 0, start_line = 0, engine_line = 0;
     std::vector<int> leg_lines;
     for (const TextLine& line : split_lines(text, path)) {
         const Reader r{path, line};
@@ -202,8 +216,14 @@ Flight parse_flight(const std::string& text, const std::string& path) {
                 r.fail("a leg flies on from a start: give `start lat LAT lon LON ...` before the first leg");
             flight.plan->legs.push_back(leg_of(r));
             leg_lines.push_back(line.number);
+        } else if (statement == "engine") {
+            if (flight.engine)
+                r.fail("the flight already has an engine on line " + std::to_string(engine_line));
+            flight.engine = engine_of(r);
+            engine_line = line.number;
         } else {
-            r.fail("unknown statement \"" + statement + "\" (expected name, duration, at, start or leg)");
+            r.fail("unknown statement \"" + statement +
+                   "\" (expected name, duration, at, start, leg or engine)");
         }
     }
     std::stable_sort(flight.changes.begin(), flight.changes.end(),
@@ -230,6 +250,12 @@ Flight parse_flight(const std::string& text, const std::string& path) {
             last_s = std::max(last_s, end_s);
         }
     }
+    if (flight.engine)
+        for (const FlightChange& c : flight.changes)
+            if (const char* what = engine_writes(c.token))
+                throw BenchError(path + ":" + std::to_string(c.line) + ": token " + token_text(c.token) +
+                                 " is " + what + ", which the engine (line " + std::to_string(engine_line) +
+                                 ") writes; fly the engine with tokens 131 and 558");
     if (!timed)
         flight.duration_s = std::max(1.0, last_s);
     for (const FlightChange& c : flight.changes)
@@ -278,6 +304,8 @@ void Flight::apply(Host& host, double t_s) const {
 FlightPlayer::FlightPlayer(const Flight& flight, Host& host) : flight_(flight), host_(host) {
     if (flight.plan)
         source_.emplace(*flight.plan);
+    if (flight.engine)
+        engine_.emplace(*flight.engine);
 }
 
 void FlightPlayer::play_to(long tick) {
@@ -292,6 +320,8 @@ void FlightPlayer::play_to(long tick) {
             source_->write(host_);
         }
         flight_.apply(host_, double(tick_) / kTicksPerSecond);
+        if (engine_)
+            engine_->tick(host_);
         host_.run_ticks(1);
     }
 }

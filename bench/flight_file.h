@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine_model.h"
 #include "bench/flight.h"
 #include "bench/host.h"
 
@@ -28,6 +29,7 @@ public:
     double duration_s = 0;
     std::vector<FlightChange> changes; // by time, in file order at equal times
     std::optional<FlightPlan> plan;    // from `start` and `leg` lines; its settings stay empty
+    std::optional<EngineSetup> engine; // from an `engine` line: the engine model writes its variables
     std::map<std::string, uint32_t> names;
 
     // The value of every token the flight has changed by time t.
@@ -38,7 +40,8 @@ public:
 
 // Plays a flight into a host tick by tick. Each tick the motion (for a flight with a start)
 // moves on and writes the position and heading, then the token values of that moment are
-// set, then the host advances its tick counter and updates every running gauge.
+// set, then (for a flight with an engine) the engine model moves on and writes its variables,
+// then the host advances its tick counter and updates every running gauge.
 class FlightPlayer {
 public:
     FlightPlayer(const Flight& flight, Host& host);
@@ -53,6 +56,7 @@ private:
     const Flight& flight_;
     Host& host_;
     std::optional<FlightSource> source_;
+    std::optional<EngineModel> engine_;
     long tick_ = 0;
 };
 

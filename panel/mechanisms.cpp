@@ -11,11 +11,6 @@ using gauge::kDrawHidden;
 using gauge::kDrawLuminous;
 using gauge::variable;
 
-inline constexpr uint32_t kMasterPowerToken = 364;
-inline constexpr uint32_t kGeneratorToken = 565;
-inline constexpr uint32_t kPanelLightsToken = 10;
-inline constexpr uint32_t kAttitudeLightToken = 773;
-inline constexpr uint32_t kEngineRunningToken = 131;
 inline constexpr uint64_t kOneBits = 0x3ff0000000000000ull;
 
 constinit HostVariable MasterPowerVar = variable(kMasterPowerToken);
@@ -81,5 +76,7 @@ void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
         refresh(*rule.also_required);
     apply_lit_rule(header, rule);
 }
+
+void GAUGE_CALL ignore_services(GaugeHeader*, uint32_t, uint32_t) {}
 
 } // namespace panel

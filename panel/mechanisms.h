@@ -16,6 +16,13 @@ inline constexpr uint32_t kFlagsOverLit = kFlagsOver | gauge::kDrawLuminous;
 inline constexpr uint32_t kFlagsOver80 = kFlagsOver | 0x80;
 inline constexpr uint32_t kFlagsOverLit80 = kFlagsOverLit | 0x80;
 
+// The tokens of the module-level variables, which some gauges also show through their own.
+inline constexpr uint32_t kMasterPowerToken = 364;
+inline constexpr uint32_t kGeneratorToken = 565;
+inline constexpr uint32_t kPanelLightsToken = 10;
+inline constexpr uint32_t kAttitudeLightToken = 773;
+inline constexpr uint32_t kEngineRunningToken = 131;
+
 // Module-level variables, declared once and shared by every gauge. The HostVariables are only
 // ever refreshed, never bound; a refresh by any gauge is what every gauge reads afterwards.
 extern HostVariable MasterPowerVar;
@@ -75,5 +82,8 @@ void GAUGE_CALL lit_rule_callback(GaugeHeader* header, uint32_t service_id, uint
     if (service_id == gauge::ServiceUpdate)
         follow_lit_rule(header, Rule);
 }
+
+// The gauge callback of a gauge with no work of its own: nothing for any service id.
+void GAUGE_CALL ignore_services(GaugeHeader* header, uint32_t service_id, uint32_t value);
 
 } // namespace panel

@@ -7,7 +7,17 @@
 // clang-format off
 #define HXVARN_GAUGES(gauge) \
     gauge(attitude)          \
-    gauge(roll_dive)
+    gauge(roll_dive)         \
+    gauge(annunciators)      \
+    gauge(fuel_flow)         \
+    gauge(fuel_qty)          \
+    gauge(egt)               \
+    gauge(rpm)               \
+    gauge(oil_press)         \
+    gauge(oil_temp)          \
+    gauge(voltmeter)         \
+    gauge(ammeter)           \
+    gauge(master_caution)
 // clang-format on
 
 #define HXVARN_DECLARE(name)                                                                                 \

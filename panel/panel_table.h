@@ -9,6 +9,16 @@ inline constexpr unsigned kAttitudeBase = 0x1000;
 inline constexpr unsigned kAirspeedBase = 0x1100;
 inline constexpr unsigned kRollDiveBase = 0x1300;
 inline constexpr unsigned kEgtBase = 0x1800;
+inline constexpr unsigned kAnnunciatorsBase = 0x1900;
+inline constexpr unsigned kFuelFlowBase = 0x2500;
+inline constexpr unsigned kFuelQtyBase = 0x2600;
+inline constexpr unsigned kEgtGaugeBase = 0x2700;
+inline constexpr unsigned kRpmBase = 0x2800;
+inline constexpr unsigned kOilPressBase = 0x2900;
+inline constexpr unsigned kOilTempBase = 0x3000;
+inline constexpr unsigned kVoltmeterBase = 0x3200;
+inline constexpr unsigned kAmmeterBase = 0x3300;
+inline constexpr unsigned kMasterCautionBase = 0x3900;
 
 // The short pointer, unlit and luminous, pointing right from its pivot.
 inline constexpr gauge::PictureSize kShortPointer = {kRollDiveBase + 0x4, 55, 7};

@@ -151,6 +151,36 @@ TEST(FlightFile, MotionFaultsNameTheFileAndLine) {
     }
 }
 
+TEST(FlightFile, TheEngineLineAndItsFaults) {
+    const bench::Flight flight = bench::parse_flight("engine\nat 3 set 131 1\n", "f.flight");
+    ASSERT_TRUE(flight.engine);
+    EXPECT_EQ(flight.engine->tank_a_lb, 1025) << "tanks full by default";
+    EXPECT_EQ(flight.engine->tank_b_lb, 1025);
+    EXPECT_FALSE(bench::parse_flight("at 3 set 624 1\n", "f.flight").engine) << "no engine, no model";
+
+    const struct {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {"engine\nengine\n", "f.flight:2: the flight already has an engine on line 1"},
+        {"engine fuel 10\n", "f.flight:1: the second tank's fuel in pounds is missing"},
+        {"engine fuel -1 10\n", "f.flight:1: a tank holds from 0 to 100000 pounds"},
+        {"engine fuel 10 1e6\n", "f.flight:1: a tank holds from 0 to 100000 pounds"},
+        {"engine fuel 10 x\n", "f.flight:1: the second tank's fuel in pounds \"x\" is not a number"},
+        {"engine oil 10\n", "f.flight:1: unknown word \"oil\" in `engine` (expected fuel)"},
+        {"name rpm 624\nat 1 ramp rpm 80 over 2\nengine\n",
+         "f.flight:2: token 0x270 (624) is the engine's speed, which the engine (line 3) writes; fly the "
+         "engine with tokens 131 and 558"},
+        {"engine\nat 1 set 291 5\n",
+         "f.flight:2: token 0x123 (291) is the first tank's fuel, which the engine (line 1) writes; fly the "
+         "engine with tokens 131 and 558"},
+        {"motor\n",
+         "f.flight:1: unknown statement \"motor\" (expected name, duration, at, start, leg or engine)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fault_of(c.text), c.fault) << c.text;
+}
+
 // The demo flight, played as `bench render` plays it: the panel's switches, and every
 // instrument agreeing with the motion the legs fly. Pitch (token 77) is positive nose down,
 // bank (79) positive left wing down, turn rate (70) positive to the right.
