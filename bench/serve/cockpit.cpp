@@ -175,6 +175,7 @@ void Cockpit::tick() {
         if (player_) {
             player_->play_to(ticks_ + 1);
         } else {
+            engine_.tick(*host_);
             model_.advance(*host_);
             host_->run_ticks(1);
         }

@@ -65,7 +65,8 @@ public:
     void hold(StickKey key, bool down);
     // A value written into the host's variables before the next update.
     void set(uint32_t token, double value);
-    // One tick: the flight or the flight model moves on, the typed values are written, the host
+    // One tick: the typed values are written, the flight (or the engine model and the flight model)
+    // moves on, the host
     // advances its clock and updates every running gauge. A module that fails is stopped and
     // noted; the rest of the panel runs on.
     void tick();
@@ -131,6 +132,7 @@ private:
     std::optional<Host> host_;
     std::optional<FlightPlayer> player_;
     FlightModel model_;
+    EngineModel engine_{EngineSetup{}};
     std::optional<Panel> panel_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::pair<uint32_t, double>> typed_;

@@ -29,12 +29,9 @@ constexpr double kRolling_kt_s = 0.3;
 constexpr double kLiftOff_kt = 120;
 constexpr double kStall_kt = 90;
 constexpr double kStallPitch_deg_s = 3;
-// The engine idles at 60 % and turns to 100 % at full throttle, following in about 1.5 s.
-constexpr double kIdle_pct = 60;
-constexpr double kFull_pct = 100;
-constexpr double kSpool_s = 1.5;
-constexpr double kIdleFlow_pph = 450;
-constexpr double kFullFlow_pph = 2400;
+// Thrust grows as the eighth power of the engine's speed: too little to roll at idle, all of it at 100 %.
+constexpr double kThrustExponent = 8;
+constexpr double kFullRpm_pct = 100;
 // A light wind from the east aloft, so that the drift meter has something to show.
 constexpr Wind kWindAloft = {90, 20};
 
@@ -45,21 +42,18 @@ constexpr double kMaxPitch_deg = 30;
 constexpr double kMaxBank_deg = 60;
 
 // Host variables, in the units the gauges read (as the demo flight writes them).
-constexpr uint32_t kThrottleToken = 558;      // 0 to 1
-constexpr uint32_t kEngineRunningToken = 131; // 0 or 1
-constexpr uint32_t kAirspeedToken = 61;       // indicated, knots
-constexpr uint32_t kMachToken = 64;           // x 20480
-constexpr uint32_t kLoadFactorToken = 351;    // 617 per g
-constexpr uint32_t kAoaToken = 349;           // 24000 less 400 per unit
-constexpr uint32_t kAltitudeToken = 74;       // feet
-constexpr uint32_t kVerticalSpeedToken = 65;  // x 0.797194 is feet a minute
-constexpr uint32_t kClimbFeetToken = 556;     // feet a second
-constexpr uint32_t kPitchToken = 77;          // degrees, nose down positive
-constexpr uint32_t kBankToken = 79;           // degrees, left wing down positive
-constexpr uint32_t kGyroHeadingToken = 81;    // degrees
-constexpr uint32_t kTurnRateToken = 70;       // 900 at standard rate (3 degrees a second), right positive
-constexpr uint32_t kRpmToken = 624;           // percent
-constexpr uint32_t kFuelFlowToken = 638;      // pounds an hour
+constexpr uint32_t kAirspeedToken = 61;      // indicated, knots
+constexpr uint32_t kMachToken = 64;          // x 20480
+constexpr uint32_t kLoadFactorToken = 351;   // 617 per g
+constexpr uint32_t kAoaToken = 349;          // 24000 less 400 per unit
+constexpr uint32_t kAltitudeToken = 74;      // feet
+constexpr uint32_t kVerticalSpeedToken = 65; // x 0.797194 is feet a minute
+constexpr uint32_t kClimbFeetToken = 556;    // feet a second
+constexpr uint32_t kPitchToken = 77;         // degrees, nose down positive
+constexpr uint32_t kBankToken = 79;          // degrees, left wing down positive
+constexpr uint32_t kGyroHeadingToken = 81;   // degrees
+constexpr uint32_t kTurnRateToken = 70;      // 900 at standard rate (3 degrees a second), right positive
+constexpr uint32_t kRpmToken = 624;          // percent, as the engine model writes it
 constexpr double kLoadFactorPerG = 617;
 constexpr double kMachUnits = 20480;
 constexpr double kAoaZero = 24000;
@@ -86,16 +80,7 @@ FlightModel::FlightModel()
 
 const std::map<uint32_t, std::string>& FlightModel::names() {
     static const std::map<uint32_t, std::string> names = {
-        {kThrottleToken, "throttle"},      {kEngineRunningToken, "engine_running"},
-        {kAirspeedToken, "airspeed_kt"},   {kMachToken, "mach"},
-        {kLoadFactorToken, "load_factor"}, {kAoaToken, "aoa_raw"},
-        {kAltitudeToken, "altitude_ft"},   {kVerticalSpeedToken, "vertical_speed"},
-        {kClimbFeetToken, "vsi_ft_s"},     {kPitchToken, "pitch_deg"},
-        {kBankToken, "bank_deg"},          {kGyroHeadingToken, "gyro_heading_deg"},
-        {kTurnRateToken, "turn_rate"},     {kRpmToken, "rpm_pct"},
-        {kFuelFlowToken, "fuel_flow_pph"}, {kLatitudeToken, "latitude"},
-        {kLongitudeToken, "longitude"},    {kHeadingToken, "heading_deg"},
-    };
+        {kLatitudeToken, "latitude"}, {kLongitudeToken, "longitude"}, {kHeadingToken, "heading_deg"}};
     return names;
 }
 
@@ -114,13 +99,8 @@ void FlightModel::advance(Host& host) {
     if (typed_ias_kt != written_ias_kt_ && typed_ias_kt >= 0 && indicated_factor > 0)
         s.airspeed_kt = typed_ias_kt / indicated_factor;
 
-    // The engine follows the throttle; thrust comes above idle.
-    const bool running = host.value(kEngineRunningToken) != 0;
-    const double throttle = std::clamp(host.value(kThrottleToken), 0.0, 1.0);
-    const double target_pct = running ? kIdle_pct + (kFull_pct - kIdle_pct) * throttle : 0;
-    rpm_pct_ += (target_pct - rpm_pct_) * std::min(1.0, kTick_s / kSpool_s);
-    const double thrust_kt_s =
-        kFullThrust_kt_s * std::clamp((rpm_pct_ - kIdle_pct) / (kFull_pct - kIdle_pct), 0.0, 1.0);
+    const double rpm = std::clamp(host.value(kRpmToken) / kFullRpm_pct, 0.0, 1.0);
+    const double thrust_kt_s = kFullThrust_kt_s * std::pow(rpm, kThrustExponent);
 
     // The stick.
     const double pitch_step = kPitchRate_deg_s * kTick_s, bank_step = kBankRate_deg_s * kTick_s;
@@ -198,8 +178,6 @@ void FlightModel::advance(Host& host) {
     host.set(kBankToken, -s.bank_deg);
     host.set(kGyroHeadingToken, s.heading_deg);
     host.set(kTurnRateToken, turn_deg_s * kTurnUnitsPerDegS);
-    host.set(kRpmToken, rpm_pct_);
-    host.set(kFuelFlowToken, running ? kIdleFlow_pph + (kFullFlow_pph - kIdleFlow_pph) * throttle : 0);
 }
 
 } // namespace bench

@@ -13,8 +13,8 @@ class Host;
 // What the pilot holds on the keyboard: the arrow keys, as a stick. Up pushes the nose down.
 enum class StickKey { Up, Down, Left, Right };
 
-// The aircraft when no flight file flies it. Each tick the throttle (the systems model's setting,
-// token 558) and the engine (running, token 131) give thrust against drag and gravity, the held
+// The aircraft when no flight file flies it. Each tick the engine's speed (token 624, as the
+// engine model writes it from the throttle) gives thrust against drag and gravity, the held
 // arrow keys move pitch and bank, the bank turns the heading, and the path climbs at the pitch.
 // The position moves with a one-tick leg of the WGS84 flight source, so every gauge that follows
 // position and heading sees a real track. The aircraft starts standing at the demo flight's
@@ -39,13 +39,13 @@ public:
     };
     const State& state() const { return state_; }
 
-    // Names of the variables the model writes, for the live view's list.
+    // Names of the variables the flight source writes, for the live view's list (the demo flight
+    // names the others).
     static const std::map<uint32_t, std::string>& names();
 
 private:
     State state_;
     bool held_[4] = {false, false, false, false};
-    double rpm_pct_ = 0;
     // What the model last wrote of the values a pilot may type over.
     double written_altitude_ft_ = -1;
     double written_ias_kt_ = -1;
