@@ -65,10 +65,9 @@ public:
     void hold(StickKey key, bool down);
     // A value written into the host's variables before the next update.
     void set(uint32_t token, double value);
-    // One tick: the typed values are written, the flight (or the engine model and the flight model)
-    // moves on, the host
-    // advances its clock and updates every running gauge. A module that fails is stopped and
-    // noted; the rest of the panel runs on.
+    // One tick: the typed values are written, the flight (or the engine model and the flight
+    // model) moves on, the host advances its clock and updates every running gauge. A module that
+    // fails is stopped and noted; the rest of the panel runs on.
     void tick();
     // While the clock stands: the gauges updated once as they are, so that what was clicked shows.
     void refresh();
