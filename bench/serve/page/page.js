@@ -26,6 +26,8 @@ let mouseDown = false;
 let sending = Promise.resolve();
 let pendingMove = null;
 const held = new Set();
+// Controls the pilot changed whose change the bench has not shown yet: they keep the pilot's value.
+const changing = new Map();
 
 function cursorOf(sign) {
   const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><circle cx="12" cy="12" r="9" ` +
@@ -139,9 +141,9 @@ function showState(state) {
   paused = state.paused;
   $('pause').textContent = paused ? 'Run' : 'Pause';
   $('clock').textContent = `${state.time_s.toFixed(1)} s${paused ? ', paused' : ''}`;
-  $('speed').value = String(state.speed);
-  $('night').checked = state.night;
-  $('outlines').checked = state.outlines;
+  shown('speed', String(state.speed), (c, v) => { c.value = v; });
+  shown('night', state.night, (c, v) => { c.checked = v; });
+  shown('outlines', state.outlines, (c, v) => { c.checked = v; });
   showVariables(state.variables);
   for (const note of state.log) {
     if (note.number <= logNumber) continue;
@@ -150,6 +152,19 @@ function showState(state) {
   }
   heard = true;
   if (state.areas !== areasNumber) fetchAreas();
+}
+
+function shown(id, value, show) {
+  if (changing.has(id)) {
+    if (changing.get(id) !== value) return;
+    changing.delete(id);
+  }
+  show($(id), value);
+}
+
+async function change(id, value, path) {
+  changing.set(id, value);
+  if (!(await post(path))) changing.delete(id);
 }
 
 async function fetchAreas() {
@@ -262,9 +277,10 @@ window.addEventListener('blur', () => {
 
 $('pause').addEventListener('click', () => post(`/api/clock?do=${paused ? 'run' : 'pause'}`));
 $('step').addEventListener('click', () => post('/api/clock?do=step'));
-$('speed').addEventListener('change', () => post(`/api/clock?speed=${$('speed').value}`));
-$('night').addEventListener('change', () => post(`/api/view?night=${$('night').checked ? 1 : 0}`));
-$('outlines').addEventListener('change', () => post(`/api/view?outlines=${$('outlines').checked ? 1 : 0}`));
+$('speed').addEventListener('change', () => change('speed', $('speed').value, `/api/clock?speed=${$('speed').value}`));
+for (const id of ['night', 'outlines']) {
+  $(id).addEventListener('change', () => change(id, $(id).checked, `/api/view?${id}=${$(id).checked ? 1 : 0}`));
+}
 $('add').addEventListener('submit', (event) => {
   event.preventDefault();
   const text = $('add-token').value.trim();
