@@ -1,6 +1,9 @@
 // Recipe registration and rendering.
 #include "art/recipe.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace art {
 namespace {
 
@@ -17,6 +20,13 @@ Registration::Registration(std::initializer_list<Recipe> recipes) {
 }
 
 const std::vector<Recipe>& registered_recipes() { return recipe_list(); }
+
+const Recipe& find_recipe(std::string_view module, unsigned id) {
+    for (const Recipe& r : recipe_list())
+        if (module == r.module && r.picture.id == id)
+            return r;
+    throw std::runtime_error("no " + std::string(module) + " picture " + std::to_string(id));
+}
 
 IndexedImage render(const Recipe& recipe) {
     Canvas canvas(recipe.picture.width_px, recipe.picture.height_px);

@@ -1,6 +1,7 @@
 // The registry of picture recipes: each module's recipe file registers how to draw its pictures.
 #pragma once
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "art/bmp8.h"
@@ -25,6 +26,9 @@ public:
 
 // Every registered recipe, in registration order.
 const std::vector<Recipe>& registered_recipes();
+
+// The recipe of a module's picture; throws std::runtime_error naming it when there is none.
+const Recipe& find_recipe(std::string_view module, unsigned id);
 
 // Draws the recipe's picture at its size and turns it into palette pixels.
 IndexedImage render(const Recipe& recipe);

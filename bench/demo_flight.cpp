@@ -167,7 +167,7 @@ leg 2  turn 1.5                          # 142 s
 at 102  ramp bank_deg          -36.8   over 2
 at 102  ramp turn_rate         900     over 2
 at 102  ramp load_factor       771     over 2
-at 102  ramp ball              3       over 2
+at 102  ramp ball              30      over 2     # a slip as the bank comes on, then coordinated
 at 104  ramp ball              0       over 4
 at 102  ramp pitch_deg         -5      over 2
 at 102  ramp aoa_raw           22000   over 2
@@ -179,6 +179,8 @@ at 123  ramp gyro_heading_deg  57      over 19
 at 142  ramp gyro_heading_deg  60      over 2
 at 142  ramp bank_deg          0       over 2
 at 142  ramp turn_rate         0       over 2
+at 142  ramp ball              -25     over 2     # a skid as it comes off
+at 144  ramp ball              0       over 4
 at 142  ramp load_factor       617     over 2
 at 142  ramp pitch_deg         -4      over 2
 at 142  ramp aoa_raw           22400   over 2

@@ -69,6 +69,8 @@ void apply_lit_rule(GaugeHeader* header, const LitRule& rule) {
     }
 }
 
+double GAUGE_CALL constant_one(ElementHead*) { return 1.0; }
+
 void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
     refresh(MasterPowerVar);
     refresh(PanelLightsVar);

@@ -76,6 +76,10 @@ void apply_lit_rule(GaugeHeader* header, const LitRule& rule);
 // PanelLightsVar and the rule's own condition, in that order, then apply the rule.
 void follow_lit_rule(GaugeHeader* header, const LitRule& rule);
 
+// The value callback of a strip axis that does not move (its range is 0 to 0): 1.0 whatever the
+// element holds.
+double GAUGE_CALL constant_one(ElementHead* element);
+
 // The whole gauge callback of such an instrument; every other service id changes nothing.
 template <const LitRule& Rule>
 void GAUGE_CALL lit_rule_callback(GaugeHeader* header, uint32_t service_id, uint32_t) {

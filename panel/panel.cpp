@@ -7,8 +7,14 @@
 // clang-format off
 #define HXVARN_GAUGES(gauge) \
     gauge(attitude)          \
+    gauge(airspeed)          \
+    gauge(altimeter)         \
     gauge(roll_dive)         \
+    gauge(vsi)               \
+    gauge(gyro)              \
     gauge(annunciators)      \
+    gauge(turn_coordinator)  \
+    gauge(mach_indicator)    \
     gauge(fuel_flow)         \
     gauge(fuel_qty)          \
     gauge(egt)               \

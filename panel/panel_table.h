@@ -7,9 +7,14 @@ namespace panel {
 // Each gauge's pictures are numbered from a base of its own, the face at the base.
 inline constexpr unsigned kAttitudeBase = 0x1000;
 inline constexpr unsigned kAirspeedBase = 0x1100;
+inline constexpr unsigned kAltimeterBase = 0x1200;
 inline constexpr unsigned kRollDiveBase = 0x1300;
+inline constexpr unsigned kVsiBase = 0x1400;
+inline constexpr unsigned kGyroBase = 0x1500;
 inline constexpr unsigned kEgtBase = 0x1800;
 inline constexpr unsigned kAnnunciatorsBase = 0x1900;
+inline constexpr unsigned kTurnCoordinatorBase = 0x2300;
+inline constexpr unsigned kMachBase = 0x2400;
 inline constexpr unsigned kFuelFlowBase = 0x2500;
 inline constexpr unsigned kFuelQtyBase = 0x2600;
 inline constexpr unsigned kEgtGaugeBase = 0x2700;

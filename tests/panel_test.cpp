@@ -8,6 +8,7 @@
 
 #include "bench/lighting.h"
 #include "hxvarn_gauges.h"
+#include "panel_support.h"
 #include "rows.h"
 
 namespace {
@@ -21,12 +22,7 @@ const std::vector<int> kAttitudeUnlit = {0, 1, 3, 5, 7, 9};
 const std::vector<int> kRollDiveLit = {0, 1, 3, 5};
 const std::vector<int> kRollDiveUnlit = {0, 2, 4};
 
-std::vector<int> drawn_depths(const bench::Gauge& gauge) {
-    std::vector<int> depths;
-    for (const bench::DrawnElement& e : bench::drawn_elements(gauge, bench::Lighting::Day))
-        depths.push_back(e.element->depth);
-    return depths;
-}
+using test::drawn_depths;
 
 std::vector<uint32_t> draw_flags(const bench::Gauge& gauge) {
     std::vector<uint32_t> flags;

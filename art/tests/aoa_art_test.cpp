@@ -14,12 +14,7 @@
 namespace art {
 namespace {
 
-const Recipe& recipe(unsigned id) {
-    for (const Recipe& r : registered_recipes())
-        if (std::string(r.module) == "Zarek_AOA" && r.picture.id == id)
-            return r;
-    throw std::runtime_error("no Zarek_AOA picture " + std::to_string(id));
-}
+const Recipe& recipe(unsigned id) { return find_recipe("Zarek_AOA", id); }
 
 int brightness(Rgb c) { return c.r + c.g + c.b; }
 

@@ -10,12 +10,7 @@
 namespace art {
 namespace {
 
-const Recipe& recipe(unsigned id) {
-    for (const Recipe& r : registered_recipes())
-        if (std::string(r.module) == "HxVarn" && r.picture.id == id)
-            return r;
-    throw std::runtime_error("no HxVarn picture " + std::to_string(id));
-}
+const Recipe& recipe(unsigned id) { return find_recipe("HxVarn", id); }
 
 int brightness(Rgb c) { return c.r + c.g + c.b; }
 

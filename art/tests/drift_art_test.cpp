@@ -12,12 +12,7 @@
 namespace art {
 namespace {
 
-const Recipe& recipe(unsigned id) {
-    for (const Recipe& r : registered_recipes())
-        if (std::string(r.module) == "Korvo_Drift" && r.picture.id == id)
-            return r;
-    throw std::runtime_error("no Korvo_Drift picture " + std::to_string(id));
-}
+const Recipe& recipe(unsigned id) { return find_recipe("Korvo_Drift", id); }
 
 int brightness(Rgb c) { return c.r + c.g + c.b; }
 

@@ -125,13 +125,6 @@ TEST(AirspeedStrips, TapesFromTheirTopValues) {
                   1000, 1180, 220);
 }
 
-const Recipe& recipe(const std::string& module, unsigned id) {
-    for (const Recipe& r : registered_recipes())
-        if (r.module == module && r.picture.id == id)
-            return r;
-    throw std::runtime_error("no " + module + " picture " + std::to_string(id));
-}
-
 TEST(StripMasks, ShowTheStripWhereNearBlack) {
     const struct {
         const char* module;
@@ -144,7 +137,7 @@ TEST(StripMasks, ShowTheStripWhereNearBlack) {
     };
     for (const auto& m : masks) {
         SCOPED_TRACE(std::string(m.module) + " " + std::to_string(m.id));
-        const IndexedImage mask = render(recipe(m.module, m.id));
+        const IndexedImage mask = render(find_recipe(m.module, m.id));
         int marked = 0;
         for (int y = 0; y < mask.height_px; ++y)
             for (int x = 0; x < mask.width_px; ++x) {
@@ -162,7 +155,7 @@ TEST(StripMasks, ShowTheStripWhereNearBlack) {
 TEST(StripMasks, DrumMaskDotsOnlyAlongItsEdges) {
     for (const char* module : {"pellan_altimeter", "pellan_airspeed"}) {
         const IndexedImage mask =
-            render(recipe(module, module == std::string("pellan_altimeter") ? 153 : 143));
+            render(find_recipe(module, module == std::string("pellan_altimeter") ? 153 : 143));
         ASSERT_EQ(mask.width_px, 13);
         ASSERT_EQ(mask.height_px, 21);
         int dots = 0;
@@ -180,7 +173,7 @@ TEST(StripMasks, DrumMaskDotsOnlyAlongItsEdges) {
 }
 
 TEST(StripMasks, AltitudeBarMaskShowsTheBarAndTheFaceBesideIt) {
-    const IndexedImage mask = render(recipe("pellan_altimeter", 113));
+    const IndexedImage mask = render(find_recipe("pellan_altimeter", 113));
     for (int y = 0; y < mask.height_px; ++y)
         for (int x = 0; x < 10; ++x)
             ASSERT_EQ(mask.at(x, y), kNearBlackRgb) << "the 10 px strip shows at " << x << "," << y;
