@@ -129,14 +129,20 @@ TEST(LiveCockpit, TheFlightModelFliesOnThrottleAndArrowKeys) {
 }
 
 // A pilot's typed value is the aircraft's from then on, not overwritten by the model.
-TEST(LiveCockpit, ATypedAltitudeIsWhereTheModelFliesOn) {
+TEST(LiveCockpit, ATypedValueIsWhereTheModelFliesOn) {
     Cockpit cockpit(panel_options());
     cockpit.tick();
-    cockpit.set(74, 9000);
-    cockpit.set(76, 30.12);
+    cockpit.set(74, 9000);  // altitude
+    cockpit.set(61, 200);   // indicated airspeed
+    cockpit.set(77, -5);    // 5 degrees nose up
+    cockpit.set(79, 10);    // 10 degrees left wing down
+    cockpit.set(76, 30.12); // the altimeter setting, which the model leaves alone
     cockpit.tick();
     cockpit.tick();
     EXPECT_NEAR(value_of(cockpit, 74), 9000, 50);
+    EXPECT_NEAR(value_of(cockpit, 61), 200, 2);
+    EXPECT_EQ(value_of(cockpit, 77), -5);
+    EXPECT_EQ(value_of(cockpit, 79), 10);
     EXPECT_EQ(value_of(cockpit, 76), 30.12);
 }
 

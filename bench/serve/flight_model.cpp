@@ -98,6 +98,10 @@ void FlightModel::advance(Host& host) {
     const double indicated_factor = 1 - kIndicatedLossPerFoot * s.altitude_ft;
     if (typed_ias_kt != written_ias_kt_ && typed_ias_kt >= 0 && indicated_factor > 0)
         s.airspeed_kt = typed_ias_kt / indicated_factor;
+    if (host.value(kPitchToken) != -s.pitch_deg)
+        s.pitch_deg = -host.value(kPitchToken);
+    if (host.value(kBankToken) != -s.bank_deg)
+        s.bank_deg = -host.value(kBankToken);
 
     const double rpm = std::clamp(host.value(kRpmToken) / kFullRpm_pct, 0.0, 1.0);
     const double thrust_kt_s = kFullThrust_kt_s * std::pow(rpm, kThrustExponent);
@@ -174,8 +178,8 @@ void FlightModel::advance(Host& host) {
     host.set(kAltitudeToken, s.altitude_ft);
     host.set(kVerticalSpeedToken, s.climb_ft_min / kFeetPerMinutePerUnit);
     host.set(kClimbFeetToken, climb_ft_s);
-    host.set(kPitchToken, -s.pitch_deg);
-    host.set(kBankToken, -s.bank_deg);
+    host.set(kPitchToken, -s.pitch_deg + 0.0); // no -0
+    host.set(kBankToken, -s.bank_deg + 0.0);
     host.set(kGyroHeadingToken, s.heading_deg);
     host.set(kTurnRateToken, turn_deg_s * kTurnUnitsPerDegS);
 }
