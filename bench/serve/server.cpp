@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <variant>
 
 #include "bench/serve/frames.h"
@@ -41,6 +42,7 @@ constexpr double kMinSpeed = 0.1, kMaxSpeed = 16;
 constexpr double kMaxFramesPerSecond = 36;
 constexpr int kMaxTicksAtOnce = 36; // a clock that falls behind skips rather than races
 constexpr auto kReloadLook = std::chrono::milliseconds(500);
+constexpr double kPausedLook_s = 0.1;
 constexpr int kMaxPanelPoint_px = 32767;
 constexpr double kMaxTypedMagnitude = 1e15;
 constexpr long long kMaxToken = 0x7fffffff;
@@ -186,8 +188,18 @@ struct LiveServer::State {
     std::deque<std::pair<uint32_t, std::string>> log;
     uint32_t log_number = 0;
 
+    // The clock thread's own: how the pilot set the clock and the view, and where it stands.
+    struct ClockState {
+        bool paused = false, step = false, night = false, outlines = false;
+        double speed = 1;
+        double owed_ticks = 0; // ticks due that the clock has not run yet
+        Clock::time_point last = Clock::now(), last_frame = last, last_look = last;
+    };
     void run_clock(std::promise<void>& started);
-    void publish(Cockpit& cockpit, bool paused, double speed, bool night, bool outlines, bool draw);
+    void step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState& clock);
+    void publish(Cockpit& cockpit, const ClockState& clock, bool draw);
+    // With the lock held: a note for the list, its fields without the closing brace.
+    void add_note(const std::string& fields);
     void routes();
     bool push(Input input);
     // Waits, within the long poll's time, for `ready`; false when it is not ready in time.
@@ -211,16 +223,22 @@ bool LiveServer::State::push(Input input) {
     return true;
 }
 
-void LiveServer::State::publish(Cockpit& cockpit, bool paused, double speed, bool night, bool outlines,
-                                bool draw) {
+void LiveServer::State::add_note(const std::string& fields) {
+    ++log_number;
+    log.emplace_back(log_number, fields + ",\"number\":" + std::to_string(log_number) + "}");
+    if (log.size() > kMaxLog)
+        log.pop_front();
+}
+
+void LiveServer::State::publish(Cockpit& cockpit, const ClockState& clock, bool draw) {
     std::optional<Image> frame;
     if (draw)
-        frame = cockpit.draw(night, outlines);
+        frame = cockpit.draw(clock.night, clock.outlines);
     std::ostringstream state;
     state << "{\"time_s\":" << json_number(cockpit.time_s()) << ",\"tick\":" << cockpit.ticks()
-          << ",\"paused\":" << (paused ? "true" : "false") << ",\"speed\":" << json_number(speed)
-          << ",\"night\":" << (night ? "true" : "false") << ",\"outlines\":" << (outlines ? "true" : "false")
-          << ",\"variables\":[";
+          << ",\"paused\":" << (clock.paused ? "true" : "false") << ",\"speed\":" << json_number(clock.speed)
+          << ",\"night\":" << (clock.night ? "true" : "false")
+          << ",\"outlines\":" << (clock.outlines ? "true" : "false") << ",\"variables\":[";
     bool first = true;
     for (const auto& [token, value] : cockpit.variables()) {
         state << (first ? "" : ",") << "[" << token << "," << json_number(value) << "]";
@@ -254,12 +272,8 @@ void LiveServer::State::publish(Cockpit& cockpit, bool paused, double speed, boo
         areas_json = areas.str();
         ++areas_number;
     }
-    for (std::string& n : notes) {
-        ++log_number;
-        log.emplace_back(log_number, n + ",\"number\":" + std::to_string(log_number) + "}");
-        if (log.size() > kMaxLog)
-            log.pop_front();
-    }
+    for (const std::string& n : notes)
+        add_note(n);
     published.notify_all();
 }
 
@@ -271,99 +285,106 @@ void LiveServer::State::run_clock(std::promise<void>& started) {
         started.set_exception(std::current_exception());
         return;
     }
+    std::ostringstream info;
+    info << "{\"width\":" << cockpit->width_px() << ",\"height\":" << cockpit->height_px()
+         << ",\"layout\":" << json_string(cockpit->layout_path())
+         << ",\"flight\":" << json_string(options.cockpit.flight_path.value_or("")) << ",\"names\":{";
+    bool first = true;
+    for (const auto& [token, name] : cockpit->names()) {
+        info << (first ? "" : ",") << "\"" << token << "\":" << json_string(name);
+        first = false;
+    }
+    info << "}}";
+    for (const auto& [name, path] : cockpit->sound_files()) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        if (file)
+            sounds[name] = bytes.str();
+    }
     {
-        std::ostringstream info;
-        info << "{\"width\":" << cockpit->width_px() << ",\"height\":" << cockpit->height_px()
-             << ",\"layout\":" << json_string(cockpit->layout_path())
-             << ",\"flight\":" << json_string(options.cockpit.flight_path.value_or("")) << ",\"names\":{";
-        bool first = true;
-        for (const auto& [token, name] : cockpit->names()) {
-            info << (first ? "" : ",") << "\"" << token << "\":" << json_string(name);
-            first = false;
-        }
-        info << "}}";
-        std::error_code failure;
-        for (const auto& [name, path] : cockpit->sound_files()) {
-            std::ifstream file(path, std::ios::binary);
-            std::ostringstream bytes;
-            bytes << file.rdbuf();
-            if (file)
-                sounds[name] = bytes.str();
-        }
         std::lock_guard<std::mutex> held(lock);
         info_json = info.str();
     }
-    bool paused = false, night = false, outlines = false, step = false;
-    double speed = 1;
-    publish(*cockpit, paused, speed, night, outlines, true);
+    ClockState clock;
+    publish(*cockpit, clock, true);
     started.set_value();
 
-    double owed_ticks = 0;
-    auto last = Clock::now(), last_frame = last, last_look = last;
     while (true) {
         std::deque<Input> taken;
         {
             std::unique_lock<std::mutex> held(lock);
-            const double period_s = paused ? 0.1 : 1.0 / (kTicksPerSecond * speed);
-            const auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                        std::max(0.0, (1 - owed_ticks) * period_s)));
+            const double period_s = clock.paused ? kPausedLook_s : 1.0 / (kTicksPerSecond * clock.speed);
+            const auto due =
+                clock.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                 std::max(0.0, (1 - clock.owed_ticks) * period_s)));
             inputs_waiting.wait_until(held, due, [&] { return stopping || !inputs.empty(); });
             if (stopping)
                 break;
             taken.swap(inputs);
         }
-        bool changed = false, view_changed = false;
-        for (const Input& input : taken) {
-            if (const auto* m = std::get_if<MouseInput>(&input)) {
-                cockpit->mouse(m->action, m->x_px, m->y_px);
-                changed = true;
-            } else if (const auto* k = std::get_if<KeyInput>(&input)) {
-                cockpit->hold(k->key, k->down);
-            } else if (const auto* s = std::get_if<SetInput>(&input)) {
-                cockpit->set(s->token, s->value);
-                changed = true;
-            } else if (const auto* c = std::get_if<ClockInput>(&input)) {
-                switch (c->what) {
-                case ClockInput::Pause: paused = true; break;
-                case ClockInput::Run: paused = false; break;
-                case ClockInput::Step: paused = step = true; break;
-                case ClockInput::Speed: speed = c->speed; break;
-                }
-                view_changed = true;
-            } else if (const auto* v = std::get_if<ViewInput>(&input)) {
-                night = v->night.value_or(night);
-                outlines = v->outlines.value_or(outlines);
-                view_changed = true;
-            }
+        try {
+            step(*cockpit, taken, clock);
+        } catch (const std::exception& e) {
+            // Nothing the bench itself throws here ends the server: it is listed, and the clock runs on.
+            std::lock_guard<std::mutex> held(lock);
+            add_note("{\"kind\":\"module\",\"text\":" + json_string(e.what()) +
+                     ",\"sound\":\"\",\"time_s\":" + json_number(cockpit->time_s()));
+            published.notify_all();
         }
-        const auto now = Clock::now();
-        if (!paused)
-            owed_ticks += std::chrono::duration<double>(now - last).count() * kTicksPerSecond * speed;
-        last = now;
-        int ticks = static_cast<int>(std::floor(owed_ticks));
-        owed_ticks -= ticks;
-        if (ticks > kMaxTicksAtOnce)
-            ticks = kMaxTicksAtOnce;
-        if (step) {
-            ticks = 1;
-            step = false;
-        }
-        for (int i = 0; i < ticks; ++i)
-            cockpit->tick();
-        if (ticks == 0 && changed)
-            cockpit->refresh();
-        if (now - last_look >= kReloadLook) {
-            last_look = now;
-            changed = cockpit->reload_changed() || changed;
-        }
-        const bool frame_due =
-            std::chrono::duration<double>(now - last_frame).count() >= 1 / kMaxFramesPerSecond;
-        const bool draw = changed || view_changed || (ticks > 0 && frame_due);
-        if (draw)
-            last_frame = now;
-        if (draw || ticks > 0)
-            publish(*cockpit, paused, speed, night, outlines, draw);
     }
+}
+
+void LiveServer::State::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState& clock) {
+    bool changed = false, view_changed = false;
+    for (const Input& input : taken) {
+        if (const auto* m = std::get_if<MouseInput>(&input)) {
+            cockpit.mouse(m->action, m->x_px, m->y_px);
+            changed = true;
+        } else if (const auto* k = std::get_if<KeyInput>(&input)) {
+            cockpit.hold(k->key, k->down);
+        } else if (const auto* s = std::get_if<SetInput>(&input)) {
+            cockpit.set(s->token, s->value);
+            changed = true;
+        } else if (const auto* c = std::get_if<ClockInput>(&input)) {
+            switch (c->what) {
+            case ClockInput::Pause: clock.paused = true; break;
+            case ClockInput::Run: clock.paused = false; break;
+            case ClockInput::Step: clock.paused = clock.step = true; break;
+            case ClockInput::Speed: clock.speed = c->speed; break;
+            }
+            view_changed = true;
+        } else if (const auto* v = std::get_if<ViewInput>(&input)) {
+            clock.night = v->night.value_or(clock.night);
+            clock.outlines = v->outlines.value_or(clock.outlines);
+            view_changed = true;
+        }
+    }
+    const auto now = Clock::now();
+    if (!clock.paused)
+        clock.owed_ticks +=
+            std::chrono::duration<double>(now - clock.last).count() * kTicksPerSecond * clock.speed;
+    clock.last = now;
+    int ticks = static_cast<int>(std::floor(clock.owed_ticks));
+    clock.owed_ticks -= ticks;
+    ticks = std::min(ticks, kMaxTicksAtOnce);
+    if (std::exchange(clock.step, false))
+        ticks = 1;
+    for (int i = 0; i < ticks; ++i)
+        cockpit.tick();
+    if (ticks == 0 && changed)
+        cockpit.refresh();
+    if (now - clock.last_look >= kReloadLook) {
+        clock.last_look = now;
+        changed = cockpit.reload_changed() || changed;
+    }
+    const bool frame_due =
+        std::chrono::duration<double>(now - clock.last_frame).count() >= 1 / kMaxFramesPerSecond;
+    const bool draw = changed || view_changed || (ticks > 0 && frame_due);
+    if (draw)
+        clock.last_frame = now;
+    if (draw || ticks > 0)
+        publish(cockpit, clock, draw);
 }
 
 void LiveServer::State::routes() {
