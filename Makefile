@@ -33,6 +33,7 @@ win32: art
 dist: linux32 asan win32
 	@mkdir -p dist/gauges dist/bin dist/linux/gauges
 	@cp $(BUILD)/win32/gauges/*.dll dist/gauges/
+	@cp -r $(BUILD)/win32/gauges/sound dist/gauges/
 	@cp -r $(BUILD)/linux32/gauges/. dist/linux/gauges/
 	@cp $(BUILD)/linux32/bin/bench dist/bin/bench
 	@cp $(BUILD)/win32/bin/bench.exe dist/bin/bench.exe

@@ -215,14 +215,24 @@ private:
             }
             if (b.depth > 0) {
                 const MouseBox& p = *parents.back();
-                const bool fits = b.w > 0 && b.h > 0 && b.x >= p.x && b.y >= p.y &&
-                                  b.x + b.w <= p.x + p.w + 1e-9 && b.y + b.h <= p.y + p.h + 1e-9;
+                const bool empty = b.w <= 0 || b.h <= 0;
+                const bool fits = !empty && b.x >= p.x && b.y >= p.y && b.x + b.w <= p.x + p.w + 1e-9 &&
+                                  b.y + b.h <= p.y + p.h + 1e-9;
+                const bool meets =
+                    !empty && b.x < p.x + p.w && b.y < p.y + p.h && b.x + b.w > p.x && b.y + b.h > p.y;
+                const std::string which = "mouse area " + std::to_string(b.entry) + " (" +
+                                          (b.kind == AreaParent ? "parent" : "child") + ") at " +
+                                          point_text(b.x * sx, b.y * sy) + " size " +
+                                          point_text(b.w * sx, b.h * sy);
+                // Clicks reach an area only within its parent: an area partly outside still
+                // works where it overlaps, one wholly outside never does.
                 if (!fits) {
                     ++outside;
-                    problem("mouse area " + std::to_string(b.entry) + " (" +
-                            (b.kind == AreaParent ? "parent" : "child") + ") at " +
-                            point_text(b.x * sx, b.y * sy) + " size " + point_text(b.w * sx, b.h * sy) +
-                            (b.w > 0 && b.h > 0 ? " reaches outside its parent" : " is empty"));
+                    if (meets)
+                        note(which + " reaches outside its parent, where it takes no clicks");
+                    else
+                        problem(which +
+                                (empty ? " is empty" : " lies outside its parent: no click reaches it"));
                 }
             }
             if (b.kind == AreaParent)

@@ -78,10 +78,19 @@ const char* const kUsage = R"(usage: bench COMMAND ...
 
 Layout files: "panel W H", optional "colour 0xRRGGBB", then one line per gauge:
   gauge MODULE "GAUGE NAME" at X Y [width W]
-Flight files set host variables at times in seconds, by token number or by a name:
+and panel windows, which a window button's key event opens and closes; a gauge that lies wholly
+inside one is shown only while it is open (it starts open unless "closed"):
+  window NAME at X Y size W H event ID [closed]
+Flight files set host variables at times in seconds, by token number or by a name, and click
+gauges as a pilot does, at a point X Y of the gauge's own picture (pixels from its top-left,
+whatever width the layout draws it at; a gauge not on the panel takes no click):
   name NAME TOKEN             duration SECONDS
   at T set TOKEN VALUE        at T ramp TOKEN VALUE over SECONDS
-and may fly a motion, which writes the position and heading (tokens 0x47, 0x48, 0x56):
+  at T click MODULE "GAUGE NAME" X Y
+A set is written once, a ramp on every tick it runs: in between, the bench's systems model moves
+the variables that the panel's switches and levers command (battery, generator, lights, pitot
+heat, de-ice, gear, flaps, speed brake, throttle, the engine's start, the panel windows).
+A flight may fly a motion, which writes the position and heading (tokens 0x47, 0x48, 0x56):
   start lat LAT lon LON [heading DEG] [airspeed KT]
   leg SECONDS [heading DEG] [turn DEG_S] [airspeed KT] [accelerate KT_S] [wind FROM KT]
 and run the bench's engine, whose gauges' variables then follow the engine running (token 131),

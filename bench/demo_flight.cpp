@@ -5,10 +5,12 @@ namespace bench {
 
 const std::string& demo_flight_text() {
     static const std::string text =
-        R"(# The bench's demo flight: power and lights on, engine start, take-off, climb, a standard-rate
-# turn through north in a crosswind, descent, gear down. Times in seconds, values in the host's
-# units. The start and the legs fly the aircraft over the earth: position and heading (tokens
-# 0x47, 0x48, 0x56) come from them, true airspeeds in knots and a wind from 090 that rises with
+        R"(# The bench's demo flight: from cold and dark, the cockpit brought alive click by click (battery,
+# lights, fuel pump, ignition and start, generator), take-off, climb, a standard-rate turn through
+# north in a crosswind, descent, gear down. Times in seconds, values in the host's units; clicks
+# are on the gauges of the HxVarn panel, at points of their own pictures, and the bench's systems
+# model answers them as the aircraft would. The start and the legs fly the aircraft over the
+# earth: position and heading (tokens 0x47, 0x48, 0x56) come from them, true airspeeds in knots and a wind from 090 that rises with
 # height; everything else follows that motion: airspeed is indicated (true airspeed less 2 % a
 # thousand feet), pitch is positive nose down, bank positive left wing down, so the right turn
 # banks at -37 degrees (standard rate at 273 knots true). The engine gauges follow the engine
@@ -70,29 +72,35 @@ at 0    set  ammunition        400
 at 0    set  command_altitude  4500
 at 0    set  command_speed     250
 at 0    set  command_mach      0.42
-at 0    set  throttle          0.05
+at 0    click HxVarn "Throttle"         100 181   # just above idle
+# The last crew left the primary fuel pump off.
+at 0    click HxVarn "Fuel_pump_switch" 29  45
 
-# Battery, then the lights.
-at 2    set  master_power      1
-at 4    set  panel_lights      1
-at 4    set  attitude_light    1
-at 4    set  nav_lights        1
-at 5    set  strobe            1
+# Battery, a test of the fire warning, the panel lights.
+at 2    click HxVarn "Power_switches"   57  53    # BATT
+at 2.5  click HxVarn "Fire_control"     28  50    # TEST: the lamp burns for 2 s
+at 3    click HxVarn "Switchbank"       75  73    # INSTRUMENT PANEL
+at 3    set  attitude_light    1
 
-# Engine start: the turbine spools up to idle, its exhaust peaking on the way; then the
-# generator switch, and the generator comes on line.
-at 8    set  engine_running    1
-at 20   set  generator         1
-at 14   ramp hydraulic         700000  over 6
+# Engine start: pump on, ignition, starter; the engine runs 3 s after the start event and the
+# turbine spools up to idle, its exhaust peaking on the way; then the generator switch, and the
+# generator comes on line. Navigation lights and strobe meanwhile.
+at 3.5  click HxVarn "Fuel_pump_switch" 29  45
+at 4    click HxVarn "Start_switches"   133 65    # IGNITION
+at 4.5  click HxVarn "Start_switches"   34  65    # STARTER
+at 5    click HxVarn "Switchbank"       155 73    # NAVIGATION
+at 6    click HxVarn "Switchbank"       218 73    # STROBE
+at 14   click HxVarn "Power_switches"   126 53    # GEN
+at 12   ramp hydraulic         700000  over 6
 
 # Line up: take-off flaps, landing light and pitot heat.
-at 24   ramp flaps             5500    over 3
-at 24   set  landing_light     1
-at 24   set  pitot_heat        1
+at 24   click HxVarn "Control_surfaces" 44  90    # flaps half
+at 24   click HxVarn "Switchbank"       281 73    # LANDING
+at 25   click HxVarn "Switchbank"       381 67    # PITOT HEAT
 
 # Take-off roll: full power, 126 knots at 42 s.
 leg 14 accelerate 9.216                  #  28 s
-at 28   ramp throttle          1       over 3
+at 28   click HxVarn "Throttle"         100 93    # full
 at 28   ramp airspeed_kt       126     over 14
 at 28   ramp mach              4011    over 14
 
@@ -118,10 +126,7 @@ at 45   ramp mach              5104    over 5
 at 45   ramp vsi_ft_s          33.3    over 5
 at 45   ramp vertical_speed    2509    over 5
 at 45   ramp altitude_ft       1266    over 5
-at 48   set  gear_handle       0
-at 48   ramp gear_nose         0       over 6
-at 48   ramp gear_left         0       over 5
-at 48   ramp gear_right        0       over 7
+at 48   click HxVarn "Gear_Handle"      21  48    # gear up
 at 50   ramp load_factor       617     over 10
 at 50   ramp pitch_deg         -17.7   over 10
 at 50   ramp aoa_raw           21200   over 10
@@ -131,8 +136,8 @@ at 50   ramp vsi_ft_s          66.7    over 10
 at 50   ramp vertical_speed    5018    over 10
 at 50   ramp altitude_ft       1475    over 5
 at 55   ramp altitude_ft       1766    over 5
-at 55   ramp flaps             0       over 4
-at 60   ramp throttle          0.9     over 2
+at 55   click HxVarn "Control_surfaces" 44  30    # flaps up
+at 60   click HxVarn "Throttle"         100 101   # 0.90
 at 60   ramp pitch_deg         -14.7   over 10
 at 60   ramp aoa_raw           22000   over 10
 at 60   ramp airspeed_kt       250     over 10
@@ -157,7 +162,7 @@ at 94   ramp altitude_ft       4443    over 3
 at 97   ramp altitude_ft       4500    over 3
 at 94   ramp load_factor       555     over 3
 at 97   ramp load_factor       617     over 3
-at 94   ramp throttle          0.75    over 3
+at 94   click HxVarn "Throttle"         100 115   # 0.75
 
 # A standard-rate turn to the right, from 300 through north to 060, rolling in and out over
 # 2 seconds; the wind from the right drifts the aircraft left of its heading.
@@ -171,7 +176,7 @@ at 102  ramp ball              30      over 2     # a slip as the bank comes on,
 at 104  ramp ball              0       over 4
 at 102  ramp pitch_deg         -5      over 2
 at 102  ramp aoa_raw           22000   over 2
-at 102  ramp throttle          0.82    over 2
+at 102  click HxVarn "Throttle"         100 109   # 0.82
 at 102  ramp gyro_heading_deg  303     over 2
 at 104  ramp gyro_heading_deg  360     over 19
 at 123  set  gyro_heading_deg  0
@@ -184,14 +189,14 @@ at 144  ramp ball              0       over 4
 at 142  ramp load_factor       617     over 2
 at 142  ramp pitch_deg         -4      over 2
 at 142  ramp aoa_raw           22400   over 2
-at 142  ramp throttle          0.75    over 2
+at 142  click HxVarn "Throttle"         100 115   # 0.75
 
 # Descent at 3500 feet a minute with the speed brake out, power back.
 leg 4                                    # 144 s
 leg 4  accelerate -1.506                 # 148 s
 leg 20 accelerate -2.681                 # 152 s
-at 148  ramp throttle          0.35    over 3
-at 148  set  spoiler           1
+at 148  click HxVarn "Throttle"         100 153   # 0.35
+at 148  click HxVarn "Control_surfaces" 76  68    # speed brake out
 at 148  ramp load_factor       555     over 2
 at 150  ramp load_factor       617     over 2
 at 148  ramp pitch_deg         4.4     over 4
@@ -212,7 +217,7 @@ at 152  ramp altitude_ft       3216    over 20
 leg 6  accelerate -2.816                 # 172 s
 leg 8  accelerate -3.373                 # 178 s
 leg 14 accelerate -0.043                 # 186 s
-at 172  set  spoiler           0
+at 172  click HxVarn "Control_surfaces" 76  68    # speed brake in
 at 172  ramp load_factor       680     over 6
 at 178  ramp load_factor       617     over 8
 at 172  ramp pitch_deg         -3.7    over 6
@@ -223,11 +228,8 @@ at 172  ramp vsi_ft_s          -25     over 6
 at 172  ramp vertical_speed    -1882   over 6
 at 172  ramp altitude_ft       3066    over 3
 at 175  ramp altitude_ft       2966    over 3
-at 178  set  gear_handle       16383
-at 178  ramp gear_nose         16383   over 6
-at 178  ramp gear_left         16383   over 5
-at 178  ramp gear_right        16383   over 7
-at 178  ramp throttle          0.55    over 3
+at 178  click HxVarn "Gear_Handle"      21  48    # gear down
+at 178  click HxVarn "Throttle"         100 134   # 0.55
 at 178  ramp pitch_deg         -9.3    over 8
 at 178  ramp aoa_raw           19200   over 8
 at 178  ramp airspeed_kt       160     over 8
@@ -235,7 +237,7 @@ at 178  ramp mach              5286    over 8
 at 178  ramp vsi_ft_s          -13.3   over 8
 at 178  ramp vertical_speed    -1004   over 8
 at 178  ramp altitude_ft       2813    over 8
-at 180  ramp flaps             16383   over 6
+at 180  click HxVarn "Control_surfaces" 44  140   # flaps down
 at 186  ramp mach              5264    over 14
 at 186  ramp altitude_ft       2626    over 14
 )";

@@ -2,6 +2,7 @@
 #include "bench/flight_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "bench/module_file.h"
@@ -157,6 +158,26 @@ uint32_t token_of(const Reader& r, const std::map<std::string, uint32_t>& names,
     return token;
 }
 
+constexpr int kMaxClick_px = 16384;
+
+FlightClick click_of(const Reader& r, double at_s) {
+    const auto& w = r.line.words;
+    if (w.size() != 7)
+        r.fail("expected: at TIME click MODULE \"GAUGE NAME\" X Y");
+    FlightClick click{r.line.number, at_s, w[3], w[4], 0, 0};
+    if (click.module.empty() || click.gauge.empty())
+        r.fail("the module and the gauge name must not be empty");
+    int* point[] = {&click.x_px, &click.y_px};
+    for (int i = 0; i < 2; ++i) {
+        const auto v = parse_whole(w[5 + i]);
+        if (!v || *v < 0 || *v > kMaxClick_px)
+            r.fail(std::string("the click's ") + (i == 0 ? "x" : "y") + " \"" + w[5 + i] +
+                   "\" is not a whole number of pixels from 0 to " + std::to_string(kMaxClick_px));
+        *point[i] = static_cast<int>(*v);
+    }
+    return click;
+}
+
 } // namespace
 
 Flight parse_flight(const std::string& text, const std::string& path) {
@@ -189,7 +210,13 @@ Flight parse_flight(const std::string& text, const std::string& path) {
             duration_line = line.number;
         } else if (statement == "at") {
             FlightChange change{line.number, r.seconds(1, "time"), 0, false, 0, 0};
-            const std::string& verb = r.word(2, "change (set or ramp)");
+            const std::string& verb = r.word(2, "change (set, ramp or click)");
+            if (verb == "click") {
+                flight.clicks.push_back(click_of(r, change.at_s));
+                continue;
+            }
+            if (verb != "set" && verb != "ramp")
+                r.fail("unknown change \"" + verb + "\" (expected set, ramp or click)");
             change.token = token_of(r, flight.names, 3);
             change.value = r.number(4, "value");
             if (verb == "set") {
@@ -202,8 +229,6 @@ Flight parse_flight(const std::string& text, const std::string& path) {
                 change.over_s = r.seconds(6, "ramp's length");
                 if (change.over_s <= 0)
                     r.fail("a ramp lasts longer than 0 seconds; use set for a step");
-            } else {
-                r.fail("unknown change \"" + verb + "\" (expected set or ramp)");
             }
             flight.changes.push_back(change);
         } else if (statement == "start") {
@@ -228,9 +253,13 @@ Flight parse_flight(const std::string& text, const std::string& path) {
     }
     std::stable_sort(flight.changes.begin(), flight.changes.end(),
                      [](const FlightChange& a, const FlightChange& b) { return a.at_s < b.at_s; });
+    std::stable_sort(flight.clicks.begin(), flight.clicks.end(),
+                     [](const FlightClick& a, const FlightClick& b) { return a.at_s < b.at_s; });
     double last_s = 0;
     for (const FlightChange& c : flight.changes)
         last_s = std::max(last_s, c.at_s + c.over_s);
+    for (const FlightClick& c : flight.clicks)
+        last_s = std::max(last_s, c.at_s);
     if (flight.plan) {
         for (const FlightChange& c : flight.changes)
             if (const char* what = flown_token(c.token))
@@ -261,6 +290,10 @@ Flight parse_flight(const std::string& text, const std::string& path) {
     for (const FlightChange& c : flight.changes)
         if (c.at_s > flight.duration_s)
             throw BenchError(path + ":" + std::to_string(c.line) + ": the change at " + number_text(c.at_s) +
+                             " s lies past the flight's end at " + number_text(flight.duration_s) + " s");
+    for (const FlightClick& c : flight.clicks)
+        if (c.at_s > flight.duration_s)
+            throw BenchError(path + ":" + std::to_string(c.line) + ": the click at " + number_text(c.at_s) +
                              " s lies past the flight's end at " + number_text(flight.duration_s) + " s");
     return flight;
 }
@@ -296,11 +329,6 @@ std::map<uint32_t, double> Flight::values_at(double t_s) const {
     return values;
 }
 
-void Flight::apply(Host& host, double t_s) const {
-    for (const auto& [token, value] : values_at(t_s))
-        host.set(token, value);
-}
-
 FlightPlayer::FlightPlayer(const Flight& flight, Host& host) : flight_(flight), host_(host) {
     if (flight.plan)
         source_.emplace(*flight.plan);
@@ -319,7 +347,24 @@ void FlightPlayer::play_to(long tick) {
             }
             source_->write(host_);
         }
-        flight_.apply(host_, double(tick_) / kTicksPerSecond);
+        const double t_s = double(tick_) / kTicksPerSecond;
+        for (const auto& [token, value] : flight_.values_at(t_s)) {
+            const auto [written, first] = written_.try_emplace(token, value);
+            if (first || written->second != value) {
+                written->second = value;
+                host_.set(token, value);
+            }
+        }
+        for (; clicks_made_ < flight_.clicks.size() && flight_.clicks[clicks_made_].at_s <= t_s;
+             ++clicks_made_) {
+            const FlightClick& click = flight_.clicks[clicks_made_];
+            if (Gauge* gauge = host_.find_running(click.module, click.gauge))
+                host_.click(*gauge,
+                            static_cast<int>(std::lround(click.x_px * double(gauge->drawn_width()) /
+                                                         gauge->background_width())),
+                            static_cast<int>(std::lround(click.y_px * double(gauge->drawn_height()) /
+                                                         gauge->background_height())));
+        }
         if (engine_)
             engine_->tick(host_);
         host_.run_ticks(1);

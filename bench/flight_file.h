@@ -21,27 +21,39 @@ struct FlightChange {
     double over_s;
 };
 
-// A flight as the bench reads it: token values set or ramped at times, and, when it has a
-// `start`, the motion that a FlightSource flies from there through its legs.
+// A click on a gauge at a time, as a pilot makes it: a point of the gauge's own picture (its
+// background, whatever width a layout draws it at), on the running gauge of that module (by file
+// stem) and name.
+struct FlightClick {
+    int line;
+    double at_s;
+    std::string module;
+    std::string gauge;
+    int x_px, y_px;
+};
+
+// A flight as the bench reads it: token values set or ramped at times, clicks on gauges, and,
+// when it has a `start`, the motion that a FlightSource flies from there through its legs.
 class Flight {
 public:
     std::string path;
     double duration_s = 0;
     std::vector<FlightChange> changes; // by time, in file order at equal times
+    std::vector<FlightClick> clicks;   // likewise
     std::optional<FlightPlan> plan;    // from `start` and `leg` lines; its settings stay empty
     std::optional<EngineSetup> engine; // from an `engine` line: the engine model writes its variables
     std::map<std::string, uint32_t> names;
 
     // The value of every token the flight has changed by time t.
     std::map<uint32_t, double> values_at(double t_s) const;
-    // Sets those values in the host's variable store.
-    void apply(Host& host, double t_s) const;
 };
 
 // Plays a flight into a host tick by tick. Each tick the motion (for a flight with a start)
-// moves on and writes the position and heading, then the token values of that moment are
-// set, then (for a flight with an engine) the engine model moves on and writes its variables,
-// then the host advances its tick counter and updates every running gauge.
+// moves on and writes the position and heading, then the token values that the flight changes
+// at that moment are set (a set once, a ramp on every tick it runs, so that between changes the
+// host's systems may move a variable), then the clicks of that moment are made on the gauges
+// that are running, then (for a flight with an engine) the engine model moves on and writes its
+// variables, and the host advances its tick counter and updates every running gauge.
 class FlightPlayer {
 public:
     FlightPlayer(const Flight& flight, Host& host);
@@ -56,6 +68,8 @@ private:
     const Flight& flight_;
     Host& host_;
     std::optional<FlightSource> source_;
+    std::map<uint32_t, double> written_; // what the flight last wrote to each token
+    size_t clicks_made_ = 0;
     std::optional<EngineModel> engine_;
     long tick_ = 0;
 };

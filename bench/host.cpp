@@ -170,6 +170,13 @@ Host::~Host() {
 
 Host* Host::current() { return g_current; }
 
+Gauge* Host::find_running(const std::string& module_stem, const std::string& gauge_name) {
+    for (auto& g : gauges_)
+        if (g->running_ && g->info_.name == gauge_name && g->module_.file().stem() == module_stem)
+            return g.get();
+    return nullptr;
+}
+
 double Host::value(uint32_t token) const {
     auto it = variables_.find(token);
     return it == variables_.end() ? 0.0 : it->second;
@@ -325,6 +332,7 @@ void Host::kill(Gauge& gauge) {
 void Host::run_ticks(int ticks) {
     for (int i = 0; i < ticks; ++i) {
         variables_[kTickToken] += 1;
+        systems_.tick(variables_);
         for (auto& g : gauges_)
             if (g->running_)
                 update(*g);
@@ -594,7 +602,7 @@ void Host::service_key_event(uint32_t id, uint32_t value) {
 
 void Host::send_key_event(uint32_t id, uint32_t value) {
     key_events_.push_back({id, value});
-    apply_key_event(id, value, variables_);
+    systems_.key_event(id, value, variables_);
 }
 
 void Host::service_bind(Address variable) {

@@ -9,6 +9,7 @@
 
 #include "bench/module_file.h"
 #include "bench/needle.h"
+#include "bench/systems.h"
 #include "bench/views.h"
 
 namespace bench {
@@ -147,7 +148,8 @@ public:
     void update(Gauge& gauge);
     // Removes a gauge from the panel (kill); its record stays readable until the host goes.
     void kill(Gauge& gauge);
-    // Advances the tick counter by one for each tick and updates every running gauge each time.
+    // Advances the tick counter by one for each tick, moves the systems model on and updates every
+    // running gauge each time.
     void run_ticks(int ticks);
     // Calls a version 0x2bc gauge's callback with any service id, as start and update do with
     // ServiceInitialize and ServiceUpdate; nothing for a gauge without one.
@@ -156,10 +158,14 @@ public:
     // A click at a point of the gauge as drawn, in pixels from its top-left.
     void click(Gauge& gauge, int x_px, int y_px);
 
+    // The first running gauge of that name in a module of that file stem, or null.
+    Gauge* find_running(const std::string& module_stem, const std::string& gauge_name);
+
     void set(uint32_t token, double value) { variables_[token] = value; }
     double value(uint32_t token) const;
     // Every variable the store holds, by token.
     std::vector<std::pair<uint32_t, double>> variables() const;
+    const Systems& systems() const { return systems_; }
 
     const std::vector<ServiceCall>& calls() const { return calls_; }
     const std::vector<KeyEvent>& key_events() const { return key_events_; }
@@ -203,6 +209,7 @@ private:
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
     std::map<uint32_t, double> variables_;
+    Systems systems_;
     std::vector<Address> bound_;
     std::vector<ServiceCall> calls_;
     std::vector<KeyEvent> key_events_;

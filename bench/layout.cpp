@@ -37,6 +37,17 @@ struct Reader {
 };
 
 const char* const kGaugeForm = "gauge MODULE \"GAUGE NAME\" at X Y [width W]";
+const char* const kWindowForm = "window NAME at X Y size W H event ID [closed]";
+
+bool inside(const LayoutWindow& window, int x_px, int y_px, int w_px, int h_px) {
+    return x_px >= window.x_px && y_px >= window.y_px && x_px + w_px <= window.x_px + window.width_px &&
+           y_px + h_px <= window.y_px + window.height_px;
+}
+
+bool overlaps(const LayoutWindow& window, int x_px, int y_px, int w_px, int h_px) {
+    return x_px < window.x_px + window.width_px && y_px < window.y_px + window.height_px &&
+           x_px + w_px > window.x_px && y_px + h_px > window.y_px;
+}
 
 } // namespace
 
@@ -85,8 +96,31 @@ Layout parse_layout(const std::string& text, const std::string& path) {
                 r.fail("gauge \"" + g.gauge + "\" of " + g.module + " is already placed on line " +
                        std::to_string(it->second) + "; a gauge's records serve one place");
             layout.gauges.push_back(g);
+        } else if (statement == "window") {
+            if (!sized)
+                r.fail("the panel's size (panel WIDTH HEIGHT) must come first");
+            const auto& w = line.words;
+            if ((w.size() != 10 && w.size() != 11) || w[2] != "at" || w[5] != "size" || w[8] != "event" ||
+                (w.size() == 11 && w[10] != "closed"))
+                r.fail(std::string("expected: ") + kWindowForm);
+            LayoutWindow window{line.number,
+                                w[1],
+                                r.whole(3, "x", 0, layout.width_px - 1),
+                                r.whole(4, "y", 0, layout.height_px - 1),
+                                r.whole(6, "width", 1, kMaxPanelSide_px),
+                                r.whole(7, "height", 1, kMaxPanelSide_px),
+                                static_cast<uint32_t>(r.whole(9, "event", 1, 0x7fffffff)),
+                                w.size() == 10};
+            if (window.x_px + window.width_px > layout.width_px ||
+                window.y_px + window.height_px > layout.height_px)
+                r.fail("window \"" + window.name + "\" reaches past the panel's edge");
+            for (const LayoutWindow& other : layout.windows)
+                if (other.name == window.name)
+                    r.fail("window \"" + window.name + "\" is already given on line " +
+                           std::to_string(other.line));
+            layout.windows.push_back(window);
         } else {
-            r.fail("unknown statement \"" + statement + "\" (expected panel, colour or gauge)");
+            r.fail("unknown statement \"" + statement + "\" (expected panel, colour, gauge or window)");
         }
     }
     if (!sized)
@@ -102,7 +136,7 @@ std::string module_file(const std::string& module_dir, const std::string& module
 
 Panel open_panel(Host& host, const Layout& layout, const std::string& module_dir,
                  std::map<std::string, const Module*> modules) {
-    Panel panel{layout, {}};
+    Panel panel{layout, {}, &host};
     for (const LayoutGauge& place : layout.gauges) {
         auto at_line = [&](const std::string& why) {
             return BenchError(layout.path + ":" + std::to_string(place.line) + ": " + why);
@@ -140,9 +174,31 @@ Panel open_panel(Host& host, const Layout& layout, const std::string& module_dir
                           ", " + std::to_string(place.y_px) + ") does not fit on the " +
                           std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) +
                           " panel");
+        for (const LayoutWindow& window : layout.windows) {
+            const bool whole =
+                inside(window, place.x_px, place.y_px, gauge->drawn_width(), gauge->drawn_height());
+            const bool meets =
+                overlaps(window, place.x_px, place.y_px, gauge->drawn_width(), gauge->drawn_height());
+            if (meets && !whole)
+                throw at_line("gauge \"" + place.gauge + "\" lies partly in window \"" + window.name +
+                              "\" (line " + std::to_string(window.line) +
+                              "): a gauge lies wholly inside a window or outside it");
+        }
         panel.gauges.push_back(gauge);
     }
     return panel;
+}
+
+bool Panel::open(const LayoutWindow& window) const {
+    return window.open != (host && host->systems().window_toggled(window.event_id));
+}
+
+bool Panel::shown(size_t i) const {
+    const LayoutGauge& place = layout.gauges[i];
+    for (const LayoutWindow& window : layout.windows)
+        if (inside(window, place.x_px, place.y_px, gauges[i]->drawn_width(), gauges[i]->drawn_height()))
+            return open(window);
+    return true;
 }
 
 Image render_panel(Renderer& renderer, const Panel& panel, const View& view, bool mouse_areas) {
@@ -150,13 +206,15 @@ Image render_panel(Renderer& renderer, const Panel& panel, const View& view, boo
                 view.night ? night_dimmed(panel.layout.colour) : panel.layout.colour);
     for (size_t i = 0; i < panel.gauges.size(); ++i) {
         const LayoutGauge& place = panel.layout.gauges[i];
-        image.copy(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px); // gauges are opaque
+        if (panel.shown(i))
+            image.copy(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px); // gauges are opaque
     }
     // Over every gauge, all at once, so that no label covers another gauge's labels.
     if (mouse_areas) {
         std::vector<PlacedGauge> placed;
         for (size_t i = 0; i < panel.gauges.size(); ++i)
-            placed.push_back({panel.gauges[i], panel.layout.gauges[i].x_px, panel.layout.gauges[i].y_px});
+            if (panel.shown(i))
+                placed.push_back({panel.gauges[i], panel.layout.gauges[i].x_px, panel.layout.gauges[i].y_px});
         Renderer::outline_mouse_areas(image, placed);
     }
     return image;

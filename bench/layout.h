@@ -18,11 +18,22 @@ struct LayoutGauge {
     int width_px;       // drawn width; 0 draws the background at its own width
 };
 
+// A panel window: a part of the panel that a key event opens and closes, with the gauges that
+// lie wholly inside it.
+struct LayoutWindow {
+    int line;
+    std::string name;
+    int x_px, y_px, width_px, height_px;
+    uint32_t event_id; // the window buttons' event that opens and closes it
+    bool open;         // as the panel starts
+};
+
 struct Layout {
     std::string path;
     int width_px = 0, height_px = 0;
     Rgba colour = opaque(0x2b2d30);
     std::vector<LayoutGauge> gauges;
+    std::vector<LayoutWindow> windows;
 };
 
 // Parses a layout; a fault throws BenchError "FILE:LINE: what is wrong".
@@ -37,6 +48,12 @@ extern const char* const kModuleSuffix;
 struct Panel {
     Layout layout;
     std::vector<Gauge*> gauges; // in the layout's order
+    const Host* host = nullptr;
+
+    // Whether the window is open now: as it starts, switched by each of its events since.
+    bool open(const LayoutWindow& window) const;
+    // Whether the layout's gauge i is shown: it lies in no window, or in an open one.
+    bool shown(size_t gauge) const;
 };
 
 // Loads each module the layout names (once) from `module_dir` and starts its gauges at their

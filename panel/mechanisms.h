@@ -30,6 +30,7 @@ extern HostVariable GeneratorVar;
 extern HostVariable PanelLightsVar;
 extern HostVariable AttitudeLightVar;
 extern HostVariable EngineRunningVar;
+extern HostVariable TickVar; // the host's tick counter, declared with the fire control panel
 extern int32_t FuelPumpOn;
 
 void refresh(HostVariable& variable);
@@ -54,6 +55,35 @@ struct LitRule {
     uint32_t count;
     HostVariable* also_required;
 };
+
+// Sound files the mouse functions play, relative to the host.
+inline constexpr const char* kClickSound = "sound\\Hxclick2.wav";
+inline constexpr const char* kFireTestSound = "sound\\caover.wav";
+inline constexpr const char* kIgnitionSound = "sound\\HxturbIG.WAV";
+inline constexpr const char* kBuzzerSound = "sound\\Hxbuzz.wav";
+
+// Plays a sound file asynchronously, by its name; the result is not looked at.
+void play_sound(const char* path);
+
+// A switch that the module keeps and that works only with power: with power a click sends the
+// switch's toggle event (none for 0), plays the click and turns the switch over; without, nothing.
+void powered_toggle(int32_t& switch_on, uint32_t event_id);
+
+// A timer clocked by TickVar: it ends at the first update of its gauge whose truncated tick is at
+// or past the end tick while the gauge's previous update read a tick before it. With one tick an
+// update that is the update reading the end tick itself; an update that skips it still ends the
+// timer, once, and an end tick already behind the gauge never ends a later one.
+struct TickClock {
+    int32_t previous_tick; // the truncated tick of the gauge's previous update, 0 at load
+
+    bool reached(int32_t now_tick, int32_t end_tick) const {
+        return now_tick >= end_tick && previous_tick < end_tick;
+    }
+};
+
+// TickVar as last refreshed, truncated toward zero; and that many ticks ahead of it, truncated.
+int32_t current_tick();
+int32_t tick_after(double ticks);
 
 // Never defined: a lit rule whose indices do not ascend calls it and so fails to compile.
 void toggled_indices_must_ascend();

@@ -2,28 +2,43 @@
 #include "framework/descriptor.h"
 #include "panel/gauge.h"
 
-// Every gauge of the module in Linkage order, by the namespace that defines its header. Gauges
-// still to come take their places in this order.
+// Every gauge of the module in Linkage order, by the namespace that defines its header.
 // clang-format off
-#define HXVARN_GAUGES(gauge) \
-    gauge(attitude)          \
-    gauge(airspeed)          \
-    gauge(altimeter)         \
-    gauge(roll_dive)         \
-    gauge(vsi)               \
-    gauge(gyro)              \
-    gauge(annunciators)      \
-    gauge(turn_coordinator)  \
-    gauge(mach_indicator)    \
-    gauge(fuel_flow)         \
-    gauge(fuel_qty)          \
-    gauge(egt)               \
-    gauge(rpm)               \
-    gauge(oil_press)         \
-    gauge(oil_temp)          \
-    gauge(voltmeter)         \
-    gauge(ammeter)           \
-    gauge(master_caution)
+#define HXVARN_GAUGES(gauge)   \
+    gauge(attitude)            \
+    gauge(airspeed)            \
+    gauge(altimeter)           \
+    gauge(roll_dive)           \
+    gauge(vsi)                 \
+    gauge(gyro)                \
+    gauge(deice)               \
+    gauge(emer_fuel)           \
+    gauge(hydraulic_indicator) \
+    gauge(annunciators)        \
+    gauge(fire_control)        \
+    gauge(inv_lights)          \
+    gauge(gear_lights)         \
+    gauge(turn_coordinator)    \
+    gauge(mach_indicator)      \
+    gauge(fuel_flow)           \
+    gauge(fuel_qty)            \
+    gauge(egt)                 \
+    gauge(rpm)                 \
+    gauge(oil_press)           \
+    gauge(oil_temp)            \
+    gauge(gear_handle)         \
+    gauge(voltmeter)           \
+    gauge(ammeter)             \
+    gauge(power_switches)      \
+    gauge(start_switches)      \
+    gauge(panel_control)       \
+    gauge(lower_pnl_ctl)       \
+    gauge(fuel_pump_switch)    \
+    gauge(master_caution)      \
+    gauge(throttle)            \
+    gauge(control_surfaces)    \
+    gauge(cfp)                 \
+    gauge(switchbank)
 // clang-format on
 
 #define HXVARN_DECLARE(name)                                                                                 \

@@ -39,7 +39,7 @@ TEST(Check, BrokenFixturesNameTheirFault) {
         {"fixture_loop", "loops"},
         {"fixture_flat_table", "calibration values are not strictly"},
         {"fixture_area_outside",
-         "mouse area 5 (child) at (250, 250) size (50, 50) reaches outside its parent"},
+         "mouse area 5 (child) at (300, 300) size (50, 50) lies outside its parent: no click reaches it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);

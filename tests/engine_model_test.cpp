@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/flight_file.h"
+#include "bench/layout.h"
 #include "panel_support.h"
 
 namespace {
@@ -141,19 +142,22 @@ TEST_F(EngineModel, TanksRunDryAndStayEmpty) {
     EXPECT_EQ(v(kTankBToken), 0);
 }
 
-// The demo flight through the panel: the lights that warn of a stopped engine and a generator
-// off line burn while they should and go out when the engine runs on the generator.
+// The demo flight through the whole panel, whose switches its clicks work: the lights that warn
+// of a stopped engine and a generator off line burn while they should and go out when the engine
+// runs on the generator.
 TEST(EngineFlight, DemoFlightStartsTheEngineAndPutsTheWarningsOut) {
     const bench::Flight demo = bench::read_flight("demo");
     ASSERT_TRUE(demo.engine);
     bench::Host host;
-    const bench::Module& module = host.load(test::module_path("HxVarn"));
-    bench::Gauge& caution = host.start(module, "Master_caution");
-    bench::Gauge& lamps = host.start(module, "Annunciators");
-    bench::Gauge& voltmeter = host.start(module, "Voltmeter");
-    bench::Gauge& ammeter = host.start(module, "Ammeter");
-    bench::Gauge& rpm = host.start(module, "RPM");
-    bench::Gauge& fuel = host.start(module, "Fuel_Qty");
+    bench::open_panel(host, bench::read_layout(std::string(GAUGE_LAYOUT_DIR) + "/panel.layout"),
+                      GAUGE_MODULE_DIR);
+    const auto gauge = [&](const char* name) -> bench::Gauge& { return *host.find_running("HxVarn", name); };
+    bench::Gauge& caution = gauge("Master_caution");
+    bench::Gauge& lamps = gauge("Annunciators");
+    bench::Gauge& voltmeter = gauge("Voltmeter");
+    bench::Gauge& ammeter = gauge("Ammeter");
+    bench::Gauge& rpm = gauge("RPM");
+    bench::Gauge& fuel = gauge("Fuel_Qty");
     bench::FlightPlayer player(demo, host);
     const auto at = [&](double t_s) { player.play_to(std::lround(t_s * kTicksPerSecond)); };
     const auto lit = [](const bench::Gauge& g, int lamp) { return g.element(lamp)->icon_state == 1; };
@@ -166,7 +170,7 @@ TEST(EngineFlight, DemoFlightStartsTheEngineAndPutsTheWarningsOut) {
     at(3);
     EXPECT_EQ(test::drawn_depths(caution), (std::vector<int>{0, 1, 2})) << "battery on: CAUTION and WARNING";
     EXPECT_EQ(voltmeter.element(2)->value[0], 24.0);
-    at(12);
+    at(13);
     EXPECT_EQ(test::drawn_depths(caution), (std::vector<int>{0, 1})) << "the engine runs: WARNING out";
     EXPECT_FALSE(lit(lamps, 1));
     EXPECT_FALSE(lit(lamps, 2));

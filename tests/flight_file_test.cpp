@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/flight_file.h"
+#include "bench/layout.h"
 #include "support.h"
 
 namespace {
@@ -188,15 +189,24 @@ TEST(FlightFile, DemoFlightFliesWhatItsInstrumentsShow) {
     const bench::Flight demo = bench::read_flight("demo");
     ASSERT_TRUE(demo.plan);
     bench::Host host;
-    const bench::Module& module = host.load(test::module_path("Korvo_Drift"));
-    bench::Gauge& drift = host.start(module, "Korvo Ground Speed and Drift Gauge");
+    bench::open_panel(host, bench::read_layout(std::string(GAUGE_LAYOUT_DIR) + "/panel.layout"),
+                      GAUGE_MODULE_DIR);
+    bench::Gauge& drift = *host.find_running("Korvo_Drift", "Korvo Ground Speed and Drift Gauge");
     bench::FlightPlayer player(demo, host);
     const auto at = [&](double t_s) {
         player.play_to(std::lround(t_s * kTicksPerSecond));
         return *player.motion();
     };
     EXPECT_EQ(at(0.5).airspeed_kt, 0) << "standing on the ground";
-    EXPECT_EQ(host.value(364), 0) << "cold and dark";
+    for (uint32_t token : {364, 565, 10, 11, 368, 131, 14, 13})
+        EXPECT_EQ(host.value(token), 0) << "cold and dark: token " << token;
+    EXPECT_EQ(host.value(332), 16383) << "the gear down on the ground";
+    at(6);
+    EXPECT_EQ(host.value(364), 1) << "the battery clicked on";
+    EXPECT_EQ(host.value(131), 0) << "the engine still starting";
+    at(16);
+    EXPECT_EQ(host.value(131), 1) << "the engine runs";
+    EXPECT_EQ(host.value(565), 1) << "and the generator is on";
     double last_altitude_ft = host.value(74), climbed_ft = 0, descended_ft = 0;
     bool turned_through_north = false, drifted_left = false;
     for (int t_s = 1; t_s <= demo.duration_s; ++t_s) {
@@ -240,12 +250,32 @@ TEST(FlightFile, DemoFlightFliesWhatItsInstrumentsShow) {
     EXPECT_GT(descended_ft, 1000);
     EXPECT_TRUE(turned_through_north);
     EXPECT_TRUE(drifted_left) << "the wind from the right of the nose drifts the aircraft left";
-    const auto cruise = demo.values_at(100);
-    EXPECT_EQ(cruise.at(364), 1) << "power on";
-    EXPECT_EQ(cruise.at(10), 1) << "panel lights on";
-    EXPECT_EQ(cruise.at(131), 1) << "engine running";
-    EXPECT_EQ(cruise.at(331), 0) << "gear up";
-    EXPECT_EQ(demo.values_at(demo.duration_s).at(331), 16383) << "gear down for landing";
+    EXPECT_EQ(host.value(331), 16383) << "gear down for landing";
+    EXPECT_EQ(host.value(334), 16383) << "and the right leg, the slowest, down";
+    EXPECT_EQ(host.value(328), 16383) << "landing flaps";
+    EXPECT_EQ(host.value(325), 0) << "the speed brake in";
+}
+
+TEST(FlightFile, DemoFlightCruisesWithTheCockpitAlive) {
+    bench::Host host;
+    bench::open_panel(host, bench::read_layout(std::string(GAUGE_LAYOUT_DIR) + "/panel.layout"),
+                      GAUGE_MODULE_DIR);
+    const bench::Flight demo = bench::read_flight("demo");
+    bench::FlightPlayer player(demo, host);
+    player.play_to(100 * kTicksPerSecond);
+    const struct {
+        uint32_t token;
+        double value;
+        const char* what;
+    } cruise[] = {
+        {364, 1, "power on"},         {565, 1, "generator on"},   {10, 1, "panel lights on"},
+        {11, 1, "navigation lights"}, {368, 1, "strobe"},         {14, 1, "landing light"},
+        {13, 1, "pitot heat"},        {131, 1, "engine running"}, {331, 0, "gear up"},
+        {332, 0, "nose leg up"},      {328, 0, "flaps up"},
+    };
+    for (const auto& c : cruise)
+        EXPECT_EQ(host.value(c.token), c.value) << c.what;
+    EXPECT_NEAR(host.value(558), 0.75, 0.01) << "cruise power";
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // The HxVarn panel module's gauges as the aircraft's gauge list names them, in Linkage order.
 #pragma once
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,17 +41,5 @@ inline const std::vector<std::string> kHxVarnGauges = {
     "CFP",
     "Switchbank",
 };
-
-// The gauges whose mouse functions play sounds through the system sound service.
-inline const std::vector<std::string> kHxVarnSoundGauges = {
-    "Deice",          "Emer_Fuel",      "Hydraulic_Indicator", "Fire_control",
-    "Power_switches", "Start_switches", "Fuel_pump_switch",    "Switchbank",
-};
-
-inline bool lists_any(const std::vector<std::string>& names, const std::vector<std::string>& wanted) {
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return std::find(wanted.begin(), wanted.end(), name) != wanted.end();
-    });
-}
 
 } // namespace test

@@ -20,15 +20,6 @@ std::string write_file(const std::string& name, const std::string& text) {
     return path;
 }
 
-std::string fault_of(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const bench::BenchError& e) {
-        return e.what();
-    }
-    return "(accepted)";
-}
-
 TEST(Layout, PlacesGaugesByModuleAndName) {
     const bench::Layout layout = bench::parse_layout(R"(# two gauges
 panel 400 300
@@ -68,9 +59,9 @@ TEST(Layout, FaultsNameTheFileAndLine) {
         {"# nothing\n", "two.layout: the layout gives no panel size"},
     };
     for (const auto& c : cases)
-        EXPECT_NE(fault_of([&] { bench::parse_layout(c.text, "two.layout"); }).find(c.fault),
+        EXPECT_NE(test::fault_of([&] { bench::parse_layout(c.text, "two.layout"); }).find(c.fault),
                   std::string::npos)
-            << c.text << " gave: " << fault_of([&] { bench::parse_layout(c.text, "two.layout"); });
+            << c.text << " gave: " << test::fault_of([&] { bench::parse_layout(c.text, "two.layout"); });
 }
 
 TEST(Layout, MissingModuleOrGaugeIsNamedWithItsLine) {
@@ -91,7 +82,7 @@ TEST(Layout, MissingModuleOrGaugeIsNamedWithItsLine) {
         const bench::Layout layout = bench::parse_layout(
             std::string("panel 300 300\n# the gauge\n") + c.gauge_line + "\n", "panel.layout");
         bench::Host host;
-        const std::string fault = fault_of([&] { bench::open_panel(host, layout, GAUGE_FIXTURE_DIR); });
+        const std::string fault = test::fault_of([&] { bench::open_panel(host, layout, GAUGE_FIXTURE_DIR); });
         EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
         EXPECT_EQ(fault.find('\n'), std::string::npos) << fault;
     }
@@ -197,8 +188,9 @@ TEST(Flight, FaultsNameTheFileAndLine) {
         {"fly 61\n", "f.flight:1: unknown statement \"fly\""},
     };
     for (const auto& c : cases)
-        EXPECT_NE(fault_of([&] { bench::parse_flight(c.text, "f.flight"); }).find(c.fault), std::string::npos)
-            << c.text << " gave: " << fault_of([&] { bench::parse_flight(c.text, "f.flight"); });
+        EXPECT_NE(test::fault_of([&] { bench::parse_flight(c.text, "f.flight"); }).find(c.fault),
+                  std::string::npos)
+            << c.text << " gave: " << test::fault_of([&] { bench::parse_flight(c.text, "f.flight"); });
 }
 
 // Width and height from a PNG file's header, or zeros when it is not one.
@@ -295,7 +287,8 @@ TEST_F(RenderCommand, FaultsAreOneLineAndNonZero) {
 TEST_F(RenderCommand, HelpDocumentsEveryCommand) {
     EXPECT_EQ(run({"--help"}), 0);
     for (const char* word : {"list", "check", "render", "sheet", "--flight", "--at", "--frames", "--night",
-                             "--mouse", "demo-flight"})
+                             "--mouse", "demo-flight", "at T click MODULE \"GAUGE NAME\" X Y",
+                             "window NAME at X Y size W H event ID [closed]"})
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
     EXPECT_EQ(run({"list", test::fixture_path("fixture_panel"), "--names"}), 0);
     EXPECT_EQ(out.str(), "Fixture Panel\n");

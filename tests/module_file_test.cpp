@@ -7,7 +7,6 @@
 
 #include "bench/pe_file.h"
 #include "bench/picture.h"
-#include "hxvarn_gauges.h"
 #include "support.h"
 
 namespace {
@@ -25,33 +24,53 @@ struct ShippedModule {
 };
 
 const std::set<std::string> kBaseImports = {"KERNEL32.DLL", "MSVCRT.DLL"};
+// The cockpit module plays its sounds with the multimedia library's PlaySoundA, and takes nothing
+// else from it.
+const std::set<std::string> kSoundImports = {"KERNEL32.DLL", "MSVCRT.DLL", "WINMM.DLL"};
 
 const ShippedModule kModules[] = {
     {"Zarek_AOA", kBaseImports, {{200, 276, 276}, {300, 181, 21}}},
-    {"pellan_altimeter", kBaseImports,
-     {{100, 210, 350}, {110, 10, 504}, {113, 35, 264}, {120, 60, 4620}, {123, 60, 220}, {130, 32, 660},
-      {133, 32, 220}, {140, 40, 1156}, {143, 40, 156}, {150, 13, 231}, {153, 13, 21}}},
-    {"pellan_airspeed", kBaseImports,
-     {{100, 161, 350}, {110, 50, 940}, {113, 50, 220}, {120, 46, 1900}, {123, 46, 220}, {130, 36, 1180},
-      {133, 36, 220}, {140, 13, 231}, {143, 13, 21}}},
-    {"HxVarn",
+    {"pellan_altimeter",
      kBaseImports,
-     {{0x1000, 210, 192}, {0x1002, 160, 160}, {0x1003, 160, 160}, {0x1005, 50, 123}, {0x1007, 69, 5},
-      {0x1009, 60, 5}, {0x100b, 39, 35}, {0x100c, 39, 35}, {0x1300, 200, 200}, {0x1302, 143, 167},
-      {0x1304, 55, 7}, {0x1306, 55, 7}, {0x110e, 132, 15}, {0x1110, 132, 15}, {0x1804, 66, 8}, {0x1806, 66, 8},
-      {0x1808, 31, 31}, {0x1809, 31, 31}},
+     {{100, 210, 350},
+      {110, 10, 504},
+      {113, 35, 264},
+      {120, 60, 4620},
+      {123, 60, 220},
+      {130, 32, 660},
+      {133, 32, 220},
+      {140, 40, 1156},
+      {143, 40, 156},
+      {150, 13, 231},
+      {153, 13, 21}}},
+    {"pellan_airspeed",
+     kBaseImports,
+     {{100, 161, 350},
+      {110, 50, 940},
+      {113, 50, 220},
+      {120, 46, 1900},
+      {123, 46, 220},
+      {130, 36, 1180},
+      {133, 36, 220},
+      {140, 13, 231},
+      {143, 13, 21}}},
+    {"HxVarn",
+     kSoundImports,
+     {{0x1000, 210, 192}, {0x1002, 160, 160}, {0x1003, 160, 160}, {0x1005, 50, 123},  {0x1007, 69, 5},
+      {0x1009, 60, 5},    {0x100b, 39, 35},   {0x100c, 39, 35},   {0x110e, 132, 15},  {0x1110, 132, 15},
+      {0x1300, 200, 200}, {0x1302, 143, 167}, {0x1304, 55, 7},    {0x1306, 55, 7},    {0x1600, 186, 266},
+      {0x1602, 44, 46},   {0x1603, 44, 46},   {0x1605, 44, 46},   {0x1606, 44, 46},   {0x1700, 46, 114},
+      {0x1702, 30, 56},   {0x1703, 30, 56},   {0x1800, 462, 241}, {0x1802, 148, 145}, {0x1804, 66, 8},
+      {0x1806, 66, 8},    {0x1808, 31, 31},   {0x1809, 31, 31},   {0x2000, 197, 71},  {0x2002, 23, 24},
+      {0x2003, 23, 24},   {0x2100, 176, 116}, {0x2200, 94, 96},   {0x2202, 23, 23},   {0x2203, 23, 23},
+      {0x2204, 23, 23},   {0x3100, 42, 97},   {0x3102, 42, 97},   {0x3103, 42, 97},   {0x3400, 195, 117},
+      {0x3402, 35, 80},   {0x3403, 35, 80},   {0x3500, 182, 116}, {0x3502, 30, 56},   {0x3503, 30, 56},
+      {0x3600, 55, 35},   {0x3602, 41, 17},   {0x3700, 43, 27},   {0x3702, 17, 17},   {0x3800, 60, 125},
+      {0x4000, 246, 220}, {0x4002, 40, 52},   {0x4100, 89, 188},  {0x4102, 26, 29},   {0x4104, 23, 98},
+      {0x4105, 23, 98},   {0x4200, 18, 17},   {0x4300, 438, 87}},
      true},
     {"Korvo_Drift", kBaseImports, {{100, 278, 278}, {110, 21, 308}, {113, 21, 28}, {120, 134, 21}}},
 };
-
-// Whether the module lists a gauge whose mouse functions play sounds.
-bool plays_sounds(const std::string& stem) {
-    bench::Host host;
-    std::vector<std::string> names;
-    for (const bench::GaugeInfo& info : host.load(test::module_path(stem)).gauges())
-        names.push_back(info.name);
-    return test::lists_any(names, test::kHxVarnSoundGauges);
-}
 
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -71,12 +90,13 @@ TEST(ShippedDll, ExportsImportsAndBitmaps) {
         EXPECT_EQ(exports, (std::vector<std::string>{"ImportTable", "Linkage"}));
 
         std::set<std::string> imports;
-        for (const bench::PeImport& imp : pe->imports)
+        for (const bench::PeImport& imp : pe->imports) {
             imports.insert(upper(imp.dll));
-        std::set<std::string> want_imports = m.imports;
-        if (plays_sounds(m.stem))
-            want_imports.insert("WINMM.DLL");
-        EXPECT_EQ(imports, want_imports) << "the sound service's WINMM.DLL comes with the first gauge that plays sounds";
+            if (upper(imp.dll) == "WINMM.DLL") {
+                EXPECT_EQ(imp.functions, std::vector<std::string>{"PlaySoundA"});
+            }
+        }
+        EXPECT_EQ(imports, m.imports);
 
         if (!m.growing) {
             EXPECT_EQ(pe->bitmaps.size(), m.bitmaps.size());

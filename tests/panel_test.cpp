@@ -99,7 +99,7 @@ TEST_F(Panel, LinkageListsGaugesOfTheGaugeListInItsOrder) {
     }
 }
 
-// Waits for the last gauge group: skipped, naming the gauges still to come, while any is missing.
+// All 34 gauges, in the gauge list's order; a missing one is named.
 TEST_F(Panel, LinkageListsEveryGaugeOfTheGaugeList) {
     const std::vector<std::string> names = listed_names(*module);
     std::string missing;
@@ -109,8 +109,7 @@ TEST_F(Panel, LinkageListsEveryGaugeOfTheGaugeList) {
             missing += (missing.empty() ? "\"" : ", \"") + name + "\"";
             ++missing_count;
         }
-    if (missing_count > 0)
-        GTEST_SKIP() << "waits for " << missing_count << " of 34 gauges: " << missing;
+    ASSERT_EQ(missing_count, 0) << "missing: " << missing;
     EXPECT_EQ(names, test::kHxVarnGauges);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +28,16 @@ inline std::vector<std::string> shipped_modules() {
             paths.push_back(std::string(GAUGE_MODULE_DIR) + "/" + entry.path().filename().string());
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+// What a bench call that should fail says: its one-line fault, or "(accepted)".
+inline std::string fault_of(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const bench::BenchError& e) {
+        return e.what();
+    }
+    return "(accepted)";
 }
 
 constexpr double kPi = 3.14159265358979323846;

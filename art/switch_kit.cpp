@@ -1,0 +1,236 @@
+// Switches, buttons, lamps and levers of the cockpit panel: one shape each, lit from the top left.
+#include "art/switch_kit.h"
+
+#include <algorithm>
+
+namespace art::switches {
+namespace {
+
+constexpr Colour kPlateEdge = kit::kBezelEdge;
+constexpr Colour kRecessEdge = Colour::rgb(0x4a4d52);
+constexpr Colour kChromeLight = Colour::rgb(0xe4e6e8);
+constexpr Colour kChromeDark = Colour::rgb(0x6e7176);
+constexpr Colour kNutLight = Colour::rgb(0x8c8f94);
+constexpr Colour kNutDark = Colour::rgb(0x2a2c2f);
+constexpr Colour kGuardRed = Colour::rgb(0xc8281e);
+constexpr Colour kGuardShade = Colour::rgb(0x6a120c);
+constexpr Colour kRockerLight = Colour::rgb(0x4a4d52);
+constexpr Colour kRockerDark = Colour::rgb(0x1c1d1f);
+constexpr Colour kRockerOnMark = Colour::rgb(0xf2f0e6);
+constexpr Colour kButtonLight = Colour::rgb(0x5a5d62);
+constexpr Colour kButtonDark = Colour::rgb(0x1e1f21);
+constexpr Colour kLensRim = Colour::rgb(0x55585c);
+constexpr Colour kLensRimDark = Colour::rgb(0x151617);
+constexpr Colour kWheelLight = Colour::rgb(0xf4f2ea);
+constexpr Colour kWheelDark = Colour::rgb(0x9a9890);
+constexpr Colour kLeverLight = Colour::rgb(0xb4b6ba);
+constexpr Colour kLeverDark = Colour::rgb(0x55585c);
+
+constexpr double kHalf_px = 0.5;
+constexpr double kScrewInset_px = 8.0;
+constexpr int kScrewsFrom_px = 60; // faces smaller than this on a side carry no screws
+constexpr double kEdgeLine_px = 1.0;
+constexpr double kLineGap = 1.15; // legend lines, in text heights
+
+// A rounded shape lit from the top left.
+void shade_rect(Canvas& canvas, Point top_left, double w, double h, double radius, Colour light,
+                Colour dark) {
+    canvas.fill_rounded_rect_lit(top_left, w, h, std::min(radius, std::min(w, h) / 2), light, dark);
+}
+
+// A round toggle's nut and the bat from it to its ball end.
+void bat(Canvas& canvas, Point pivot, double reach_px) {
+    const double root_half_px = 2.6, tip_half_px = 3.4;
+    const Point end = {pivot.x, pivot.y + reach_px};
+    const Point body[] = {{pivot.x - root_half_px, pivot.y},
+                          {pivot.x + root_half_px, pivot.y},
+                          {end.x + tip_half_px * 0.7, end.y},
+                          {end.x - tip_half_px * 0.7, end.y}};
+    canvas.fill_polygon(body, kChromeDark);
+    const Point shine[] = {{pivot.x - root_half_px + 0.6, pivot.y},
+                           {pivot.x, pivot.y},
+                           {end.x - 0.3, end.y},
+                           {end.x - tip_half_px * 0.7 + 0.5, end.y}};
+    canvas.fill_polygon(shine, kChromeLight);
+    canvas.fill_circle(end, tip_half_px + 0.6, kChromeDark);
+    canvas.fill_circle_radial({end.x - 0.8, end.y - 0.8}, tip_half_px, kChromeLight, kChromeDark);
+}
+
+void nut(Canvas& canvas, Point centre, double radius_px) {
+    canvas.fill_circle(centre, radius_px + 1.0, kPlateEdge);
+    canvas.fill_ring_lit(centre, radius_px * 0.55, radius_px, kNutLight, kNutDark);
+    canvas.fill_circle(centre, radius_px * 0.55, kNutDark);
+}
+
+} // namespace
+
+Point centre_of(gauge::PixelPoint at, const gauge::PictureSize& picture) {
+    return {at.x_px + (picture.width_px - 1) / 2.0, at.y_px + (picture.height_px - 1) / 2.0};
+}
+
+void plate(Canvas& canvas) {
+    const double w = canvas.width_px(), h = canvas.height_px();
+    canvas.fill(kPlate);
+    canvas.stroke_rect({0, 0}, w - 1, h - 1, kEdgeLine_px, kPlateEdge);
+    if (w < kScrewsFrom_px || h < kScrewsFrom_px)
+        return;
+    kit::corner_screws(canvas, kScrewInset_px, kPlateScrew);
+}
+
+void legend(Canvas& canvas, Point centre, std::string_view text, const Font& font) {
+    canvas.text(centre, text, font, kLegend);
+}
+
+void legend_lines(Canvas& canvas, Point centre, std::initializer_list<std::string_view> lines,
+                  const Font& font) {
+    const double step_px = font.size_px * kLineGap;
+    double y = centre.y - step_px * (lines.size() - 1) / 2.0;
+    for (std::string_view line : lines) {
+        legend(canvas, {centre.x, y}, line, font);
+        y += step_px;
+    }
+}
+
+void recess(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture, double radius_px) {
+    const Point top_left = {at.x_px - 1.5, at.y_px - 1.5};
+    const double w = picture.width_px + 2.0, h = picture.height_px + 2.0;
+    canvas.fill_rounded_rect({top_left.x - 1, top_left.y - 1}, w + 2, h + 2, radius_px + 1, kRecessEdge);
+    canvas.fill_rounded_rect(top_left, w, h, radius_px, kRecess);
+}
+
+void socket(Canvas& canvas, Point centre, double radius_px) {
+    canvas.fill_ring_lit(centre, radius_px - 1.5, radius_px + 1.0, kPlateEdge, kRecessEdge);
+    canvas.fill_circle(centre, radius_px - 1.5, kRecess);
+}
+
+void toggle(Canvas& canvas, bool on) {
+    const Point pivot = canvas.centre();
+    const double reach_px = canvas.height_px() / 2.0 - 5.0;
+    nut(canvas, pivot, canvas.width_px() / 2.0 - 3.5);
+    bat(canvas, pivot, on ? -reach_px : reach_px);
+}
+
+void guarded_toggle(Canvas& canvas, bool on) {
+    const double w = canvas.width_px(), h = canvas.height_px();
+    const double rail_w = 3.0;
+    // The guard's two side rails, hinged at the top.
+    shade_rect(canvas, {kHalf_px, 2.0}, rail_w, h - 5.0, 1.0, kGuardRed, kGuardShade);
+    shade_rect(canvas, {w - 1 - kHalf_px - rail_w, 2.0}, rail_w, h - 5.0, 1.0, kGuardRed, kGuardShade);
+    toggle(canvas, on);
+    if (on) {
+        // Lifted: only its hinge bar shows at the top.
+        shade_rect(canvas, {kHalf_px, kHalf_px}, w - 2, 5.0, 1.5, kGuardRed, kGuardShade);
+    } else {
+        // Closed over the switch: the cover hides the lower half with the bat.
+        shade_rect(canvas, {kHalf_px, h / 2.0 - 2.0}, w - 2, h / 2.0, 2.5, kGuardRed, kGuardShade);
+        canvas.line({4, h - 6.0}, {w - 5, h - 6.0}, 1.0, kGuardShade);
+    }
+}
+
+void rocker(Canvas& canvas, bool on) {
+    const double w = canvas.width_px(), h = canvas.height_px();
+    const double inset_px = 3.0, mid = h / 2.0;
+    canvas.fill_rounded_rect({kHalf_px, kHalf_px}, w - 2, h - 2, 4.0, kPlateEdge);
+    // The pressed half is dark and the raised half catches the light.
+    const double half_w = w - 1 - 2 * inset_px;
+    shade_rect(canvas, {inset_px, inset_px}, half_w, mid - inset_px, 3.0, on ? kRockerDark : kRockerLight,
+               kRockerDark);
+    shade_rect(canvas, {inset_px, mid}, half_w, mid - inset_px - 1, 3.0, on ? kRockerLight : kRockerDark,
+               kRockerDark);
+    canvas.line({inset_px, mid}, {w - 1 - inset_px, mid}, 1.0, kPlateEdge);
+    // The white bar across the top half shows only when that half is pressed in: on.
+    if (on)
+        canvas.fill_rect({inset_px + 5, inset_px + 6}, w - 1 - 2 * inset_px - 10, 4.0, kRockerOnMark);
+    else
+        canvas.fill_rect({inset_px + 5, h - inset_px - 11}, w - 1 - 2 * inset_px - 10, 3.0, kRockerLight);
+}
+
+void push_button(Canvas& canvas, const Lens& lens, bool lit) {
+    const double w = canvas.width_px(), h = canvas.height_px();
+    canvas.fill_rounded_rect({kHalf_px, kHalf_px}, w - 2, h - 2, 5.0, kPlateEdge);
+    shade_rect(canvas, {1.5, 1.5}, w - 4, h - 4, 4.5, kButtonLight, kButtonDark);
+    const double inset_px = 6.0;
+    canvas.fill_rounded_rect({inset_px, inset_px}, w - 1 - 2 * inset_px, h - 1 - 2 * inset_px, 2.5,
+                             lit ? lens.lit : lens.dark);
+    // The light on the lens' upper edge: bright when it burns, a dull gleam when dark.
+    canvas.fill_rect({inset_px + 2, inset_px + 2}, w - 1 - 2 * inset_px - 4, 2.0,
+                     lit ? kLegend.with_alpha(160) : kButtonLight.with_alpha(90));
+}
+
+void round_button(Canvas& canvas, bool pressed) {
+    const Point c = canvas.centre();
+    const double r = std::min(canvas.width_px(), canvas.height_px()) / 2.0 - kHalf_px;
+    canvas.fill_circle(c, r, kPlateEdge);
+    const double cap_px = pressed ? r - 3.5 : r - 1.5;
+    if (pressed)
+        canvas.fill_circle_radial(c, cap_px, kButtonDark, kButtonLight);
+    else
+        canvas.fill_ring_lit(c, 0.0, cap_px, kButtonLight, kButtonDark);
+}
+
+void lamp(Canvas& canvas, Colour lens) {
+    const Point c = canvas.centre();
+    const double r = canvas.width_px() / 2.0 - kHalf_px;
+    canvas.fill_ring_lit(c, r - 2.0, r, kLensRim, kLensRimDark);
+    const Colour centre = {static_cast<uint8_t>(std::min(255, lens.r + 0x50)),
+                           static_cast<uint8_t>(std::min(255, lens.g + 0x50)),
+                           static_cast<uint8_t>(std::min(255, lens.b + 0x50)), 255};
+    canvas.fill_circle_radial(c, r - 2.0, centre, lens);
+}
+
+void gear_handle(Canvas& canvas, bool down) {
+    const double w = canvas.width_px(), h = canvas.height_px();
+    const double wheel_r = w / 2.0 - 4.0;
+    const Point pivot = {(w - 1) / 2.0, (h - 1) / 2.0};
+    const Point knob = {pivot.x, down ? h - 1 - wheel_r - 3.0 : wheel_r + 3.0};
+    // The lever from the middle of the slot to the knob.
+    const double half_px = 2.5;
+    const Point lever[] = {{pivot.x - half_px, pivot.y},
+                           {pivot.x + half_px, pivot.y},
+                           {knob.x + half_px, knob.y},
+                           {knob.x - half_px, knob.y}};
+    canvas.fill_polygon(lever, kLeverDark);
+    canvas.line({pivot.x - 0.8, pivot.y}, {knob.x - 0.8, knob.y}, 1.2, kLeverLight);
+    canvas.fill_circle(pivot, 4.0, kNutDark);
+    // The knob is a wheel seen from the side: a white tyre round a grey hub.
+    canvas.fill_circle(knob, wheel_r + 1.0, kPlateEdge);
+    canvas.fill_ring_lit(knob, wheel_r * 0.45, wheel_r, kWheelLight, kWheelDark);
+    canvas.fill_circle(knob, wheel_r * 0.45, kLeverDark);
+    canvas.fill_circle(knob, wheel_r * 0.18, kLeverLight);
+}
+
+void arrow(Canvas& canvas, gauge::PixelBox box, bool up, Colour colour) {
+    const double cx = box.x_px + (box.width_px - 1) / 2.0;
+    const double top = box.y_px + box.height_px * 0.22, bottom = box.y_px + box.height_px * 0.72;
+    const double half = box.width_px * 0.3;
+    const Point head[] = {{cx, up ? top : bottom},
+                          {cx + half, up ? top + half : bottom - half},
+                          {cx - half, up ? top + half : bottom - half}};
+    canvas.fill_polygon(head, colour);
+    canvas.line({cx, up ? top + half - 1 : top}, {cx, up ? bottom : bottom - half + 1}, 2.4, colour);
+}
+
+void panel_symbol(Canvas& canvas, gauge::PixelBox box, Colour colour) {
+    const double x = box.x_px + box.width_px * 0.18, y = box.y_px + box.height_px * 0.25;
+    const double w = box.width_px * 0.62, h = box.height_px * 0.48;
+    canvas.stroke_rect({x, y}, w, h, 1.4, colour);
+    canvas.fill_circle({x + w * 0.3, y + h * 0.5}, h * 0.22, colour);
+    canvas.fill_circle({x + w * 0.72, y + h * 0.5}, h * 0.22, colour);
+}
+
+void cross(Canvas& canvas, gauge::PixelBox box, Colour colour) {
+    const double inset = box.width_px * 0.28;
+    const double x0 = box.x_px + inset, y0 = box.y_px + inset;
+    const double x1 = box.x_px + box.width_px - 1 - inset, y1 = box.y_px + box.height_px - 1 - inset;
+    canvas.line({x0, y0}, {x1, y1}, 2.0, colour);
+    canvas.line({x0, y1}, {x1, y0}, 2.0, colour);
+}
+
+void button_body(Canvas& canvas, gauge::PixelBox box) {
+    canvas.fill_rounded_rect({box.x_px - kHalf_px, box.y_px - kHalf_px}, box.width_px, box.height_px, 2.5,
+                             kPlateEdge);
+    shade_rect(canvas, {box.x_px + kHalf_px, box.y_px + kHalf_px}, box.width_px - 2.0, box.height_px - 2.0,
+               2.0, kButtonLight, kButtonDark);
+}
+
+} // namespace art::switches

@@ -1,0 +1,38 @@
+// Pictures of the HxVarn fire control panel: its face and the TEST button at rest and pressed.
+#include "art/recipe.h"
+#include "art/switch_kit.h"
+#include "panel/fire_table.h"
+
+namespace {
+
+using art::Canvas;
+using art::Point;
+namespace sw = art::switches;
+
+constexpr const char* kModule = "HxVarn";
+
+void fire_control_face(Canvas& canvas) {
+    sw::plate(canvas);
+    const Point button = sw::centre_of(panel::kTestButtonAt, panel::kTestButtonUp);
+    const Point lamp = sw::centre_of(panel::kFireLampAt, panel::kLampDark);
+    sw::socket(canvas, button, panel::kTestButtonUp.width_px / 2.0 + 1);
+    sw::legend(canvas, {button.x, panel::kTestButtonAt.y_px - 9.0}, "TEST", sw::kHeading);
+    sw::legend_lines(canvas, {(button.x + lamp.x) / 2.0, canvas.height_px() / 2.0}, {"FIRE SYSTEM", "FWD."},
+                     sw::kHeading);
+    sw::socket(canvas, lamp, panel::kLampDark.width_px / 2.0 + 1.5);
+    // The lamp's cap is pushed to test it: PUSH is painted above it.
+    sw::legend(canvas, {lamp.x, panel::kFireLampAt.y_px - 8.0}, "PUSH", sw::kSmall);
+}
+
+void button_up(Canvas& c) { sw::round_button(c, false); }
+void button_down(Canvas& c) { sw::round_button(c, true); }
+
+// clang-format off
+const art::Registration kRegistered{
+    {kModule, panel::kFireControlFace, {.background = true,  .ground = sw::kPlate},  fire_control_face},
+    {kModule, panel::kTestButtonUp,    {.background = false, .ground = sw::kRecess}, button_up},
+    {kModule, panel::kTestButtonDown,  {.background = false, .ground = sw::kRecess}, button_down},
+};
+// clang-format on
+
+} // namespace

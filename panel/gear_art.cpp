@@ -1,0 +1,52 @@
+// Pictures of the HxVarn landing gear: the handle up and down on its dark ground, the gear lamps.
+#include "art/recipe.h"
+#include "art/switch_kit.h"
+#include "panel/gear_table.h"
+
+namespace {
+
+using art::Canvas;
+using art::Point;
+namespace sw = art::switches;
+
+constexpr const char* kModule = "HxVarn";
+constexpr art::Colour kGearGround = art::Colour::rgb(0x1b1c1e);
+
+void gear_handle_face(Canvas& canvas) {
+    const double w = canvas.width_px(), h = canvas.height_px();
+    canvas.fill(kGearGround);
+    // The lever's slot, from UP at the top to DN at the bottom.
+    canvas.fill_rounded_rect({w / 2 - 4, 10}, 7, h - 21, 3.5, sw::kRecess);
+    sw::legend(canvas, {7, 12}, "UP", sw::kSmall);
+    sw::legend(canvas, {7, h - 13}, "DN", sw::kSmall);
+}
+
+void handle_up(Canvas& c) { sw::gear_handle(c, false); }
+void handle_down(Canvas& c) { sw::gear_handle(c, true); }
+
+void gear_lights_face(Canvas& canvas) {
+    sw::plate(canvas);
+    for (gauge::PixelPoint at : {panel::kNoseLampAt, panel::kLeftLampAt, panel::kRightLampAt})
+        sw::socket(canvas, sw::centre_of(at, panel::kGearLampDark),
+                   panel::kGearLampDark.width_px / 2.0 + 1.5);
+    sw::legend(canvas, {canvas.width_px() / 2.0, canvas.height_px() - 10.0}, "GEAR", sw::kHeading);
+}
+
+// A leg up leaves its lamp plain black: nothing of it glows at night.
+void lamp_up(Canvas& c) { c.fill_circle(c.centre(), c.width_px() / 2.0 - 0.5, art::kNearBlack); }
+void lamp_moving(Canvas& c) { sw::lamp(c, sw::kRedLens.lit); }
+void lamp_down(Canvas& c) { sw::lamp(c, sw::kGreenLens.lit); }
+
+// clang-format off
+const art::Registration kRegistered{
+    {kModule, panel::kGearHandleFace, {.background = true,  .ground = kGearGround}, gear_handle_face},
+    {kModule, panel::kGearHandleUp,   {.background = false, .ground = kGearGround}, handle_up},
+    {kModule, panel::kGearHandleDown, {.background = false, .ground = kGearGround}, handle_down},
+    {kModule, panel::kGearLightsFace, {.background = true,  .ground = sw::kPlate},  gear_lights_face},
+    {kModule, panel::kGearLampDark,   {.background = false, .ground = sw::kRecess}, lamp_up},
+    {kModule, panel::kGearLampRed,    {.background = false, .ground = sw::kRecess}, lamp_moving},
+    {kModule, panel::kGearLampGreen,  {.background = false, .ground = sw::kRecess}, lamp_down},
+};
+// clang-format on
+
+} // namespace

@@ -1,0 +1,160 @@
+// Pictures of the HxVarn hydraulic, de-ice and control-surface group.
+#include <string>
+
+#include "art/dial_kit.h"
+#include "art/recipe.h"
+#include "art/switch_kit.h"
+#include "panel/hydraulics_table.h"
+
+namespace {
+
+using art::Canvas;
+using art::Colour;
+using art::Point;
+namespace kit = art::kit;
+namespace sw = art::switches;
+
+constexpr const char* kModule = "HxVarn";
+constexpr double kHalfPixel_px = 0.5;
+
+// The dial's marks stand where the exhaust pointer's tip reaches, its numerals just beyond.
+constexpr double kPointerReach_px =
+    panel::kEgtPointer.width_px - kHalfPixel_px - panel::kEgtPointerPivot.x_px;
+constexpr kit::Bezel kDialBezel = kit::panel_bezel(74.0, 81.0);
+constexpr kit::ScaleStyle kPressureStyle = {
+    .major = {kPointerReach_px - 8.0, kPointerReach_px + 1.0, 2.4},
+    .minor = {kPointerReach_px - 4.0, kPointerReach_px + 1.0, 1.4},
+    .ends = std::nullopt,
+    .wedge = {0, 0, 0},
+    .label_radius_px = kPointerReach_px + 3.0,
+    .label_anchor = kit::Anchor::near_side,
+    .label_font = {10.0, true, true},
+};
+constexpr int kMinorsPerMajor = 4;
+constexpr double kMajors[] = {0, panel::kHydraulicMarkStep, 2 * panel::kHydraulicMarkStep,
+                              3 * panel::kHydraulicMarkStep, panel::kHydraulicMax};
+constexpr art::Font kDialLegend = {8.0, true, true};
+constexpr double kHubRadius_px = 4.0;
+
+// The numerals count the majors: 0 to 4.
+std::string mark_number(double value) { return std::to_string(int(value / panel::kHydraulicMarkStep + 0.5)); }
+
+constexpr kit::Scale kPressureScale = {
+    .pivot = panel::kHydraulicPivot,
+    .table = panel::kHydraulicTable,
+    .minor_step = panel::kHydraulicMarkStep / kMinorsPerMajor,
+    .majors = kMajors,
+    .labelled = kMajors,
+    .label = mark_number,
+};
+
+// The dial's markings and legends, on a picture whose top-left lies at `origin` on the face.
+void pressure_markings(Canvas& canvas, Point origin) {
+    kit::scale(canvas, kPressureScale, kPressureStyle, kit::kMarking, origin);
+    const Point pivot = kit::minus(kit::to_point(panel::kHydraulicPivot), origin);
+    canvas.text({pivot.x, pivot.y + 24}, "HYD PRESS", kDialLegend, kit::kMarking);
+    canvas.text({pivot.x, pivot.y + 34}, "PSI X 10", kDialLegend, kit::kMarking);
+}
+
+void hydraulic_face(Canvas& canvas) {
+    sw::plate(canvas);
+    const Point pivot = kit::to_point(panel::kHydraulicPivot);
+    kit::bezel(canvas, pivot, kDialBezel);
+    pressure_markings(canvas, {0, 0});
+    kit::hub(canvas, pivot, kHubRadius_px);
+    const Point lamp = sw::centre_of(panel::kHydraulicLampAt, panel::kLampDark);
+    const Point toggle = sw::centre_of(panel::kAlternateAt, panel::kGuardedToggleOff);
+    sw::recess(canvas, panel::kAlternateAt, panel::kGuardedToggleOff, 3.0);
+    sw::socket(canvas, lamp, panel::kLampDark.width_px / 2.0 + 1.5);
+    sw::legend(canvas, {lamp.x, panel::kAlternateAt.y_px - 10.0}, "HYD. PRESS.", sw::kHeading);
+    sw::legend_lines(canvas, {toggle.x, panel::kAlternateAt.y_px + panel::kGuardedToggleOff.height_px + 16.0},
+                     {"ALTERNATE", "ON"}, sw::kHeading);
+}
+
+void hydraulic_dial_lit(Canvas& canvas) {
+    pressure_markings(canvas, kit::to_point(panel::kHydraulicDialLitAt));
+    kit::luminous(canvas);
+}
+
+void deice_face(Canvas& canvas) {
+    sw::plate(canvas);
+    const Point engine = sw::centre_of(panel::kEngineDeiceAt, panel::kEngineDeiceDark);
+    const Point fuselage = sw::centre_of(panel::kFuselageDeiceAt, panel::kFuselageDeiceDark);
+    sw::recess(canvas, panel::kEngineDeiceAt, panel::kEngineDeiceDark, 5.0);
+    sw::recess(canvas, panel::kFuselageDeiceAt, panel::kFuselageDeiceDark, 5.0);
+    sw::legend_lines(canvas, {engine.x, panel::kEngineDeiceAt.y_px - 18.0}, {"ENGINE", "DE-ICE"},
+                     sw::kHeading);
+    sw::legend_lines(canvas,
+                     {fuselage.x, panel::kFuselageDeiceAt.y_px + panel::kFuselageDeiceDark.height_px + 18.0},
+                     {"FUSELAGE", "DE-ICE"}, sw::kHeading);
+}
+
+void engine_dark(Canvas& c) { sw::push_button(c, sw::kRedLens, false); }
+void engine_lit(Canvas& c) { sw::push_button(c, sw::kRedLens, true); }
+void fuselage_dark(Canvas& c) { sw::push_button(c, sw::kBlueLens, false); }
+void fuselage_lit(Canvas& c) { sw::push_button(c, sw::kBlueLens, true); }
+
+// The flap knob travels 16383 x its scale below its rest; the slot runs from rest to there.
+void control_surfaces_face(Canvas& canvas) {
+    sw::plate(canvas);
+    const double travel_px = panel::kFlapsFull * panel::kFlapScale_px;
+    const double knob_x = sw::centre_of(panel::kFlapKnobAt, panel::kFlapKnob).x;
+    const double top = panel::kFlapKnobAt.y_px + panel::kFlapKnob.height_px / 2.0;
+    canvas.fill_rounded_rect({knob_x - 3, top - 3}, 6, travel_px + 6, 3, sw::kRecess);
+    const char* const marks[] = {"UP", "1/2", "DN"};
+    for (int i = 0; i < 3; ++i) {
+        const double y = top + travel_px * i / 2.0;
+        canvas.line({knob_x - 12, y}, {knob_x - 6, y}, 1.2, sw::kLegend);
+        sw::legend(canvas, {13, y}, marks[i], sw::kSmall);
+    }
+    const double spoiler_x = sw::centre_of(panel::kSpoilerAt, panel::kSpoilerIn).x;
+    sw::recess(canvas, panel::kSpoilerAt, panel::kSpoilerIn, 3.0);
+    const double below = panel::kSpoilerAt.y_px + panel::kSpoilerIn.height_px;
+    sw::legend_lines(canvas, {spoiler_x - 4, below + 14}, {"SPOIL", "ER"}, sw::kSmall);
+    sw::legend(canvas, {knob_x, canvas.height_px() - 7.0}, "FLAPS", sw::kLabel);
+}
+
+void flap_knob(Canvas& canvas) {
+    const double w = canvas.width_px(), h = canvas.height_px();
+    canvas.fill_rounded_rect({0.5, 0.5}, w - 2, h - 2, 4, Colour::rgb(0x0d0e0f));
+    canvas.fill_rounded_rect({1.5, 1.5}, w - 4, h - 4, 3.5, Colour::rgb(0xd8d6ce));
+    // A flap's section across the knob: the shape tells the lever from the others by touch.
+    const Point wing[] = {{4, h / 2 - 2}, {w - 5, h / 2 - 4}, {w - 5, h / 2 + 1}, {4, h / 2 + 2}};
+    canvas.fill_polygon(wing, Colour::rgb(0x3a3c40));
+}
+
+// Retracted the handle stands at the top of its slot; deployed, pulled back to the bottom.
+void spoiler_lever(Canvas& canvas, bool out) {
+    const double w = canvas.width_px(), h = canvas.height_px();
+    canvas.fill_rounded_rect({w / 2 - 3, 4}, 6, h - 9, 3, Colour::rgb(0x0d0e0f));
+    const double y = out ? h - 17 : 3;
+    canvas.fill_rounded_rect({1.5, y}, w - 4, 13, 3, Colour::rgb(0x0d0e0f));
+    canvas.fill_rounded_rect({2.5, y + 1}, w - 6, 11, 2.5,
+                             out ? Colour::rgb(0xe0c040) : Colour::rgb(0x8a8c90));
+    if (out)
+        canvas.text({w / 2 - 0.5, y + 6.5}, "OUT", {6.0, true, true}, Colour::rgb(0x101010));
+}
+
+void spoiler_in(Canvas& c) { spoiler_lever(c, false); }
+void spoiler_out(Canvas& c) { spoiler_lever(c, true); }
+
+constexpr art::Quantising kFace = {.background = true, .ground = sw::kPlate};
+constexpr art::Quantising kOnRecess = {.background = false, .ground = sw::kRecess};
+
+// clang-format off
+const art::Registration kRegistered{
+    {kModule, panel::kHydraulicFace,       kFace,                                          hydraulic_face},
+    {kModule, panel::kHydraulicDialLit,    {.background = false, .ground = kit::kDialCentre}, hydraulic_dial_lit},
+    {kModule, panel::kDeiceFace,           kFace,                                          deice_face},
+    {kModule, panel::kEngineDeiceDark,     kOnRecess,                                      engine_dark},
+    {kModule, panel::kEngineDeiceLit,      kOnRecess,                                      engine_lit},
+    {kModule, panel::kFuselageDeiceDark,   kOnRecess,                                      fuselage_dark},
+    {kModule, panel::kFuselageDeiceLit,    kOnRecess,                                      fuselage_lit},
+    {kModule, panel::kControlSurfacesFace, kFace,                                          control_surfaces_face},
+    {kModule, panel::kFlapKnob,            kOnRecess,                                      flap_knob},
+    {kModule, panel::kSpoilerIn,           {.background = false, .ground = sw::kPlate},    spoiler_in},
+    {kModule, panel::kSpoilerOut,          {.background = false, .ground = sw::kPlate},    spoiler_out},
+};
+// clang-format on
+
+} // namespace
