@@ -44,25 +44,97 @@ std::vector<std::string> event_notes(Cockpit& cockpit) {
     return events;
 }
 
+std::string event_text(uint32_t id) {
+    char text[32];
+    std::snprintf(text, sizeof text, "key event 0x%x", id);
+    return text;
+}
+
+void click(Cockpit& cockpit, const bench::PanelArea& area) {
+    const int x = static_cast<int>(area.x + area.w / 2), y = static_cast<int>(area.y + area.h / 2);
+    cockpit.mouse(MouseAction::Down, x, y);
+    cockpit.mouse(MouseAction::Up, x, y);
+}
+
+std::optional<bench::PanelArea> area_of(const Cockpit& cockpit, const std::string& gauge, uint32_t event_id) {
+    for (const bench::PanelArea& area : cockpit.areas())
+        if (area.child && area.gauge == gauge && area.event_id == event_id)
+            return area;
+    return std::nullopt;
+}
+
+bool has_gauge(const Cockpit& cockpit, const std::string& gauge) {
+    const auto areas = cockpit.areas();
+    return std::any_of(areas.begin(), areas.end(), [&](const auto& a) { return a.gauge == gauge; });
+}
+
+constexpr uint32_t kLowerPanelEvent = 0x10173, kConsoleEvent = 0x10174;
+
 // Every child area of the panel as the mouse overlay outlines it, clicked at its centre, sends
 // its own key event and no other: the live view routes clicks as `render --mouse` draws them.
+// The window buttons, which hide areas, have a test of their own.
 TEST(LiveCockpit, AClickAtEachOutlinedAreaSendsItsEvent) {
     Cockpit cockpit(panel_options());
     int clicked = 0;
     for (const bench::PanelArea& area : cockpit.areas()) {
-        if (!area.child || area.event_id == 0)
+        if (!area.child || area.event_id == 0 || area.event_id == kLowerPanelEvent ||
+            area.event_id == kConsoleEvent)
             continue;
         cockpit.take_notes();
-        cockpit.mouse(MouseAction::Down, static_cast<int>(area.x + area.w / 2),
-                      static_cast<int>(area.y + area.h / 2));
-        cockpit.mouse(MouseAction::Up, static_cast<int>(area.x + area.w / 2),
-                      static_cast<int>(area.y + area.h / 2));
-        char want[32];
-        std::snprintf(want, sizeof want, "key event 0x%x", area.event_id);
-        EXPECT_EQ(event_notes(cockpit), std::vector<std::string>{want}) << area.gauge << " " << area.label;
+        click(cockpit, area);
+        EXPECT_EQ(event_notes(cockpit), std::vector<std::string>{event_text(area.event_id)})
+            << area.gauge << " " << area.label;
         ++clicked;
     }
     EXPECT_GE(clicked, 8); // the altimeter's and airspeed indicator's knobs at least
+}
+
+// Whether two pictures of the panel differ anywhere in the area.
+bool differ_in(const bench::Image& a, const bench::Image& b, const bench::PanelArea& area) {
+    for (int y = static_cast<int>(area.y); y < area.y + area.h; ++y)
+        for (int x = static_cast<int>(area.x); x < area.x + area.w; ++x)
+            if (a.at(x, y) != b.at(x, y))
+                return true;
+    return false;
+}
+
+// A window button's click closes its panel window: the gauges inside are neither drawn nor
+// clickable, so a click where one lay does nothing, and a button outside opens it again.
+TEST(LiveCockpit, WindowButtonsCloseAndOpenTheirPanelWindows) {
+    struct Case {
+        const char* closer;
+        uint32_t event_id;
+        const char* inside; // a gauge in that window
+    };
+    const Case cases[] = {
+        {"Panel_control", kConsoleEvent, "Throttle"},
+        {"CFP", kConsoleEvent, "Throttle"},
+        {"Lower_pnl_ctl", kLowerPanelEvent, "Switchbank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closer);
+        Cockpit cockpit(panel_options());
+        cockpit.tick();
+        const auto inside = area_of(cockpit, c.inside, 0);
+        const auto closer = area_of(cockpit, c.closer, c.event_id);
+        ASSERT_TRUE(inside && closer);
+        const bench::Image open = cockpit.draw(false, false);
+        cockpit.take_notes();
+        click(cockpit, *closer);
+        cockpit.refresh();
+        EXPECT_EQ(event_notes(cockpit), std::vector<std::string>{event_text(c.event_id)});
+        EXPECT_FALSE(has_gauge(cockpit, c.inside));
+        EXPECT_TRUE(differ_in(cockpit.draw(false, false), open, *inside));
+        const auto before = cockpit.variables();
+        click(cockpit, *inside);
+        EXPECT_EQ(cockpit.variables(), before);
+        EXPECT_TRUE(cockpit.take_notes().empty());
+
+        click(cockpit, *area_of(cockpit, "Panel_control", c.event_id));
+        cockpit.refresh();
+        EXPECT_TRUE(has_gauge(cockpit, c.inside));
+        EXPECT_FALSE(differ_in(cockpit.draw(false, false), open, *inside));
+    }
 }
 
 TEST(LiveCockpit, AKnobClickMovesItsVariableOnTheNextUpdate) {
@@ -181,6 +253,7 @@ TEST(LiveCockpit, ARebuiltModuleReloadsKeepingTheVariables) {
     Cockpit cockpit(panel_options(modules.dir.string()));
     cockpit.set(76, 30.12);
     cockpit.tick();
+    click(cockpit, *area_of(cockpit, "CFP", kConsoleEvent));
     EXPECT_FALSE(cockpit.reload_changed());
 
     modules.rewrite("Zarek_AOA", "half a build");
@@ -195,6 +268,7 @@ TEST(LiveCockpit, ARebuiltModuleReloadsKeepingTheVariables) {
     EXPECT_TRUE(cockpit.reload_changed());
     EXPECT_TRUE(notes_say(cockpit, "reloaded Zarek_AOA"));
     EXPECT_EQ(value_of(cockpit, 76), 30.12);
+    EXPECT_FALSE(has_gauge(cockpit, "Throttle")); // the console closed before stays closed
     const long ticks = cockpit.ticks();
     cockpit.tick();
     EXPECT_EQ(cockpit.ticks(), ticks + 1);

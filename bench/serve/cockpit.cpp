@@ -201,12 +201,12 @@ void Cockpit::refresh() {
 std::optional<Cockpit::Placed> Cockpit::gauge_at(int x_px, int y_px) const {
     if (!panel_)
         return std::nullopt;
-    // The last drawn lies on top.
+    // The last drawn lies on top; a gauge in a closed panel window is not there to click.
     for (size_t i = panel_->gauges.size(); i-- > 0;) {
         const Gauge* gauge = panel_->gauges[i];
         const LayoutGauge& place = layout_.gauges[i];
-        if (x_px >= place.x_px && y_px >= place.y_px && x_px < place.x_px + gauge->drawn_width() &&
-            y_px < place.y_px + gauge->drawn_height())
+        if (panel_->shown(i) && x_px >= place.x_px && y_px >= place.y_px &&
+            x_px < place.x_px + gauge->drawn_width() && y_px < place.y_px + gauge->drawn_height())
             return Placed{panel_->gauges[i], place.x_px, place.y_px};
     }
     return std::nullopt;
@@ -252,7 +252,7 @@ std::vector<PanelArea> Cockpit::areas() const {
         return areas;
     for (size_t i = 0; i < panel_->gauges.size(); ++i) {
         const Gauge& gauge = *panel_->gauges[i];
-        if (!gauge.mouse_registered())
+        if (!gauge.mouse_registered() || !panel_->shown(i))
             continue;
         const LayoutGauge& place = layout_.gauges[i];
         for (const MouseBox& box : mouse_boxes(gauge))
@@ -322,6 +322,7 @@ bool Cockpit::reload_changed() {
         }
     }
     const auto kept = host_->variables();
+    const Systems kept_systems = host_->systems();
     held_ = {};
     panel_.reset();
     renderer_.reset();
@@ -329,6 +330,7 @@ bool Cockpit::reload_changed() {
     host_.emplace();
     for (const auto& [token, value] : kept)
         host_->set(token, value);
+    host_->keep_systems(kept_systems);
     try {
         open();
     } catch (const BenchError& e) {

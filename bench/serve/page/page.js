@@ -281,6 +281,7 @@ $('speed').addEventListener('change', () => change('speed', $('speed').value, `/
 for (const id of ['night', 'outlines']) {
   $(id).addEventListener('change', () => change(id, $(id).checked, `/api/view?${id}=${$(id).checked ? 1 : 0}`));
 }
+$('actual').addEventListener('change', () => canvas.classList.toggle('actual', $('actual').checked));
 $('add').addEventListener('submit', (event) => {
   event.preventDefault();
   const text = $('add-token').value.trim();
