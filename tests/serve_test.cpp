@@ -275,14 +275,20 @@ TEST(LiveCockpit, ARebuiltModuleReloadsKeepingTheVariables) {
     EXPECT_FALSE(cockpit.draw(false, false).empty());
 }
 
+// How long a test waits for what the server should soon show: long, for a loaded machine and
+// the sanitizer build; a test that passes never waits for all of it.
+constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
 // The server, on a free loopback port, serving in a thread of its own.
 struct Served {
     bench::LiveServer server{{panel_options(), 0}};
     std::thread serving{[this] { server.run(); }};
     Served() {
         httplib::Client probe(bench::kLoopback, server.port());
-        for (int i = 0; i < 200 && !probe.Get("/api/info"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!probe.Get("/api/info") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kPoll);
     }
     ~Served() {
         server.stop();
@@ -290,19 +296,20 @@ struct Served {
     }
     httplib::Client client() const {
         httplib::Client c(bench::kLoopback, server.port());
-        c.set_read_timeout(5);
+        c.set_read_timeout(kPatience);
         return c;
     }
-    // The state once it holds `part`, waiting for at most a few seconds of updates.
+    // The state once it holds `part`, or the last one seen when it does not in time.
     std::string state_with(const std::string& part) const {
         httplib::Client c = client();
         std::string state;
-        for (int i = 0; i < 50; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
             auto answer = c.Get("/api/state");
             state = answer ? answer->body : "";
             if (state.find(part) != std::string::npos)
                 return state;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(kPoll);
         }
         return state;
     }
@@ -440,9 +447,13 @@ TEST(LiveServer, ServesTwoBrowsersAtOnce) {
             ASSERT_EQ(
                 status_of(c.Post(b == 0 ? "/api/set?token=612&value=30" : "/api/set?token=109&value=8800")),
                 204);
-            const auto changed = c.Get("/api/frame?since=" + std::to_string(first[b].number));
-            ASSERT_EQ(status_of(changed), 200);
-            next[b] = decode(changed->body);
+            // A long poll answers with no new frame when none comes in its time.
+            const auto deadline = std::chrono::steady_clock::now() + kPatience;
+            do {
+                const auto changed = c.Get("/api/frame?since=" + std::to_string(first[b].number));
+                ASSERT_EQ(status_of(changed), 200);
+                next[b] = decode(changed->body);
+            } while (next[b].number == first[b].number && std::chrono::steady_clock::now() < deadline);
         });
     for (auto& b : browsers)
         b.join();

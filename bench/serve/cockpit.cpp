@@ -263,6 +263,19 @@ std::vector<PanelArea> Cockpit::areas() const {
     return areas;
 }
 
+std::vector<PanelGauge> Cockpit::gauges() const {
+    std::vector<PanelGauge> gauges;
+    if (!panel_)
+        return gauges;
+    for (size_t i = 0; i < panel_->gauges.size(); ++i) {
+        const Gauge& gauge = *panel_->gauges[i];
+        const LayoutGauge& place = layout_.gauges[i];
+        gauges.push_back(
+            {gauge.info().name, place.x_px, place.y_px, gauge.drawn_width(), gauge.drawn_height()});
+    }
+    return gauges;
+}
+
 bool Cockpit::probe(const std::string& module_path, std::string& why) const {
     // A copy in a folder of its own, with its pictures, so that the loader takes it as a module
     // apart from the one running.

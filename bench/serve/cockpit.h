@@ -44,6 +44,12 @@ struct PanelArea {
     std::string label; // what a click does, as `render --mouse` labels it
 };
 
+// A gauge where the panel draws it: panel pixels.
+struct PanelGauge {
+    std::string name;
+    int x, y, w, h;
+};
+
 enum class MouseAction { Down, Move, Up };
 
 // Mouse flags the host acts on: a drag area is called again as the held mouse moves, a repeat
@@ -89,6 +95,8 @@ public:
     std::vector<std::pair<uint32_t, double>> variables() const;
     const std::map<uint32_t, std::string>& names() const { return names_; }
     std::vector<PanelArea> areas() const;
+    // Every gauge of the layout, in its order, whether or not its panel window is open.
+    std::vector<PanelGauge> gauges() const;
     // What happened since the last call.
     std::vector<CockpitNote> take_notes();
     // The sound files a module may play: file names in the modules' sound folder.

@@ -294,7 +294,14 @@ void LiveServer::State::run_clock(std::promise<void>& started) {
         info << (first ? "" : ",") << "\"" << token << "\":" << json_string(name);
         first = false;
     }
-    info << "}}";
+    info << "},\"gauges\":[";
+    first = true;
+    for (const PanelGauge& g : cockpit->gauges()) {
+        info << (first ? "" : ",") << "{\"name\":" << json_string(g.name) << ",\"x\":" << g.x
+             << ",\"y\":" << g.y << ",\"w\":" << g.w << ",\"h\":" << g.h << "}";
+        first = false;
+    }
+    info << "]}";
     for (const auto& [name, path] : cockpit->sound_files()) {
         std::ifstream file(path, std::ios::binary);
         std::ostringstream bytes;

@@ -20,6 +20,7 @@ let logNumber = 0;
 let areasNumber = -1;
 let areas = [];
 let names = {};
+let gauges = [];
 let paused = false;
 let heard = false; // sounds play from the first state on that follows the page's opening
 let mouseDown = false;
@@ -132,7 +133,8 @@ function showNote(note) {
   if (note.kind === 'module') status(note.text);
   if (note.kind === 'sound' && note.sound && heard) {
     const sound = new Audio(`/sound/${encodeURIComponent(note.sound)}`);
-    sound.play().catch(() => {});
+    // A browser plays sounds only once the page has been clicked.
+    sound.play().catch(() => status(`${note.sound} not played: click the panel to let the page play sounds`));
   }
 }
 
@@ -213,7 +215,8 @@ function areaAt(x, y) {
 function showCursor(x, y) {
   const area = areaAt(x, y);
   canvas.style.cursor = !area ? 'default' : kCursors[area.cursor] || (area.flags & kDragFlag ? 'ns-resize' : 'pointer');
-  canvas.title = area ? `${area.gauge}: ${area.label}` : '';
+  const gauge = gauges.find((g) => x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h);
+  canvas.title = area ? `${area.gauge}: ${area.label}` : gauge ? gauge.name : '';
 }
 
 // Mouse inputs go in order; moves wait for the one before and only the latest is sent.
@@ -298,6 +301,7 @@ async function start() {
     try {
       const info = await (await fetch('/api/info')).json();
       names = info.names;
+      gauges = info.gauges;
       canvas.width = info.width;
       canvas.height = info.height;
       document.title = `Bench: ${info.layout}`;
