@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "bench/serve/cockpit.h"
@@ -467,8 +467,9 @@ TEST(LiveServer, ServesTwoBrowsersAtOnce) {
 }
 
 long tick_of(const std::string& state) {
-    std::smatch m;
-    return std::regex_search(state, m, std::regex("\"tick\":([0-9]+)")) ? std::stol(m[1]) : -1;
+    const std::string key = "\"tick\":";
+    const size_t at = state.find(key);
+    return at == std::string::npos ? -1 : std::strtol(state.c_str() + at + key.size(), nullptr, 10);
 }
 
 // Paused, the clock stands; a step is one update.
