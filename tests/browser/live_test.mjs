@@ -88,17 +88,25 @@ async function listed(kind, text) {
 
 function count(kind) { return page.locator(`#log li[data-kind="${kind}"]`).count(); }
 
-// The mean brightness of a box of the panel as the page shows it, 0 to 255.
-function brightness(box = null) {
+// The brightness of a box of the panel as the page shows it, 0 to 255: its mean and how far its
+// pixels spread about it (0 for a plain box).
+function tone(box = null) {
   return page.evaluate((b) => {
     const canvas = document.getElementById('panel');
     const { x, y, w, h } = b || { x: 0, y: 0, w: canvas.width, h: canvas.height };
     const data = canvas.getContext('2d').getImageData(x, y, w, h).data;
-    let sum = 0;
-    for (let i = 0; i < data.length; i += 4) sum += data[i] + data[i + 1] + data[i + 2];
-    return sum / (data.length / 4) / 3;
+    let sum = 0, squares = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const v = (data[i] + data[i + 1] + data[i + 2]) / 3;
+      sum += v;
+      squares += v * v;
+    }
+    const n = data.length / 4;
+    return { mean: sum / n, spread: Math.sqrt(Math.max(0, squares / n - (sum / n) ** 2)) };
   }, box);
 }
+
+async function brightness(box = null) { return (await tone(box)).mean; }
 
 // Polls `read` until `holds` takes what it reads, within the wait; fails with `what` and the last reading.
 async function until(read, holds, what) {
@@ -219,6 +227,17 @@ test('the throttle is dragged from idle to full', async () => {
   await listed('event', 'key event 0x1011c');
   await until(() => variable(558), (v) => v > 0.9, 'the throttle is full');
   await shot('throttle-full');
+});
+
+test('the window buttons close and open the console', async () => {
+  const throttle = gauge('Throttle');
+  const onThrottle = async () => (await childAreas()).some((a) => a.gauge === 'Throttle');
+  await clickAt((await childAreas()).find((a) => a.gauge === 'CFP')); // its X
+  await until(onThrottle, (on) => !on, 'the throttle is no longer clickable');
+  await until(async () => (await tone(throttle)).spread, (v) => v < 1, 'the console is no longer drawn');
+  await shot('console-closed');
+  await clickAt((await childAreas()).find((a) => a.gauge === 'Panel_control' && a.label === '0x10174'));
+  await until(onThrottle, (on) => on, 'the throttle is back');
 });
 
 test('a knob click is routed through its mouse area: its event listed, its variable moved', async () => {
