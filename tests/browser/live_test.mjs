@@ -206,6 +206,7 @@ test('the engine starts by clicks: pump, ignition, starter; its sounds listed; i
   await clickAt(starter);
   await listed('event', 'key event 0x102b0');
   assert.ok(await count('sound') >= sounds + 3, 'the pump\'s and the ignition\'s sounds are listed');
+  await until(played, (p) => p.includes('HxturbIG.WAV'), 'the ignition is played');
   await until(() => variable(131), (v) => v === 1, 'the engine runs');
   await until(() => brightness(annunciators), (v) => Math.abs(v - stopped) > 1, 'the engine-out lamp goes out');
   await until(() => variable(624), (v) => v > 30, 'the RPM rises');
