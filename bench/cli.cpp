@@ -476,8 +476,8 @@ int serve(Args args, std::ostream& out) {
     const auto port_number = port ? parse_whole(*port) : std::optional<long long>(kDefaultPort);
     if (!port_number || *port_number < 0 || *port_number > 65535)
         throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + *port + "\"");
-    return serve_panel({{rest[0], modules.value_or(default_module_dir()), flight}, static_cast<int>(*port_number)},
-                       out);
+    return serve_panel(
+        {{rest[0], modules.value_or(default_module_dir()), flight}, static_cast<int>(*port_number)}, out);
 }
 
 } // namespace
