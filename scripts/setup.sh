@@ -16,7 +16,8 @@ libcpp-httplib-dev libcpp-httplib0.11:i386 libssl-dev:i386 chromium"
 # Node.js may come from elsewhere than Debian (with its own npm): only a missing one is installed.
 command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 
-# playwright-core at the version its lock file pins, without a browser of its own.
+# playwright-core at the version its lock file pins, without a browser of its own: the last one
+# that runs on Debian 12's Node.js 18.
 browser_test() {
     dir="$root/tests/browser"
     want=$(sed -n 's/.*"playwright-core": "\(.*\)".*/\1/p' "$dir/package.json")
