@@ -90,6 +90,13 @@ async function followFrames() {
 
 function tokenText(token) { return `0x${token.toString(16)} (${token})`; }
 
+// A value as the field shows it: to four places, or whole from a million up, so that it fits;
+// what is typed over it is sent as typed.
+function readable(value) {
+  if (Number.isInteger(value)) return String(value);
+  return Math.abs(value) >= 1e6 ? value.toFixed(0) : String(Number(value.toFixed(4)));
+}
+
 function showVariables(variables) {
   const body = $('variables').tBodies[0];
   for (const [token, value] of variables) {
@@ -107,7 +114,7 @@ function showVariables(variables) {
       body.insertBefore(row, after || null);
     }
     const input = row.querySelector('input');
-    if (document.activeElement !== input) input.value = value === null ? 'not a number' : String(value);
+    if (document.activeElement !== input) input.value = value === null ? 'not a number' : readable(value);
   }
 }
 
