@@ -6,7 +6,7 @@ WINE_ENV := WINEPREFIX=$(BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
 CONFIGURE = cmake -S . -B $(BUILD)/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAUGE_ART_DIR=$(ART) \
 	-DGAUGE_CONFIG_NAME=$(1) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(2).cmake $(3) >/dev/null
 
-.PHONY: all setup art linux32 asan win32 dist preview test benchmark benchmark-drift clean
+.PHONY: all setup art linux32 asan win32 dist preview test benchmark benchmark-drift soak clean
 
 all: preview
 
@@ -60,6 +60,10 @@ test: dist
 # How well the drift meter tells the truth, and how fast the bench flies.
 benchmark-drift: linux32
 	@$(BUILD)/linux32/bin/drift_benchmark
+
+# Not a test: a day of simulated flight of the whole panel, its memory printed each hour.
+soak: linux32
+	@$(BUILD)/linux32/bin/soak_benchmark layouts/panel.layout $(BUILD)/linux32/gauges
 
 clean:
 	rm -rf $(BUILD) dist

@@ -14,20 +14,27 @@ constexpr size_t kMaxMouseAreas = 1024;
 
 bool known_kind(uint32_t kind) { return kind <= 6 && kind != 2; }
 
-bool code_or_null(Address fn, const ImageRange& image) { return fn == 0 || image.holds(fn, 1); }
+// "" for no routine or one in the module's code, else why it is not.
+std::string code_problem(Address fn, const ImageRange& image) {
+    return fn == 0 ? "" : image.problem(fn, 1, Access::Execute);
+}
 
 std::string check_axis(Address element, const AxisLayout& axis, uint32_t version, const ImageRange& image) {
-    if (!code_or_null(read_u32(element + axis.variable_callback), image))
-        return "a value callback points outside the module";
-    if (version == kVersion2bc && axis.element_callback &&
-        !code_or_null(read_u32(element + axis.element_callback), image))
-        return "a value callback points outside the module";
+    const Address variable_form = read_u32(element + axis.variable_callback);
+    if (std::string why = code_problem(variable_form, image); !why.empty())
+        return "its value callback at " + hex(variable_form) + " " + why;
+    if (version == kVersion2bc && axis.element_callback) {
+        const Address element_form = read_u32(element + axis.element_callback);
+        if (std::string why = code_problem(element_form, image); !why.empty())
+            return "its value callback at " + hex(element_form) + " " + why;
+    }
     return "";
 }
 
 std::string check_element(Address at, uint32_t version, const ImageRange& image) {
-    if (!image.holds(at, 60))
-        return "element at " + hex(at) + " lies outside the module";
+    // The host writes into every element (variable values, picture records): it must be writable.
+    if (std::string why = image.problem(at, 60, Access::Write); !why.empty())
+        return "element at " + hex(at) + " " + why;
     const ElementView view{at};
     const uint32_t raw_kind = read_u32(at);
     if (!known_kind(raw_kind))
@@ -35,8 +42,8 @@ std::string check_element(Address at, uint32_t version, const ImageRange& image)
     const uint32_t size = element_size(view.kind(), version);
     if (size == 0)
         return "element at " + hex(at) + " is of a kind that version " + hex(version) + " records lack";
-    if (!image.holds(at, size))
-        return "element at " + hex(at) + " runs past the end of the module";
+    if (std::string why = image.problem(at, size, Access::Write); !why.empty())
+        return "element at " + hex(at) + " " + why;
     if (const Address failures = view.failures()) {
         size_t n = 0;
         for (Address f = failures;; f += kFailureRecordSize, ++n) {
@@ -91,11 +98,10 @@ std::string check_tree(Address root, uint32_t version, const ImageRange& image, 
     out.clear();
     if (root == 0)
         return "the root element is missing";
-    if (!image.holds(root, 4) || read_u32(root) != static_cast<uint32_t>(Kind::StaticImage)) {
-        if (!image.holds(root, 4))
-            return "the root element lies outside the module";
+    if (std::string why = image.problem(root, 60, Access::Write); !why.empty())
+        return "the root element at " + hex(root) + " " + why;
+    if (read_u32(root) != static_cast<uint32_t>(Kind::StaticImage))
         return "the root element is not a static image";
-    }
     std::set<Address> seen;
     struct Pending {
         Address element;
@@ -144,8 +150,9 @@ std::string check_mouse_areas(Address list, const ImageRange& image) {
         case AreaChild:
             if (open == 0)
                 return "mouse area " + std::to_string(i) + " is a child outside any parent";
-            if (!code_or_null(area.function(), image))
-                return "mouse area " + std::to_string(i) + " names a mouse function outside the module";
+            if (std::string why = code_problem(area.function(), image); !why.empty())
+                return "mouse area " + std::to_string(i) + ": its mouse function at " + hex(area.function()) +
+                       " " + why;
             break;
         case AreaEndParent:
             if (open == 0)

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "bench/check_module.h"
+#include "bench/exercise.h"
+#include "bench/files.h"
 #include "bench/flight_file.h"
 #include "bench/layout.h"
 #include "bench/render.h"
@@ -31,10 +33,15 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       The gauges of a module: header, size, and each element of the chain with its bitmap.
       --names prints only the gauge names, one a line.
 
-  check MODULE...
+  check MODULE... [--exercise [--updates N] [--seed N]]
       Loads each module as a host does and reports, gauge by gauge, what a host would reject
       and what a gauge author wants to know: records, bitmaps and their sizes, masks,
       calibration tables, mouse areas. Exits with 1 when any module has a problem.
+      --exercise then drives every gauge for N updates (1000) with the variables it reads set
+      to random and special values (infinities, NaN, extremes, zero) and clicks every mouse
+      area now and then; it reports each fault, hang, value callback result that is not a
+      finite number, and draw flag changed other than the hidden bit, with the inputs that
+      caused it. The same seed (--seed, 1) gives the same inputs.
 
   render INPUT [options]
       Draws a panel following a flight, into PNG pictures. INPUT is a layout file (see
@@ -72,6 +79,10 @@ const char* const kUsage = R"(usage: bench COMMAND ...
 
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
+
+A module whose own code faults, or runs for more than 3 s in one call (BENCH_RUNAWAY_LIMIT in
+the environment sets other seconds, for runs under a slow tool), is stopped and named with the
+gauge and the element or routine it was running.
 
   --help
       This text.
@@ -177,12 +188,12 @@ double positive_number(const std::string& option, const std::string& text, doubl
     return *v;
 }
 
-// The largest side of a picture the bench draws, in pixels, and the largest enlargement.
-constexpr double kMaxSide_px = 16384;
+// The largest enlargement.
 constexpr double kMaxScale = 16;
 constexpr double kMaxFramesPerSecond = 60;
 constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
 constexpr double kMaxTime_s = 86400;   // a day, as long as a flight file's flight may be
+constexpr double kMaxExerciseUpdates = 1e7;
 
 std::string safe_file_name(const std::string& name) {
     std::string out;
@@ -248,7 +259,12 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
             continue;
         const Picture* background = module.picture(ElementView{info.header.root()}.bitmap());
         const int w = width_px > 0 ? width_px : background->width;
-        const int h = static_cast<int>(std::lround(double(background->height) * w / background->width));
+        const double h_px = std::round(double(background->height) * w / background->width);
+        if (std::string why = picture_size_problem(w, static_cast<int64_t>(h_px)); !why.empty())
+            throw UsageError("--width " + std::to_string(width_px) + " draws \"" + info.name + "\" " +
+                             std::to_string(w) + "x" + std::to_string(static_cast<int64_t>(h_px)) +
+                             ", which " + why);
+        const int h = static_cast<int>(h_px);
         if (x > kMargin_px && x + w + kMargin_px > kRowWidth_px) {
             x = kMargin_px;
             y += row_h + kMargin_px;
@@ -263,6 +279,11 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
         throw BenchError(path + ": no gauge named \"" + only.value_or("") + "\"");
     layout.width_px = widest;
     layout.height_px = y + row_h + kMargin_px;
+    if (std::string why = picture_size_problem(layout.width_px, layout.height_px); !why.empty())
+        throw UsageError(
+            std::string(width_px ? "--width " + std::to_string(width_px) + " makes" : "the module makes") +
+            " a panel of " + std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) +
+            ", which " + why);
     return layout;
 }
 
@@ -275,14 +296,14 @@ int list(Args args, std::ostream& out) {
     const Module& module = host.load(rest[0]);
     for (const GaugeInfo& info : module.gauges()) {
         if (names_only) {
-            out << info.name << '\n';
+            out << printable(info.name) << '\n';
             continue;
         }
         Gauge& gauge = host.start(module, info.name);
         char line[256];
-        std::snprintf(line, sizeof line, "\"%s\"  version 0x%x  %dx%d  nominal width %u\n", info.name.c_str(),
-                      info.version, gauge.background_width(), gauge.background_height(),
-                      info.header.nominal_width());
+        std::snprintf(line, sizeof line, "\"%s\"  version 0x%x  %dx%d  nominal width %u\n",
+                      printable(info.name).c_str(), info.version, gauge.background_width(),
+                      gauge.background_height(), info.header.nominal_width());
         out << line;
         for (const ElementState& e : gauge.elements()) {
             const ElementView v = e.view();
@@ -298,22 +319,38 @@ int list(Args args, std::ostream& out) {
 }
 
 int check(Args args, std::ostream& out) {
+    const bool exercise = args.flag("--exercise");
+    const auto updates = args.take("--updates");
+    const auto seed = args.take("--seed");
     const std::vector<std::string> paths = args.rest();
     if (paths.empty())
         throw UsageError("check takes one or more modules");
+    if ((updates || seed) && !exercise)
+        throw UsageError("--updates and --seed go with --exercise");
+    ExerciseOptions options;
+    if (updates)
+        options.updates = static_cast<int>(positive_number("--updates", *updates, kMaxExerciseUpdates));
+    if (seed) {
+        const auto v = parse_whole(*seed);
+        if (!v || *v < 0 || *v > 0xffffffffLL)
+            throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + *seed + "\"");
+        options.seed = static_cast<uint32_t>(*v);
+    }
     int problems = 0;
     for (const std::string& path : paths) {
-        const CheckReport report = check_module(path);
+        CheckReport report = check_module(path);
+        if (exercise)
+            exercise_module(path, options, report);
         out << "check " << path << '\n';
         std::string gauge = "\x01";
         for (const Finding& f : report.findings) {
             if (f.gauge != gauge && !f.gauge.empty())
-                out << "\"" << f.gauge << "\"\n";
+                out << "\"" << printable(f.gauge) << "\"\n";
             gauge = f.gauge;
             const char* level = f.level == Level::Ok     ? "ok     "
                                 : f.level == Level::Note ? "note   "
                                                          : "PROBLEM";
-            out << "  " << level << " " << f.text << '\n';
+            out << "  " << level << " " << printable(f.text) << '\n';
         }
         const int n = report.problems();
         out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
@@ -349,7 +386,9 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         throw UsageError("render takes one layout or module");
     if (frames && !times.empty())
         throw UsageError("give --at or --frames, not both");
-    const int width_px = width ? static_cast<int>(positive_number("--width", *width, kMaxSide_px)) : 0;
+    const int width_px = width ? static_cast<int>(positive_number("--width", *width, kMaxPanelSide_px)) : 0;
+    if (output && output->empty())
+        throw UsageError("-o needs a file or folder name");
     const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
 
     const Flight flight = read_flight(flight_name);
@@ -400,9 +439,10 @@ int render(Args args, std::ostream& out, std::ostream& err) {
     for (size_t i = 0; i < times.size(); ++i) {
         player.play_to(std::max(1L, std::lround(times[i] * kTicksPerSecond)));
         Image picture = render_panel(renderer, panel, view, mouse);
-        if (picture.width() * scale_by > kMaxSide_px || picture.height() * scale_by > kMaxSide_px)
-            throw UsageError("--scale " + *scale + " makes the picture larger than " +
-                             std::to_string(int(kMaxSide_px)) + " pixels a side");
+        if (std::string why = picture_size_problem(std::llround(picture.width() * scale_by),
+                                                   std::llround(picture.height() * scale_by));
+            !why.empty())
+            throw UsageError("--scale " + scale.value_or("1") + " makes a picture that " + why);
         if (scale_by != 1.0)
             picture =
                 resample(picture, std::max(1, static_cast<int>(std::lround(picture.width() * scale_by))),
@@ -425,6 +465,8 @@ int sheet(Args args, std::ostream& out) {
     if (rest.size() != 1)
         throw UsageError("sheet takes one module");
     const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
+    if (output && output->empty())
+        throw UsageError("-o needs a file or folder name");
     Host host;
     const Module& module = host.load(rest[0]);
     if (only && !module.find(*only))
@@ -512,13 +554,16 @@ int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostre
         }
         throw UsageError("unknown command \"" + command + "\"");
     } catch (const UsageError& e) {
-        err << "bench: " << e.what() << " (bench --help shows the commands)\n";
+        err << "bench: " << printable(e.what()) << " (bench --help shows the commands)\n";
         return 2;
     } catch (const BenchError& e) {
-        err << "bench: " << e.what() << '\n';
+        err << "bench: " << printable(e.what()) << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "bench: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
-        err << "bench: " << e.what() << '\n';
+        err << "bench: " << printable(e.what()) << '\n';
         return 1;
     }
 }

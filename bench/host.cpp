@@ -1,13 +1,16 @@
 // The host: module loading and checks, the panel services table, and the gauge lifecycle.
 #include "bench/host.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "bench/check_module.h"
 #include "bench/checks.h"
+#include "bench/guard.h"
 #include "bench/strip.h"
 #include "bench/systems.h"
 
@@ -24,34 +27,68 @@ constexpr size_t kMaxNameLength = 255;
 
 Host& host() { return *g_current; }
 
-uint32_t BENCH_CALL query_elements(Address root) { return host().service_query(root); }
-void BENCH_CALL install_elements(Address root, uint32_t p) { host().service_install(root, p); }
-void BENCH_CALL initialize_elements(Address root) { host().service_initialize(root); }
-void BENCH_CALL update_elements(Address root) { host().service_update(root); }
-void BENCH_CALL generate_elements(Address root, uint32_t p) { host().service_generate(root, p); }
-void BENCH_CALL draw_elements(Address root) { host().service_draw(root); }
-void BENCH_CALL release_elements(Address root) { host().service_release(root); }
+// Every service a module calls runs as host code: a runaway stops where it returns to the module.
+#define SERVICE HostCode in_host
+
+uint32_t BENCH_CALL query_elements(Address root) {
+    SERVICE;
+    return host().service_query(root);
+}
+void BENCH_CALL install_elements(Address root, uint32_t p) {
+    SERVICE;
+    host().service_install(root, p);
+}
+void BENCH_CALL initialize_elements(Address root) {
+    SERVICE;
+    host().service_initialize(root);
+}
+void BENCH_CALL update_elements(Address root) {
+    SERVICE;
+    host().service_update(root);
+}
+void BENCH_CALL generate_elements(Address root, uint32_t p) {
+    SERVICE;
+    host().service_generate(root, p);
+}
+void BENCH_CALL draw_elements(Address root) {
+    SERVICE;
+    host().service_draw(root);
+}
+void BENCH_CALL release_elements(Address root) {
+    SERVICE;
+    host().service_release(root);
+}
 void BENCH_CALL prepare_mouse_areas(Address areas, Address header, Address size) {
+    SERVICE;
     host().service_prepare_mouse(areas, header, size);
 }
 void BENCH_CALL register_mouse_areas(Address areas, Address header) {
+    SERVICE;
     host().service_register_mouse(areas, header);
 }
 void BENCH_CALL withdraw_mouse_areas(Address areas, Address header) {
+    SERVICE;
     host().service_withdraw_mouse(areas, header);
 }
-void BENCH_CALL raise_key_event(uint32_t id, uint32_t value) { host().service_key_event(id, value); }
-void BENCH_CALL bind_variable(Address variable) { host().service_bind(variable); }
-void BENCH_CALL refresh_variable(Address variable) { host().service_refresh(variable); }
+void BENCH_CALL raise_key_event(uint32_t id, uint32_t value) {
+    SERVICE;
+    host().service_key_event(id, value);
+}
+void BENCH_CALL bind_variable(Address variable) {
+    SERVICE;
+    host().service_bind(variable);
+}
+void BENCH_CALL refresh_variable(Address variable) {
+    SERVICE;
+    host().service_refresh(variable);
+}
 
 // Entries the bench does not provide: a module that calls one is stopped with its offset named,
 // since without knowing the entry's arguments the call cannot return safely.
 template <uint32_t Slot>
 void BENCH_CALL missing_service() {
-    std::fprintf(stderr, "bench: a module called panel service 0x%x, which the bench does not provide\n",
-                 Slot * 4);
-    std::fflush(stderr);
-    std::_Exit(3);
+    SERVICE;
+    host().service_missing(Slot * 4);
 }
 
 template <uint32_t... Slots>
@@ -80,21 +117,11 @@ std::array<Address, kServiceSlots> make_services_table() {
 
 std::array<Address, kServiceSlots> g_services = make_services_table();
 
-using QueryRoutine = uint32_t(BENCH_CALL*)();
-using ParameterRoutine = void(BENCH_CALL*)(uint32_t);
-using PlainRoutine = void(BENCH_CALL*)();
-using VariableCallback = double(BENCH_CALL*)(Address variable);
-using ElementCallback = double(BENCH_CALL*)(Address element);
-using MouseFunction = uint32_t(BENCH_CALL*)(int32_t* point, uint32_t flags);
-using GaugeCallback = void(BENCH_CALL*)(Address header, uint32_t service_id, uint32_t value);
-using ModuleRoutine = void(BENCH_CALL*)();
-
-template <typename Fn>
-Fn as_fn(Address at) {
-    return reinterpret_cast<Fn>(static_cast<uintptr_t>(at));
-}
-
 const char* const kRoutineNames[] = {"query", "install", "initialize", "update", "generate", "draw", "kill"};
+const char* const kRoutineSites[] = {"query routine",  "install routine",  "initialize routine",
+                                     "update routine", "generate routine", "draw routine",
+                                     "kill routine"};
+constexpr uint32_t kMaxSoundPath = 260;
 
 // A movement or turn that is not a number of pixels or degrees leaves the picture where it was,
 // as a needle given such a value stays put.
@@ -106,6 +133,7 @@ void move_if_finite(double& shown, double wanted) {
 } // namespace
 
 int BENCH_CALL sound_service(const char* path, void*, uint32_t flags) {
+    SERVICE;
     if (g_current)
         g_current->service_sound(path, flags);
     return 1;
@@ -160,12 +188,106 @@ Host::~Host() {
             }
         }
     for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
-        const Address close = DescriptorView{(*it)->linkage_}.module_close();
-        as_fn<ModuleRoutine>(close)();
+        try {
+            close_module(**it);
+        } catch (const BenchError&) {
+        }
     }
     gauges_.clear();
     modules_.clear();
     g_current = previous_;
+}
+
+// Marks host code as being in a call of a module's routine (or in one of the host's services)
+// for as long as it lasts. Not popped by a stop: the stop's handling reads the sites, then empties them.
+class Host::Site {
+public:
+    Site(Host& host, const CallSite& site) : host_(host) {
+        if (host_.site_count_ == kMaxCallDepth)
+            abandon("calls nest " + std::to_string(kMaxCallDepth) +
+                    " deep: the module's routines call back into it through the bench in a loop");
+        host_.sites_[host_.site_count_++] = site;
+    }
+    ~Site() { --host_.site_count_; }
+    Site(const Site&) = delete;
+    Site& operator=(const Site&) = delete;
+
+private:
+    Host& host_;
+};
+
+std::string Host::site_text() const {
+    std::string text;
+    int inner = site_count_ - 1;
+    while (inner >= 0 && sites_[inner].routine == 0)
+        --inner;
+    const CallSite* site = inner >= 0 ? &sites_[inner] : nullptr;
+    if (site && site->gauge)
+        text = "gauge \"" + site->gauge->info_.name + "\": ";
+    if (site && site->element >= 0) {
+        const ElementState* e = site->gauge ? site->gauge->element(site->element) : nullptr;
+        text += "element " + std::to_string(site->element) +
+                (e ? std::string(" (") + kind_name(e->kind) + ")" : "") + ": ";
+    }
+    if (site && site->area >= 0)
+        text += "mouse area " + std::to_string(site->area) + ": ";
+    if (site) {
+        const Address base = site->gauge ? site->gauge->module_.file().range().begin : 0;
+        text += std::string("its ") + site->what +
+                (base && site->routine >= base ? " (at +" + hex(site->routine - base) + ")" : "");
+    }
+    if (site_count_ > 0 && sites_[site_count_ - 1].routine == 0)
+        text += std::string(text.empty() ? "" : ", ") + "in the bench's " + sites_[site_count_ - 1].what;
+    return text;
+}
+
+template <typename F> void Host::run_contained(const Module& module, const char* activity, F&& body) {
+    // Within a stretch already contained (a panel update) a stop lands at that stretch.
+    if (contained()) {
+        body();
+        return;
+    }
+    const int outer_sites = site_count_;
+    const std::string stopped = contain(activity, body);
+    if (!stopped.empty())
+        stop(module, activity, stopped, outer_sites);
+}
+
+void Host::stop(const Module& module, const char* activity, const std::string& stopped, int outer_sites) {
+    std::string where = site_text();
+    site_count_ = outer_sites;
+    driving_ = nullptr;
+    in_callbacks_ = false;
+    pending_error_.clear();
+    auto& failed = const_cast<Module&>(module);
+    if (failed.failure_.empty())
+        failed.failure_ = (where.empty() ? std::string(activity) : where) + ": " + stopped;
+    for (auto& g : gauges_)
+        if (&g->module_ == &module) {
+            g->running_ = false;
+            g->mouse_registered_ = false;
+        }
+    throw BenchError(module.file().path() + ": " + failed.failure_);
+}
+
+uint32_t Host::call(const CallSite& site, const uint32_t* args, uint32_t count) {
+    const Site marked(*this, site);
+    return call_module(site.routine, args, count);
+}
+
+double Host::call_f64(const CallSite& site, const uint32_t* args, uint32_t count) {
+    const Site marked(*this, site);
+    return call_module_f64(site.routine, args, count);
+}
+
+void Host::close_module(Module& module) {
+    if (!module.opened_ || !module.failure_.empty())
+        return;
+    module.opened_ = false;
+    run_contained(module, "closing the module", [&] {
+        call({nullptr, "module_close routine", -1, -1, DescriptorView{module.linkage_}.module_close()},
+             nullptr, 0);
+    });
 }
 
 Host* Host::current() { return g_current; }
@@ -192,10 +314,20 @@ void Host::clear_records() {
     sounds_.clear();
 }
 
+std::vector<uint32_t> Host::tokens_read() const {
+    std::vector<uint32_t> tokens;
+    for (Address at : read_variables_) {
+        const uint32_t token = HostVariableView{at}.token();
+        if (std::find(tokens.begin(), tokens.end(), token) == tokens.end())
+            tokens.push_back(token);
+    }
+    return tokens;
+}
+
 Module& Host::load(const std::string& path) {
     auto module = std::make_unique<Module>();
     module->file_ = ModuleFile::open(path);
-    const ImageRange image = module->file_->range();
+    const ImageRange& image = module->file_->range();
     auto reject = [&](const std::string& why) { throw BenchError(path + ": " + why); };
 
     module->linkage_ = module->file_->symbol("Linkage");
@@ -204,16 +336,20 @@ Module& Host::load(const std::string& path) {
         reject("no Linkage export: not a gauge module");
     if (!module->import_table_)
         reject("no ImportTable export: not a gauge module");
-    if (!image.holds(module->linkage_, 28) || !image.holds(module->import_table_, 16))
-        reject("Linkage or ImportTable lies outside the module");
+    if (std::string why = image.problem(module->linkage_, 28); !why.empty())
+        reject("Linkage " + why);
+    if (std::string why = image.problem(module->import_table_, 16, Access::Write); !why.empty())
+        reject("ImportTable " + why);
     const DescriptorView descriptor{module->linkage_};
     const ImportTableView imports{module->import_table_};
     if (descriptor.signature() != kDescriptorSignature)
         reject("Linkage begins with " + hex(descriptor.signature()) + ", not " + hex(kDescriptorSignature));
     if (imports.request() != kServicesRequest || imports.end(0) != 0 || imports.end(1) != 0)
         reject("ImportTable is not a panel-services request");
-    if (!image.holds(descriptor.module_open(), 1) || !image.holds(descriptor.module_close(), 1))
-        reject("module_open or module_close points outside the module");
+    for (const auto& [routine, name] : {std::pair{descriptor.module_open(), "module_open"},
+                                        std::pair{descriptor.module_close(), "module_close"}})
+        if (std::string why = image.problem(routine, 1, Access::Execute); !why.empty())
+            reject(std::string(name) + " at " + hex(routine) + " " + why);
 
     for (uint32_t i = 0;; ++i) {
         if (i == kMaxGauges || !image.holds(module->linkage_ + 24 + 4 * i, 4))
@@ -222,31 +358,36 @@ Module& Host::load(const std::string& path) {
         if (at == 0)
             break;
         const std::string which = "gauge " + std::to_string(i + 1);
-        if (!image.holds(at, kHeaderSize262))
-            reject(which + ": header lies outside the module");
+        if (std::string why = image.problem(at, kHeaderSize262); !why.empty())
+            reject(which + ": its header " + why);
         const GaugeHeaderView header{at};
         const uint32_t version = header.version();
         if (version != kVersion262 && version != kVersion2bc)
             reject(which + ": unknown header version " + hex(version));
         if (version == kVersion2bc && !image.holds(at, kHeaderSize2bc))
-            reject(which + ": header runs past the end of the module");
+            reject(which + ": its header " + image.problem(at, kHeaderSize2bc));
         GaugeInfo info{header, "", version};
+        if (std::string why = image.problem(header.name(), 1); !why.empty())
+            reject(which + ": its name at " + hex(header.name()) + " " + why);
         if (!read_text(header.name(), image, kMaxNameLength, info.name))
-            reject(which + ": its name is not a text inside the module");
+            reject(which + ": its name is not a text of at most " + std::to_string(kMaxNameLength) +
+                   " characters inside its segment");
         const std::string named = "gauge \"" + info.name + "\"";
         for (uint32_t r = 0; r < RoutineCount; ++r)
-            if (!image.holds(header.routine(r), 1))
-                reject(named + ": its " + kRoutineNames[r] + " routine points outside the module");
-        if (!image.holds(header.root_pointer(), 4))
-            reject(named + ": its root pointer lies outside the module");
+            if (std::string why = image.problem(header.routine(r), 1, Access::Execute); !why.empty())
+                reject(named + ": its " + kRoutineNames[r] + " routine at " + hex(header.routine(r)) + " " +
+                       why);
+        if (std::string why = image.problem(header.root_pointer(), 4); !why.empty())
+            reject(named + ": its root pointer " + why);
         std::vector<ChainEntry> chain;
         if (std::string why = check_tree(header.root(), version, image, chain); !why.empty())
             reject(named + ": " + why);
         if (version == kVersion2bc) {
             if (std::string why = check_mouse_areas(header.mouse_areas(), image); !why.empty())
                 reject(named + ": " + why);
-            if (header.callback() && !image.holds(header.callback(), 1))
-                reject(named + ": its gauge callback points outside the module");
+            if (header.callback() && !image.holds(header.callback(), 1, Access::Execute))
+                reject(named + ": its gauge callback at " + hex(header.callback()) + " " +
+                       image.problem(header.callback(), 1, Access::Execute));
         }
         module->mask_step_ = version == kVersion2bc ? 1 : 3;
         for (const ChainEntry& entry : chain) {
@@ -273,15 +414,28 @@ Module& Host::load(const std::string& path) {
 
     module->file_->route_sound(reinterpret_cast<SoundFunction>(&sound_service));
     imports.set_services(address_of(g_services.data()));
-    as_fn<ModuleRoutine>(descriptor.module_open())();
     modules_.push_back(std::move(module));
-    return *modules_.back();
+    Module& loaded = *modules_.back();
+    loaded.opened_ = true;
+    loading_ = &loaded;
+    run_contained(loaded, "opening the module", [&] {
+        call({nullptr, "module_open routine", -1, -1, descriptor.module_open()}, nullptr, 0);
+    });
+    loading_ = nullptr;
+    if (!pending_error_.empty()) {
+        const std::string why = std::move(pending_error_);
+        pending_error_.clear();
+        throw BenchError(path + ": module_open: " + why);
+    }
+    return loaded;
 }
 
 Gauge& Host::start(const Module& module, const std::string& gauge_name, const GaugeOptions& options) {
     const GaugeInfo* info = module.find(gauge_name);
     if (!info)
         throw BenchError(module.file().path() + ": no gauge named \"" + gauge_name + "\"");
+    if (!module.failure_.empty())
+        throw BenchError(module.file().path() + ": stopped before: " + module.failure_);
     gauges_.push_back(std::unique_ptr<Gauge>(new Gauge(*this, module, *info, options)));
     Gauge& gauge = *gauges_.back();
     const Picture* background = module.picture(ElementView{info->header.root()}.bitmap());
@@ -290,34 +444,41 @@ Gauge& Host::start(const Module& module, const std::string& gauge_name, const Ga
     gauge.drawn_w_ = options.width_px > 0 ? options.width_px : background->width;
     gauge.drawn_h_ = static_cast<int>(std::lround(double(background->height) * gauge.drawn_w_ / background->width));
 
-    driving_ = &gauge;
-    gauge.query_result_ = as_fn<QueryRoutine>(info->header.routine(Query))();
-    driving_ = nullptr;
-    throw_pending(gauge);
-    call_routine(gauge, Install, options.install_parameter);
-    call_routine(gauge, Initialize);
-    if (info->version == kVersion2bc) {
-        // The module never registers a version 0x2bc list itself: the host takes it from the
-        // header, after ServiceInitialize so that no mouse function runs before it.
-        deliver_service(gauge, kServiceInitialize);
-        gauge.mouse_areas_ = info->header.mouse_areas();
-        gauge.mouse_size_[0] = gauge.drawn_w_;
-        gauge.mouse_size_[1] = gauge.drawn_h_;
-        gauge.mouse_registered_ = true;
-    }
-    gauge.running_ = true;
+    run_contained(module, "starting the gauge", [&] {
+        driving_ = &gauge;
+        gauge.query_result_ =
+            call({&gauge, kRoutineSites[Query], -1, -1, info->header.routine(Query)}, nullptr, 0);
+        driving_ = nullptr;
+        throw_pending(gauge);
+        call_routine(gauge, Install, options.install_parameter);
+        call_routine(gauge, Initialize);
+        if (info->version == kVersion2bc) {
+            // The module never registers a version 0x2bc list itself: the host takes it from the
+            // header, after ServiceInitialize so that no mouse function runs before it.
+            deliver_service(gauge, kServiceInitialize);
+            gauge.mouse_areas_ = info->header.mouse_areas();
+            gauge.mouse_size_[0] = gauge.drawn_w_;
+            gauge.mouse_size_[1] = gauge.drawn_h_;
+            gauge.mouse_registered_ = true;
+        }
+        gauge.running_ = true;
+    });
     return gauge;
 }
 
 void Host::update(Gauge& gauge) {
+    if (!gauge.module_.failure_.empty())
+        throw BenchError(gauge.module_.file().path() + ": stopped before: " + gauge.module_.failure_);
     if (!gauge.running_)
         throw BenchError("gauge \"" + gauge.info_.name + "\" is not running");
-    // Before update_elements reads the elements' variables and calls their value callbacks.
-    if (gauge.info_.version == kVersion2bc)
-        deliver_service(gauge, kServiceUpdate);
-    call_routine(gauge, Update);
-    call_routine(gauge, Generate, gauge.options_.generate_parameter);
-    call_routine(gauge, Draw);
+    run_contained(gauge.module_, "updating the gauge", [&] {
+        // Before update_elements reads the elements' variables and calls their value callbacks.
+        if (gauge.info_.version == kVersion2bc)
+            deliver_service(gauge, kServiceUpdate);
+        call_routine(gauge, Update);
+        call_routine(gauge, Generate, gauge.options_.generate_parameter);
+        call_routine(gauge, Draw);
+    });
 }
 
 void Host::kill(Gauge& gauge) {
@@ -326,27 +487,41 @@ void Host::kill(Gauge& gauge) {
     gauge.running_ = false;
     if (gauge.info_.version == kVersion2bc)
         gauge.mouse_registered_ = false;
-    call_routine(gauge, Kill);
+    run_contained(gauge.module_, "killing the gauge", [&] { call_routine(gauge, Kill); });
 }
 
 void Host::run_ticks(int ticks) {
     for (int i = 0; i < ticks; ++i) {
         variables_[kTickToken] += 1;
         systems_.tick(variables_);
-        for (auto& g : gauges_)
-            if (g->running_)
-                update(*g);
+        // One contained stretch for the whole panel's update, in which each gauge's own is nested;
+        // a stop is charged to the module of the gauge being updated.
+        const int outer_sites = site_count_;
+        const Gauge* updating = nullptr;
+        const std::string stopped = contain("updating the gauge", [&] {
+            for (auto& g : gauges_)
+                if (g->running_) {
+                    updating = g.get();
+                    update(*g);
+                }
+        });
+        if (!stopped.empty() && updating)
+            stop(updating->module_, "updating the gauge", stopped, outer_sites);
     }
 }
 
 void Host::deliver_service(Gauge& gauge, uint32_t service_id, uint32_t value) {
-    if (gauge.info_.version != kVersion2bc || !gauge.info_.header.callback())
+    if (gauge.info_.version != kVersion2bc || !gauge.info_.header.callback() ||
+        !gauge.module_.failure_.empty())
         return;
-    Gauge* outer = driving_;
-    driving_ = &gauge;
-    as_fn<GaugeCallback>(gauge.info_.header.callback())(gauge.info_.header.at, service_id, value);
-    driving_ = outer;
-    throw_pending(gauge);
+    run_contained(gauge.module_, "calling the gauge callback", [&] {
+        Gauge* outer = driving_;
+        driving_ = &gauge;
+        const uint32_t args[3] = {gauge.info_.header.at, service_id, value};
+        call({&gauge, "gauge callback", -1, -1, gauge.info_.header.callback()}, args, 3);
+        driving_ = outer;
+        throw_pending(gauge);
+    });
 }
 
 // A version 0x2bc module names one set of routines in all its headers; they take no gauge
@@ -360,15 +535,13 @@ void Host::call_routine(Gauge& gauge, Routine routine, uint32_t parameter) {
     Gauge* outer = driving_;
     driving_ = &gauge;
     const Address fn = gauge.info_.header.routine(routine);
-    if (routine == Install || routine == Generate)
-        as_fn<ParameterRoutine>(fn)(parameter);
-    else
-        as_fn<PlainRoutine>(fn)();
+    const bool takes_parameter = routine == Install || routine == Generate;
+    call({&gauge, kRoutineSites[routine], -1, -1, fn}, &parameter, takes_parameter ? 1 : 0);
     driving_ = outer;
     throw_pending(gauge);
 }
 
-void Host::record(const char* service, Address a, Address b, Address c) { calls_.push_back({service, {a, b, c}}); }
+void Host::record(const char* service, Address a, Address b, Address c) { calls_.push({service, {a, b, c}}); }
 
 void Host::fail(const std::string& why) {
     if (pending_error_.empty())
@@ -389,8 +562,20 @@ Gauge* Host::driving(const char* service) {
     return driving_;
 }
 
+// The element services act on a gauge's tree; a value callback that calls one while the host
+// walks that tree is refused, so that the walk never sees its tree change beneath it.
+#define ELEMENT_SERVICE(name)                                                                                \
+    const Site serving(*this, {driving_, name, -1, -1, 0});                                                  \
+    if (in_callbacks_)                                                                                       \
+    return fail(std::string("a value callback called ") + name + ", which serves only the gauge's routines")
+
 uint32_t Host::service_query(Address root) {
     record("query_elements", root);
+    const Site serving(*this, {driving_, "query_elements", -1, -1, 0});
+    if (in_callbacks_) {
+        fail("a value callback called query_elements, which serves only the gauge's routines");
+        return 0;
+    }
     Gauge* gauge = driving("query_elements");
     if (!gauge)
         return 0;
@@ -406,6 +591,7 @@ uint32_t Host::service_query(Address root) {
 
 void Host::service_install(Address root, uint32_t parameter) {
     record("install_elements", root, parameter);
+    ELEMENT_SERVICE("install_elements");
     if (Gauge* gauge = driving("install_elements"))
         install_tree(*gauge, tree_root(*gauge, root));
 }
@@ -447,11 +633,13 @@ void Host::install_tree(Gauge& gauge, Address root) {
 
 void Host::service_initialize(Address root) {
     record("initialize_elements", root);
+    ELEMENT_SERVICE("initialize_elements");
     driving("initialize_elements");
 }
 
 void Host::service_update(Address root) {
     record("update_elements", root);
+    ELEMENT_SERVICE("update_elements");
     if (Gauge* gauge = driving("update_elements"))
         update_tree(*gauge, tree_root(*gauge, root));
 }
@@ -462,22 +650,44 @@ void Host::update_tree(Gauge& gauge, Address root) {
         if (!pending_error_.empty())
             return;
     }
+    in_callbacks_ = true;
     for (ElementState& state : gauge.elements_)
         update_element(gauge, state);
+    in_callbacks_ = false;
 }
 
-double Host::evaluate_axis(const Gauge& gauge, Address element, const AxisLayout& axis) {
+double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, const AxisLayout& axis) {
+    const Address element = state.record;
     const HostVariableView variable{element + axis.variable};
-    if (variable.token() != 0)
+    if (variable.token() != 0) {
         variable.set_value(value(variable.token()));
+        note_variable(variable.at);
+    }
     // Version 0x2bc records carry their callbacks in element form, version 0x262 records in
     // variable form; the host calls only the form of the record's version.
-    if (gauge.info_.version == kVersion2bc) {
-        const Address element_form = axis.element_callback ? read_u32(element + axis.element_callback) : 0;
-        return element_form ? as_fn<ElementCallback>(element_form)(element) : variable.value();
+    const bool element_form = gauge.info_.version == kVersion2bc;
+    const Address callback = element_form
+                                 ? (axis.element_callback ? read_u32(element + axis.element_callback) : 0)
+                                 : read_u32(element + axis.variable_callback);
+    if (!callback)
+        return variable.value();
+    // The pointer was checked with the records; a module may have changed it since.
+    if (!gauge.module_.file().range().holds(callback, 1, Access::Execute)) {
+        fail("element " + std::to_string(state.depth) + ": its value callback now points at " +
+             hex(callback) + ", outside the module's code");
+        return variable.value();
     }
-    const Address variable_form = read_u32(element + axis.variable_callback);
-    return variable_form ? as_fn<VariableCallback>(variable_form)(variable.at) : variable.value();
+    const uint32_t argument = element_form ? element : variable.at;
+    const double v = call_f64({&gauge, "value callback", state.depth, -1, callback}, &argument, 1);
+    if (!std::isfinite(v) && value_watcher_)
+        value_watcher_(value_watcher_data_, {&gauge, state.depth, v});
+    return v;
+}
+
+void Host::note_variable(Address at) {
+    if (read_variables_.size() < kRecentEvents &&
+        std::find(read_variables_.begin(), read_variables_.end(), at) == read_variables_.end())
+        read_variables_.push_back(at);
 }
 
 void Host::update_element(Gauge& gauge, ElementState& state) {
@@ -487,7 +697,7 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
     case Kind::StaticImage: return;
     case Kind::Needle: {
         const NeedleView needle{{at}};
-        const double v = evaluate_axis(gauge, at, NeedleView::kAxis);
+        const double v = evaluate_axis(gauge, state, NeedleView::kAxis);
         state.value[0] = v;
         if (std::isnan(v))
             break;  // a value that compares with nothing leaves the needle where it was
@@ -504,11 +714,14 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
     case Kind::MovingImage: {
         const MovingImageView strip{{at}};
         const Picture* picture = gauge.module_.picture(strip.bitmap());
+        if (!picture)
+            return fail("element " + std::to_string(state.depth) + " now names bitmap " +
+                        std::to_string(strip.bitmap()) + ", which the module lacks");
         const double range[2][2] = {{strip.x_min(), strip.x_max()}, {strip.y_min(), strip.y_max()}};
         const int length_px[2] = {picture->width, picture->height};
         const AxisLayout* axes[2] = {&MovingImageView::kX, &MovingImageView::kY};
         for (int a = 0; a < 2; ++a) {
-            const double v = evaluate_axis(gauge, at, *axes[a]);
+            const double v = evaluate_axis(gauge, state, *axes[a]);
             state.value[a] = v;
             state.strip_offset_px[a] = strip_offset_px(v, range[a][0], range[a][1], length_px[a] - state.window_px[a],
                                                        state.strip_offset_px[a]);
@@ -517,15 +730,15 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
     }
     case Kind::Slider: {
         const SliderView slider{{at}};
-        state.value[0] = evaluate_axis(gauge, at, SliderView::kX);
-        state.value[1] = evaluate_axis(gauge, at, SliderView::kY);
+        state.value[0] = evaluate_axis(gauge, state, SliderView::kX);
+        state.value[1] = evaluate_axis(gauge, state, SliderView::kY);
         move_if_finite(state.slide_px[0], state.value[0] * slider.x_scale());
         move_if_finite(state.slide_px[1], state.value[1] * slider.y_scale());
         break;
     }
     case Kind::Icon: {
         const IconView icon{{at}};
-        const double v = evaluate_axis(gauge, at, IconView::kAxis);
+        const double v = evaluate_axis(gauge, state, IconView::kAxis);
         state.value[0] = v;
         const double last = icon.picture_count() - 1.0;
         state.icon_state = std::isnan(v) ? 0 : static_cast<int>(v < 0 ? 0 : (v > last ? last : std::trunc(v)));
@@ -533,9 +746,9 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
     }
     case Kind::Sprite: {
         const SpriteView sprite{{at}};
-        state.value[0] = evaluate_axis(gauge, at, SpriteView::kX);
-        state.value[1] = evaluate_axis(gauge, at, SpriteView::kY);
-        state.value[2] = evaluate_axis(gauge, at, SpriteView::kRotation);
+        state.value[0] = evaluate_axis(gauge, state, SpriteView::kX);
+        state.value[1] = evaluate_axis(gauge, state, SpriteView::kY);
+        state.value[2] = evaluate_axis(gauge, state, SpriteView::kRotation);
         move_if_finite(state.slide_px[0], state.value[0] * sprite.x_scale());
         move_if_finite(state.slide_px[1], state.value[1] * sprite.y_scale());
         move_if_finite(state.sprite_deg, state.value[2] * sprite.rotation_scale());
@@ -547,16 +760,19 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
 
 void Host::service_generate(Address root, uint32_t parameter) {
     record("generate_elements", root, parameter);
+    ELEMENT_SERVICE("generate_elements");
     driving("generate_elements");
 }
 
 void Host::service_draw(Address root) {
     record("draw_elements", root);
+    ELEMENT_SERVICE("draw_elements");
     driving("draw_elements");
 }
 
 void Host::service_release(Address root) {
     record("release_elements", root);
+    ELEMENT_SERVICE("release_elements");
     Gauge* gauge = driving("release_elements");
     if (!gauge)
         return;
@@ -569,11 +785,20 @@ void Host::service_release(Address root) {
 
 void Host::service_prepare_mouse(Address areas, Address header, Address size) {
     record("prepare_mouse_areas", areas, header, size);
+    ELEMENT_SERVICE("prepare_mouse_areas");
     Gauge* gauge = driving("prepare_mouse_areas");
     if (!gauge)
         return;
     if (std::string why = check_mouse_areas(areas, gauge->module_.file().range()); !why.empty())
         return fail(why);
+    // The size is the module's, the picture record's the host made for it, or on the stack.
+    bool size_ok = gauge->module_.file().range().holds(size, 8) || on_contained_stack(size, 8);
+    for (const auto& image : gauge->images_)
+        size_ok = size_ok ||
+                  (size >= address_of(image.get()) && size + 8 <= address_of(image.get()) + sizeof *image);
+    if (!size_ok)
+        return fail("prepare_mouse_areas was given a size at " + hex(size) +
+                    ", neither in the module nor in a picture record of the host's");
     gauge->mouse_areas_ = areas;
     gauge->mouse_size_[0] = read_i32(size);
     gauge->mouse_size_[1] = read_i32(size + 4);
@@ -581,6 +806,7 @@ void Host::service_prepare_mouse(Address areas, Address header, Address size) {
 
 void Host::service_register_mouse(Address areas, Address header) {
     record("register_mouse_areas", areas, header);
+    ELEMENT_SERVICE("register_mouse_areas");
     Gauge* gauge = driving("register_mouse_areas");
     if (!gauge)
         return;
@@ -591,6 +817,7 @@ void Host::service_register_mouse(Address areas, Address header) {
 
 void Host::service_withdraw_mouse(Address areas, Address header) {
     record("withdraw_mouse_areas", areas, header);
+    ELEMENT_SERVICE("withdraw_mouse_areas");
     if (Gauge* gauge = driving("withdraw_mouse_areas"))
         gauge->mouse_registered_ = false;
 }
@@ -601,24 +828,58 @@ void Host::service_key_event(uint32_t id, uint32_t value) {
 }
 
 void Host::send_key_event(uint32_t id, uint32_t value) {
-    key_events_.push_back({id, value});
+    key_events_.push({id, value});
     systems_.key_event(id, value, variables_);
+}
+
+// A variable record the host writes: in the module's writable data, or on the stack of the call.
+bool Host::variable_record_ok(Address at, uint32_t size) const {
+    const Module* module = driving_ ? &driving_->module_ : loading_;
+    return (module && module->file().range().holds(at, size, Access::Write)) || on_contained_stack(at, size);
 }
 
 void Host::service_bind(Address variable) {
     record("bind_variable", variable);
-    bound_.push_back(variable);
+    const Site serving(*this, {driving_, "bind_variable", -1, -1, 0});
+    if (!variable_record_ok(variable, kHostVariableSize))
+        return fail("bind_variable was given a variable record at " + hex(variable) +
+                    ", outside the module's writable data");
+    note_variable(variable);
 }
 
 void Host::service_refresh(Address variable) {
     record("refresh_variable", variable);
+    const Site serving(*this, {driving_, "refresh_variable", -1, -1, 0});
+    if (!variable_record_ok(variable, kHostVariableSize))
+        return fail("refresh_variable was given a variable record at " + hex(variable) +
+                    ", outside the module's writable data");
     const HostVariableView view{variable};
     view.set_value(value(view.token()));
+    note_variable(variable);
 }
 
 void Host::service_sound(const char* path, uint32_t flags) {
     record("PlaySoundA", address_of(path), flags);
-    sounds_.push_back({path ? path : "", flags});
+    const Site serving(*this, {driving_, "PlaySoundA", -1, -1, 0});
+    // The path is a text of the module's, or one it made on its stack.
+    std::string text;
+    const Address at = address_of(path);
+    const Module* module = driving_ ? &driving_->module_ : loading_;
+    bool ok = module && read_text(at, module->file().range(), kMaxSoundPath, text);
+    for (uint32_t i = 0; !ok && i <= kMaxSoundPath && on_contained_stack(at + i, 1); ++i) {
+        if (path[i] == 0) {
+            ok = true;
+            break;
+        }
+        text.push_back(path[i]);
+    }
+    if (!ok)
+        return fail("PlaySoundA was given a path at " + hex(at) + " that is not a text of the module's");
+    sounds_.push({text, flags});
+}
+
+void Host::service_missing(uint32_t offset) {
+    abandon("it called panel service " + hex(offset) + ", which the bench does not provide");
 }
 
 void Host::click(Gauge& gauge, int x_px, int y_px) {
@@ -663,13 +924,24 @@ void Host::click(Gauge& gauge, int x_px, int y_px) {
     if (hit.event_id())
         send_key_event(hit.event_id(), 0);
     if (hit.function()) {
-        int32_t point[2] = {static_cast<int32_t>(std::lround(x_px - hit_x)),
-                            static_cast<int32_t>(std::lround(y_px - hit_y))};
-        Gauge* outer = driving_;
-        driving_ = &gauge;
-        as_fn<MouseFunction>(hit.function())(point, hit.mouse_flags());
-        driving_ = outer;
-        throw_pending(gauge);
+        if (!gauge.module_.failure_.empty())
+            throw BenchError(gauge.module_.file().path() + ": stopped before: " + gauge.module_.failure_);
+        const int area = static_cast<int>((hit.at - gauge.mouse_areas_) / kMouseAreaSize);
+        if (!gauge.module_.file().range().holds(hit.function(), 1, Access::Execute))
+            throw BenchError(gauge.module_.file().path() + ": gauge \"" + gauge.info_.name +
+                             "\": mouse area " + std::to_string(area) + ": its mouse function at " +
+                             hex(hit.function()) + " " +
+                             gauge.module_.file().range().problem(hit.function(), 1, Access::Execute));
+        run_contained(gauge.module_, "calling a mouse function", [&] {
+            int32_t point[2] = {static_cast<int32_t>(std::lround(x_px - hit_x)),
+                                static_cast<int32_t>(std::lround(y_px - hit_y))};
+            Gauge* outer = driving_;
+            driving_ = &gauge;
+            const uint32_t args[2] = {address_of(point), hit.mouse_flags()};
+            call({&gauge, "mouse function", -1, area, hit.function()}, args, 2);
+            driving_ = outer;
+            throw_pending(gauge);
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/module_file.h"
@@ -15,8 +16,58 @@
 namespace bench {
 
 struct ServiceCall {
-    std::string service;
+    std::string_view service;
     Address args[3];
+};
+
+// The latest entries of a record kept for as long as the host runs, and the count of all: a
+// ring of fixed size, so that adding an entry never allocates.
+template <typename T> class RecentLog {
+public:
+    explicit RecentLog(size_t capacity) : items_(capacity) {}
+
+    void push(const T& item) {
+        items_[(start_ + size_) % items_.size()] = item;
+        if (size_ < items_.size())
+            ++size_;
+        else
+            start_ = (start_ + 1) % items_.size();
+        ++total_;
+    }
+    void clear() { start_ = size_ = 0; }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return items_.size(); }
+    // Entries pushed since the host started, kept or not.
+    uint64_t total() const { return total_; }
+    // The i-th oldest entry kept.
+    const T& operator[](size_t i) const { return items_[(start_ + i) % items_.size()]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    std::vector<T> to_vector() const {
+        std::vector<T> all;
+        for (size_t i = 0; i < size_; ++i)
+            all.push_back((*this)[i]);
+        return all;
+    }
+
+    struct Iterator {
+        const RecentLog* log;
+        size_t i;
+        const T& operator*() const { return (*log)[i]; }
+        const T* operator->() const { return &(*log)[i]; }
+        Iterator& operator++() { return ++i, *this; }
+        bool operator!=(const Iterator& other) const { return i != other.i; }
+        bool operator==(const Iterator& other) const { return i == other.i; }
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size_}; }
+
+private:
+    std::vector<T> items_;
+    size_t start_ = 0;
+    size_t size_ = 0;
+    uint64_t total_ = 0;
 };
 
 struct KeyEvent {
@@ -46,6 +97,8 @@ public:
     const Picture* picture(uint32_t id) const;
     // The id step from a strip's or sprite's picture to its mask: 3 or 1 by module family.
     uint32_t mask_step() const { return mask_step_; }
+    // What stopped the module's code, or "": a module that faulted or ran away is not called again.
+    const std::string& failure() const { return failure_; }
     Address linkage() const { return linkage_; }
     Address import_table() const { return import_table_; }
 
@@ -56,6 +109,8 @@ private:
     Address import_table_ = 0;
     std::vector<GaugeInfo> gauges_;
     uint32_t mask_step_ = 3;
+    std::string failure_;
+    bool opened_ = false;
     mutable std::map<uint32_t, std::optional<Picture>> pictures_;
 };
 
@@ -169,10 +224,27 @@ public:
     // The aircraft's systems as another host left them, for a host made anew on the same panel.
     void keep_systems(const Systems& systems) { systems_ = systems; }
 
-    const std::vector<ServiceCall>& calls() const { return calls_; }
-    const std::vector<KeyEvent>& key_events() const { return key_events_; }
-    const std::vector<SoundCall>& sounds() const { return sounds_; }
+    // The latest service calls, key events and sounds, oldest first; clear_records() empties them.
+    const RecentLog<ServiceCall>& calls() const { return calls_; }
+    std::vector<KeyEvent> key_events() const { return key_events_.to_vector(); }
+    std::vector<SoundCall> sounds() const { return sounds_.to_vector(); }
     void clear_records();
+    static constexpr size_t kRecentCalls = 4096;
+    static constexpr size_t kRecentEvents = 1024;
+
+    // Variable records the modules have bound or refreshed: the tokens the gauges read.
+    std::vector<uint32_t> tokens_read() const;
+    // A value callback's result that is not a finite number, and whose callback gave it.
+    struct NonFinite {
+        const Gauge* gauge;
+        int element;
+        double value;
+    };
+    // Set by an author's check: called with each value callback's result that is not finite.
+    void watch_values(void (*watcher)(void* data, const NonFinite& found), void* data) {
+        value_watcher_ = watcher;
+        value_watcher_data_ = data;
+    }
 
     // Called by the services table; public so the table's routines can reach them.
     uint32_t service_query(Address root);
@@ -189,6 +261,8 @@ public:
     void service_bind(Address variable);
     void service_refresh(Address variable);
     void service_sound(const char* path, uint32_t flags);
+    // A module called an entry of the services table the bench does not provide.
+    [[noreturn]] void service_missing(uint32_t offset);
 
     static Host* current();
     static constexpr uint32_t kTickToken = 1;
@@ -196,6 +270,25 @@ public:
     static constexpr uint32_t kServiceUpdate = 6;
 
 private:
+    // What the host is calling into a module, innermost last, for the message when it stops.
+    struct CallSite {
+        const Gauge* gauge;
+        const char* what; // "update routine", "value callback", "mouse function", "update_elements" ...
+        int element;      // chain depth of the element, or -1
+        int area;         // index in the mouse-area list, or -1
+        Address routine;  // what is called, 0 for the bench's own services
+    };
+    static constexpr int kMaxCallDepth = 16;
+    class Site;
+    template <typename F> void run_contained(const Module& module, const char* activity, F&& body);
+    // After a stop in a contained stretch: charges it to the module and throws its one line.
+    [[noreturn]] void stop(const Module& module, const char* activity, const std::string& stopped,
+                           int outer_sites);
+    std::string site_text() const;
+    uint32_t call(const CallSite& site, const uint32_t* args, uint32_t count);
+    double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);
+    void close_module(Module& module);
+    bool variable_record_ok(Address at, uint32_t size) const;
     void record(const char* service, Address a = 0, Address b = 0, Address c = 0);
     void fail(const std::string& why);
     void throw_pending(const Gauge& gauge);
@@ -205,17 +298,24 @@ private:
     void install_tree(Gauge& gauge, Address root);
     void update_tree(Gauge& gauge, Address root);
     void update_element(Gauge& gauge, ElementState& state);
-    double evaluate_axis(const Gauge& gauge, Address element, const AxisLayout& axis);
+    double evaluate_axis(const Gauge& gauge, const ElementState& state, const AxisLayout& axis);
+    void note_variable(Address at);
     void send_key_event(uint32_t id, uint32_t value);
 
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
     std::map<uint32_t, double> variables_;
     Systems systems_;
-    std::vector<Address> bound_;
-    std::vector<ServiceCall> calls_;
-    std::vector<KeyEvent> key_events_;
-    std::vector<SoundCall> sounds_;
+    RecentLog<ServiceCall> calls_{kRecentCalls};
+    RecentLog<KeyEvent> key_events_{kRecentEvents};
+    RecentLog<SoundCall> sounds_{kRecentEvents};
+    std::vector<Address> read_variables_;
+    CallSite sites_[kMaxCallDepth] = {};
+    int site_count_ = 0;
+    bool in_callbacks_ = false;
+    const Module* loading_ = nullptr;
+    void (*value_watcher_)(void*, const NonFinite&) = nullptr;
+    void* value_watcher_data_ = nullptr;
     std::string pending_error_;
     Gauge* driving_ = nullptr;
     Host* previous_ = nullptr;

@@ -16,8 +16,6 @@ const char* const kModuleSuffix = ".so";
 
 namespace {
 
-constexpr int kMaxPanelSide_px = 16384;
-
 struct Reader {
     const std::string& path;
     const TextLine& line;
@@ -51,6 +49,16 @@ bool overlaps(const LayoutWindow& window, int x_px, int y_px, int w_px, int h_px
 
 } // namespace
 
+std::string picture_size_problem(int64_t width_px, int64_t height_px) {
+    if (width_px > kMaxPanelSide_px || height_px > kMaxPanelSide_px)
+        return "is larger than " + std::to_string(kMaxPanelSide_px) + " pixels a side";
+    if (width_px * height_px > kMaxPanelPixels)
+        return "has " + std::to_string(width_px * height_px / 1000000) +
+               " million pixels; the bench draws at most " + std::to_string(kMaxPanelPixels / 1000000) +
+               " million (8192x8192)";
+    return "";
+}
+
 Layout parse_layout(const std::string& text, const std::string& path) {
     Layout layout;
     layout.path = path;
@@ -68,6 +76,9 @@ Layout parse_layout(const std::string& text, const std::string& path) {
             layout.height_px = r.whole(2, "panel height", 1, kMaxPanelSide_px);
             if (line.words.size() != 3)
                 r.fail("expected: panel WIDTH HEIGHT");
+            if (std::string why = picture_size_problem(layout.width_px, layout.height_px); !why.empty())
+                r.fail("the panel " + std::to_string(layout.width_px) + "x" +
+                       std::to_string(layout.height_px) + " " + why);
             sized = true;
         } else if (statement == "colour" || statement == "color") {
             const std::string hex = line.words.size() == 2 ? line.words[1] : "";

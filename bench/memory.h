@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -49,13 +50,49 @@ inline std::string hex(uint32_t v) {
     return text;
 }
 
-// The bytes a loaded module occupies; every record pointer it hands over must lie inside.
-struct ImageRange {
+// One mapped part of a loaded module, as its program headers or section table give it.
+struct Segment {
     Address begin = 0;
     Address end = 0;
+    bool writable = false;
+    bool executable = false;
+};
 
-    bool holds(Address at, uint32_t size) const {
-        return at >= begin && at <= end && size <= end - at;
+// What a record or routine needs of the memory it lies in.
+enum class Access { Read, Write, Execute };
+
+// The parts a loaded module occupies; every record pointer it hands over must lie inside one of
+// them, and in one whole: the gaps between them need not be mapped.
+struct ImageRange {
+    Address begin = 0; // the lowest address of any segment: where the module is loaded
+    Address end = 0;   // past the highest
+    std::vector<Segment> segments;
+
+    const Segment* segment_of(Address at) const {
+        for (const Segment& s : segments)
+            if (at >= s.begin && at < s.end)
+                return &s;
+        return nullptr;
+    }
+    // "" when `size` bytes from `at` lie in one segment that allows `access`, else why not
+    // ("lies outside the module", "lies in a read-only segment of the module", ...).
+    std::string problem(Address at, uint32_t size, Access access = Access::Read) const {
+        const Segment* s = segment_of(at);
+        if (!s)
+            return at >= begin && at < end ? "lies between the module's segments" : "lies outside the module";
+        if (size > s->end - at)
+            return "runs past the end of its segment of the module";
+        if (access == Access::Write && !s->writable)
+            return s->executable ? "lies in the module's code, which is read-only"
+                                 : "lies in a read-only segment of the module";
+        if (access == Access::Execute && !s->executable)
+            return "lies in the module's data, not its code";
+        return "";
+    }
+    bool holds(Address at, uint32_t size, Access access = Access::Read) const {
+        const Segment* s = segment_of(at);
+        return s && size <= s->end - at && (access != Access::Write || s->writable) &&
+               (access != Access::Execute || s->executable);
     }
 };
 

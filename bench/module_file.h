@@ -25,7 +25,7 @@ public:
 
     // Address of an exported data symbol, or 0.
     virtual Address symbol(const char* name) const = 0;
-    virtual ImageRange range() const = 0;
+    virtual const ImageRange& range() const = 0;
     // The 8-bit picture with resource id `id`, or nothing with the reason in `error`.
     virtual std::optional<Picture> bitmap(uint32_t id, std::string& error) const = 0;
     // Sends the module's calls of the system sound service to `sound`.

@@ -27,6 +27,11 @@ struct PeFile {
     std::vector<PeBitmap> bitmaps;
 };
 
+// "" when the Windows loader can map the image without reading past the file or outside what it
+// maps: headers, sections, data directories, imports, base relocations, TLS callbacks and the
+// entry point. Otherwise what is wrong.
+std::string check_pe_image(const std::vector<uint8_t>& bytes);
+
 // Reads the file at `path`; nothing, with the reason in `error`, when it is not a PE image.
 std::optional<PeFile> read_pe_file(const std::string& path, std::string& error);
 

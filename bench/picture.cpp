@@ -2,8 +2,9 @@
 #include "bench/picture.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "bench/files.h"
+#include "bench/module_file.h"
 
 namespace bench {
 namespace {
@@ -37,11 +38,13 @@ std::optional<Picture> parse_dib(const uint8_t* bytes, size_t size, std::string&
         return std::nullopt;
     }
     const bool bottom_up = raw_height > 0;
-    const int32_t height = bottom_up ? raw_height : -raw_height;
-    if (width <= 0 || height <= 0 || width > kMaxSide_px || height > kMaxSide_px) {
+    // A top-down bitmap gives its height negated; INT32_MIN has no positive counterpart.
+    const int64_t height64 = bottom_up ? int64_t{raw_height} : -int64_t{raw_height};
+    if (width <= 0 || height64 <= 0 || width > kMaxSide_px || height64 > kMaxSide_px) {
         error = "bitmap size " + std::to_string(width) + "x" + std::to_string(raw_height) + " is not valid";
         return std::nullopt;
     }
+    const int32_t height = static_cast<int32_t>(height64);
     if (colours == 0 || colours > 256)
         colours = 256;
     const size_t stride = (static_cast<size_t>(width) + 3) & ~size_t{3};
@@ -69,12 +72,13 @@ std::optional<Picture> parse_dib(const uint8_t* bytes, size_t size, std::string&
 }
 
 std::optional<Picture> read_bmp_file(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = read_regular_file(path, kMaxBitmapFileBytes);
+    } catch (const BenchError& e) {
+        error = e.what();
         return std::nullopt;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     constexpr size_t kFileHeaderSize = 14;
     if (bytes.size() < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') {
         error = path + " is not a BMP file";

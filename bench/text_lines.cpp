@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "bench/files.h"
 #include "bench/module_file.h"
 
 namespace bench {
@@ -48,12 +48,8 @@ std::vector<TextLine> split_lines(const std::string& text, const std::string& fi
 }
 
 std::string read_text_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BenchError(path + ": cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::vector<uint8_t> bytes = read_regular_file(path, kMaxTextFileBytes);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::optional<double> parse_number(const std::string& word) {

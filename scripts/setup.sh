@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # and the 32-bit OpenSSL headers its options include; its browser test runs Debian's chromium.
 packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core libstb-dev
 lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386
-ffmpeg python3-pil sox
+ffmpeg python3 python3-pil sox
 libcpp-httplib-dev libcpp-httplib0.11:i386 libssl-dev:i386 chromium"
 # Node.js may come from elsewhere than Debian (with its own npm): only a missing one is installed.
 command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> services_called(const bench::Host& host) {
     std::vector<std::string> names;
     for (const auto& call : host.calls())
-        names.push_back(call.service);
+        names.emplace_back(call.service);
     return names;
 }
 
