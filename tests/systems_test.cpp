@@ -167,6 +167,23 @@ at 10 set 61 100
     EXPECT_EQ(host.value(333), 0) << "and the leg followed it up";
 }
 
+// A later set of the value an earlier one wrote is written again at its time, over what the
+// systems made of the variable in between.
+TEST(FlightClicks, ASetRepeatingTheLastValueIsWrittenAtItsTime) {
+    const bench::Flight flight = bench::parse_flight(R"(at 0 set 331 16383
+at 1 click HxVarn "Gear_Handle" 20 50
+at 3 set 331 16383
+)",
+                                                     "gear.flight");
+    bench::Host host;
+    host.start(host.load(test::module_path("HxVarn")), "Gear_Handle");
+    bench::FlightPlayer player(flight, host);
+    player.play_to(2 * kTicksPerSecond);
+    EXPECT_EQ(host.value(kGearHandleToken), 0) << "the click raised the handle";
+    player.play_to(3 * kTicksPerSecond);
+    EXPECT_EQ(host.value(kGearHandleToken), 16383) << "and the flight put it down again";
+}
+
 TEST(FlightClicks, FaultsNameTheFileAndLine) {
     const struct {
         const char* text;
