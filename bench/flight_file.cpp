@@ -360,7 +360,8 @@ void FlightPlayer::play_to(long tick) {
         }
         const double t_s = double(tick_) / kTicksPerSecond;
         // A change that begins now ends any ramp of its token; a set is written as it begins.
-        for (; segments_begun_ < segments_.size() && segments_[segments_begun_].from_s <= t_s; ++segments_begun_) {
+        for (; segments_begun_ < segments_.size() && segments_[segments_begun_].from_s <= t_s;
+             ++segments_begun_) {
             const FlightSegment& begun = segments_[segments_begun_];
             std::erase_if(ramps_, [&](size_t r) { return segments_[r].token == begun.token; });
             if (begun.ramp)

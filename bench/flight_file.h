@@ -82,7 +82,7 @@ private:
     std::optional<FlightSource> source_;
     std::vector<FlightSegment> segments_; // worked out once, in time order
     size_t segments_begun_ = 0;
-    std::vector<size_t> ramps_;           // the segments now ramping, at most one a token
+    std::vector<size_t> ramps_; // the segments now ramping, at most one a token
     size_t clicks_made_ = 0;
     std::optional<EngineModel> engine_;
     long tick_ = 0;
