@@ -50,22 +50,23 @@ bool lit(const LitRule& rule) {
     return powered() && holds_one(PanelLightsVar) && (!rule.also_required || holds_one(*rule.also_required));
 }
 
+// From the luminous bit to the hidden bit: a toggled element is hidden where its luminous bit
+// differs from the lit state.
+inline constexpr uint32_t kLuminousToHidden = kDrawHidden / kDrawLuminous;
+static_assert(kLuminousToHidden * kDrawLuminous == kDrawHidden);
+
 // One walk down the chain: the toggled indices ascend, so each element is reached from the last.
 void apply_lit_rule(GaugeHeader* header, const LitRule& rule) {
-    const bool on = lit(rule);
+    const uint32_t lit_bit = lit(rule) ? kDrawLuminous : 0;
     ElementHead* element = *header->root;
     uint32_t at = 0;
-    for (uint32_t i = 0; i < rule.count; ++i) {
-        const uint32_t n = rule.toggled[i];
-        element = find_chain_element(element, n - at);
-        at = n;
+    for (const uint32_t *n = rule.toggled, *end = rule.toggled + rule.count; n != end; ++n) {
+        for (; element && at < *n; ++at)
+            element = element->children ? element->children[0] : nullptr;
         if (!element)
             return;
-        const bool luminous = (element->draw_flags & kDrawLuminous) != 0;
-        if (luminous == on)
-            element->draw_flags &= ~kDrawHidden;
-        else
-            element->draw_flags |= kDrawHidden;
+        const uint32_t flags = element->draw_flags;
+        element->draw_flags = (flags & ~kDrawHidden) | ((flags ^ lit_bit) & kDrawLuminous) * kLuminousToHidden;
     }
 }
 
