@@ -41,10 +41,11 @@ struct MouseBox {
 // The gauge's registered mouse areas (version 0x262) or its header's list (version 0x2bc).
 std::vector<MouseBox> mouse_boxes(const Gauge& gauge);
 
-// A gauge as drawn on a picture, its top-left at (x, y).
+// A gauge as drawn on a picture, its top-left at (x, y), its drawn size times `scale`.
 struct PlacedGauge {
     const Gauge* gauge;
     int x, y;
+    double scale = 1.0;
 };
 
 // A label of the mouse overlay: the area's key event or mouse function, and its box on the picture.
@@ -57,8 +58,17 @@ struct MouseLabel {
 // label meets another. A label with no room left on the picture is not drawn.
 std::vector<MouseLabel> mouse_labels(std::span<const PlacedGauge> gauges, int width_px, int height_px);
 
-// Keeps each picture it has drawn, converted for drawing: use one renderer for the gauges of one
-// host, and let it go with the host.
+// Where a gauge goes on a picture: its background stretched over this box, in whole pixels.
+struct GaugeBox {
+    int x, y, width, height;
+};
+
+// Whether the states' first element is a background drawn at the gauge's top-left, which then
+// covers the gauge's whole box.
+bool background_covers(const std::vector<ElementState>& states);
+
+// Keeps each picture it has drawn, converted for drawing at each size it was drawn at: use one
+// renderer for the gauges of one host, and let it go with the host.
 class Renderer {
 public:
     // The gauge as the host shows it after its last update, at its drawn size; opaque, as its
@@ -70,24 +80,37 @@ public:
     Image native(const Gauge& gauge, const std::vector<ElementState>& states, const View& view);
     // One element alone on a transparent ground, at the background's size.
     Image element_alone(const Gauge& gauge, const ElementState& state, const View& view);
+    // The gauge drawn straight into a picture over the box, each element placed once from its
+    // picture to the picture's pixels, clipped to the box; what the box shows of the picture
+    // before is covered.
+    void draw(Image& target, const GaugeBox& box, const Gauge& gauge, const std::vector<ElementState>& states,
+              const View& view);
 
     // Outlines each mouse area of the gauges drawn at their places, the active ones labelled
     // with their key event or mouse function as mouse_labels places them.
     static void outline_mouse_areas(Image& target, std::span<const PlacedGauge> gauges);
     static void outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge);
 
+    // A picture converted for drawing, premultiplied: pure black is transparent except in
+    // backgrounds; a window's mask becomes what it shows through (white where the picture shows)
+    // and what it covers with (its other colours).
+    enum class Role { Element, Background, WindowShows, WindowCovers };
     struct Texture {
-        int width = 0, height = 0;
-        std::vector<Rgba> pixels; // premultiplied; pure black is transparent except in backgrounds
+        Image image;
+        bool opaque = false; // every pixel covers what lies beneath
+        // The box its pixels that are not wholly transparent fill (x1, y1 exclusive; empty: none).
+        int content_x0 = 0, content_y0 = 0, content_x1 = 0, content_y1 = 0;
     };
 
 private:
-    // A picture converted for drawing, dimmed for the night view where asked.
-    const Texture* texture(const Module& module, uint32_t id, bool background, bool dimmed);
-    void draw_element(Image& canvas, const Gauge& gauge, const ElementState& state, const View& view,
-                      bool background);
+    struct Frame;
+    // The picture converted, dimmed for the night view where asked, at its own size or averaged
+    // down to a smaller one.
+    const Texture* texture(const Picture* picture, Role role, bool dimmed, int width_px, int height_px);
+    void draw_element(Image& canvas, const Frame& frame, const Gauge& gauge, const ElementState& state,
+                      const View& view, bool background);
 
-    std::map<std::tuple<const Picture*, bool, bool>, Texture> textures_;
+    std::map<std::tuple<const Picture*, Role, bool, int, int>, Texture> textures_;
 };
 
 } // namespace bench

@@ -96,16 +96,15 @@ void frames(const std::string& layout_path, const std::string& module_dir) {
     const double copy = median(copy_ms);
     std::printf("whole panel %dx%d, %zu gauges\n", c.layout.width_px, c.layout.height_px, c.panel.gauges.size());
     print("  one plain copy of the panel's pixels", copy, "ms");
+    bench::Image image; // one picture, drawn over frame after frame as a live view does
     for (bool night : {false, true}) {
         std::vector<double> ms;
-        bench::render_panel(renderer, c.panel, {night});
+        bench::render_panel(renderer, c.panel, {night}, image);
         for (int i = 0; i < kFrames; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            const bench::Image image = bench::render_panel(renderer, c.panel, {night});
+            bench::render_panel(renderer, c.panel, {night}, image);
             const auto end = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-            if (image.empty())
-                std::exit(1);
         }
         const double frame = median(ms);
         print(night ? "  one frame at 1:1 by night (median)" : "  one frame at 1:1 by day (median)", frame, "ms");

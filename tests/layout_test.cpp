@@ -105,6 +105,30 @@ TEST(Layout, PanelDrawsEachGaugeAtItsPlace) {
     EXPECT_LT(std::abs(centre.r - 0x30) + std::abs(centre.g - 0x30) + std::abs(centre.b - 0xe0), 12);
 }
 
+// A scaled panel draws every gauge straight at its scaled place and size, into a picture that
+// can be drawn over again.
+TEST(Layout, ScaledPanelDrawsEachGaugeAtItsScaledPlace) {
+    const bench::Layout layout = bench::parse_layout(
+        "panel 300 200\ncolour 0x000040\ngauge fixture_strip \"Fixture Strip\" at 100 50 width 60\n",
+        "small.layout");
+    bench::Host host;
+    const bench::Panel panel = bench::open_panel(host, layout, GAUGE_FIXTURE_DIR);
+    host.set(600, 2);
+    host.run_ticks(1);
+    bench::Renderer renderer;
+    bench::Image image;
+    for (int pass = 0; pass < 2; ++pass) {
+        bench::render_panel(renderer, panel, {}, image, false, 0.5);
+        ASSERT_EQ(image.width(), 150);
+        ASSERT_EQ(image.height(), 100);
+        EXPECT_EQ(image.at(5, 5), bench::opaque(0x000040));
+        EXPECT_EQ(image.at(49, 24), bench::opaque(0x000040)) << "left of the gauge, which starts at 50";
+        // A quarter size: the window's centre lands at (50 + 14, 25 + 11), showing cell 2.
+        const bench::Rgba centre = image.at(64, 36);
+        EXPECT_LT(std::abs(centre.r - 0x30) + std::abs(centre.g - 0x30) + std::abs(centre.b - 0xe0), 24);
+    }
+}
+
 // The layouts we ship open with the built modules, their gauges apart from one another, and
 // the whole panel holds every gauge of every module.
 TEST(Layout, ShippedLayoutsOpenAndThePanelHoldsEveryGauge) {
