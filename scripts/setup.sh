@@ -4,10 +4,11 @@ set -eu
 
 # libgeographiclib-dev:i386 is for the 32-bit Linux tests and benchmark; Debian's amd64 package
 # conflicts with it, and nothing here needs that one. ffmpeg makes the preview's animation and
-# python3-pil decodes it for its test; sox synthesises the cockpit module's sounds.
+# python3-pil decodes it for its test; sox synthesises the cockpit module's sounds; valgrind counts
+# the instructions of a panel update for the benchmark, which includes its callgrind.h.
 packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core libstb-dev
 lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386
-ffmpeg python3-pil sox"
+ffmpeg python3-pil sox valgrind"
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "setup: this is not a Debian machine (no dpkg-query or apt-get); the build needs these Debian" \
