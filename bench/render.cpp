@@ -471,6 +471,25 @@ std::vector<MouseBox> mouse_boxes(const Gauge& gauge) {
     return boxes;
 }
 
+namespace {
+
+// Whether every pixel is opaque, and the box its pixels that show fill.
+void measure(Renderer::Texture& t) {
+    t.opaque = true;
+    t.content_x0 = t.image.width(), t.content_y0 = t.image.height();
+    for (int y = 0; y < t.image.height(); ++y)
+        for (int x = 0; x < t.image.width(); ++x) {
+            const uint8_t alpha = t.image.at(x, y).a;
+            t.opaque = t.opaque && alpha == 255;
+            if (alpha == 0)
+                continue;
+            t.content_x0 = std::min(t.content_x0, x), t.content_x1 = std::max(t.content_x1, x + 1);
+            t.content_y0 = std::min(t.content_y0, y), t.content_y1 = std::max(t.content_y1, y + 1);
+        }
+}
+
+} // namespace
+
 const Renderer::Texture* Renderer::texture(const Picture* picture, Role role, bool dimmed, int width_px,
                                            int height_px) {
     if (!picture)
@@ -503,17 +522,7 @@ const Renderer::Texture* Renderer::texture(const Picture* picture, Role role, bo
             }
         }
     }
-    t.opaque = true;
-    t.content_x0 = t.image.width(), t.content_y0 = t.image.height();
-    for (int y = 0; y < t.image.height(); ++y)
-        for (int x = 0; x < t.image.width(); ++x) {
-            const uint8_t alpha = t.image.at(x, y).a;
-            t.opaque = t.opaque && alpha == 255;
-            if (alpha == 0)
-                continue;
-            t.content_x0 = std::min(t.content_x0, x), t.content_x1 = std::max(t.content_x1, x + 1);
-            t.content_y0 = std::min(t.content_y0, y), t.content_y1 = std::max(t.content_y1, y + 1);
-        }
+    measure(t);
     return &t;
 }
 
@@ -539,10 +548,47 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
             draw_placed(canvas, *t, of_filtered(p, shown->width, shown->height, w, h), clip.meet(frame.clip),
                         clamped, through);
     };
+    // A picture that stands still: where it falls between pixels, sampled once into the canvas's
+    // pixel grid, and from then on moved by whole pixels.
+    auto settle = [&](const Picture* shown, Role as,
+                      const Placement& on_background) -> std::pair<const Texture*, Placement> {
+        Placement p = frame.onto(on_background);
+        const auto [w, h] = filtered_size(p, shown->width, shown->height);
+        const Texture* t = texture(shown, as, dim, w, h);
+        if (!t)
+            return {nullptr, p};
+        p = of_filtered(p, shown->width, shown->height, w, h);
+        const std::optional<Inverse> v = inverse(p);
+        if (!v || v->whole || p.m[1] != 0 || p.m[2] != 0)
+            return {t, p};
+        // Where the picture's first pixel falls: the whole pixel before it, and how far past it.
+        const double at_x = p.to_x - p.m[0] * p.from_x, at_y = p.to_y - p.m[3] * p.from_y;
+        const double base_x = std::floor(at_x), base_y = std::floor(at_y);
+        Placement local = p;
+        local.to_x -= base_x, local.to_y -= base_y;
+        auto [it, fresh] = settled_.try_emplace({t, p.m[0], p.m[3], at_x - base_x, at_y - base_y});
+        Settled& s = it->second;
+        if (fresh) {
+            const Box footprint = reach(local, *inverse(local), content_of(*t));
+            s.x0 = footprint.x0, s.y0 = footprint.y0;
+            s.texture.image =
+                Image(std::max(0, footprint.x1 - footprint.x0), std::max(0, footprint.y1 - footprint.y0));
+            local.to_x -= s.x0, local.to_y -= s.y0;
+            draw_placed(s.texture.image, *t, local, kEverywhere, false, nullptr);
+            measure(s.texture);
+        }
+        return {&s.texture, shifted(base_x + s.x0, base_y + s.y0)};
+    };
     const double left = e.x() - e.offset_x(), top = e.y() - e.offset_y();
     switch (state.kind) {
     case Kind::StaticImage:
-    case Kind::Icon: place(picture, role, shifted(left, top), kEverywhere, background, nullptr); break;
+    case Kind::Icon:
+        if (background) {
+            place(picture, role, shifted(left, top), kEverywhere, true, nullptr);
+        } else if (const auto [t, p] = settle(picture, role, shifted(left, top)); t) {
+            draw_placed(canvas, *t, p, frame.clip, false, nullptr);
+        }
+        break;
     case Kind::Slider:
         place(picture, role, shifted(left + state.slide_px[0], top + state.slide_px[1]), kEverywhere, false,
               nullptr);
@@ -560,12 +606,10 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
         if (!mask)
             return;
         // The window stands at the position; a sprite's offset is its centre.
-        const Placement window = frame.onto(shifted(e.x(), e.y()));
-        const auto [mask_w, mask_h] = filtered_size(window, mask->width, mask->height);
-        const Texture* shows = texture(mask, Role::WindowShows, false, mask_w, mask_h);
+        const auto [shows, window] = settle(mask, Role::WindowShows, shifted(e.x(), e.y()));
         if (!shows)
             return;
-        const Through through{shows, of_filtered(window, mask->width, mask->height, mask_w, mask_h)};
+        const Through through{shows, window};
         Placement p;
         if (state.kind == Kind::MovingImage) {
             p.from_x = state.strip_offset_px[0], p.from_y = state.strip_offset_px[1];
@@ -584,7 +628,8 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
         }
         place(picture, role, p, kEverywhere, state.kind == Kind::Sprite, &through);
         // The mask's own colours cover the window's frame, over what shows through it.
-        place(mask, Role::WindowCovers, shifted(e.x(), e.y()), kEverywhere, false, nullptr);
+        if (const auto [covers, at] = settle(mask, Role::WindowCovers, shifted(e.x(), e.y())); covers)
+            draw_placed(canvas, *covers, at, frame.clip, false, nullptr);
         break;
     }
     }

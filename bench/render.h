@@ -111,6 +111,13 @@ private:
                       const View& view, bool background);
 
     std::map<std::tuple<const Picture*, Role, bool, int, int>, Texture> textures_;
+    // A picture that stands still between pixels, sampled once into the target's pixel grid and
+    // from then on moved by whole pixels; by the picture, its scale and where between pixels it lies.
+    struct Settled {
+        Texture texture;
+        int x0, y0; // its top-left pixel, from the whole pixel the picture's first pixel lies past
+    };
+    std::map<std::tuple<const Texture*, double, double, double, double>, Settled> settled_;
 };
 
 } // namespace bench
