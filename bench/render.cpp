@@ -150,6 +150,29 @@ Box content_of(const Renderer::Texture& t) {
     return {t.content_x0, t.content_y0, t.content_x1, t.content_y1};
 }
 
+constexpr int kFraction = 16; // bits of a pixel in fixed point
+constexpr int32_t kOne = 1 << kFraction;
+constexpr uint32_t kLanes = 0x00ff00ff;
+constexpr double kFixedRange_px = 8192; // far beyond any picture, and 16.16 holds it
+
+// The 8-bit weight, 0 to 256, of the next pixel at a fixed-point position between two.
+inline uint32_t weight(int32_t at) { return ((at & (kOne - 1)) + 128) >> 8; }
+
+// Two channels in 16-bit lanes, weighted 256 - f and f, rounded.
+inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t f) {
+    return ((p * (256 - f) + q * f + 0x00800080u) >> 8) & kLanes;
+}
+
+// Four neighbouring pixels (a b over c d) mixed at fx across and fy down, two channels at a time.
+inline Rgba blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
+    if ((a | b | c | d) >> 24 == 0)
+        return {}; // all four transparent
+    const uint32_t rb = lerp(lerp(a & kLanes, b & kLanes, fx), lerp(c & kLanes, d & kLanes, fx), fy);
+    const uint32_t ga = lerp(lerp((a >> 8) & kLanes, (b >> 8) & kLanes, fx),
+                             lerp((c >> 8) & kLanes, (d >> 8) & kLanes, fx), fy);
+    return std::bit_cast<Rgba>(rb | (ga << 8));
+}
+
 // A picture read along a target row: the source point steps by the same amount from pixel to
 // pixel, in 16.16 fixed point. Between pixels it samples bilinearly with 8-bit weights, two
 // channels at a time; taps outside the picture are transparent, or with `clamped` take the
@@ -170,14 +193,20 @@ public:
         y_ = v_.m[2] * dx + v_.m[3] * dy + v_.from_y;
         // Fixed point while the whole row stays well within its range; far off, in doubles.
         const double end_x = x_ + v_.m[0] * count, end_y = y_ + v_.m[2] * count;
-        fixed_ = std::fabs(x_) < kFixedRange && std::fabs(y_) < kFixedRange &&
-                 std::fabs(end_x) < kFixedRange && std::fabs(end_y) < kFixedRange;
+        fixed_ = std::fabs(x_) < kFixedRange_px && std::fabs(y_) < kFixedRange_px &&
+                 std::fabs(end_x) < kFixedRange_px && std::fabs(end_y) < kFixedRange_px;
         if (fixed_) {
             u_ = static_cast<int32_t>(std::lround(x_ * kOne));
             w_ = static_cast<int32_t>(std::lround(y_ * kOne));
             step_u_ = static_cast<int32_t>(std::lround(v_.m[0] * kOne));
             step_w_ = static_cast<int32_t>(std::lround(v_.m[2] * kOne));
         }
+    }
+
+    // On to the next pixel, unread.
+    void skip() {
+        u_ += step_u_, w_ += step_w_, ++sx_;
+        x_ += v_.m[0], y_ += v_.m[2];
     }
 
     // The source at the present pixel; then on to the next.
@@ -196,11 +225,7 @@ public:
     }
 
 private:
-    static constexpr int kFraction = 16;
-    static constexpr int32_t kOne = 1 << kFraction;
-    static constexpr double kFixedRange = 8192; // pixels: far beyond any picture, and 16.16 holds it
-    static constexpr double kFar = 2 * kFixedRange;
-    static constexpr uint32_t kLanes = 0x00ff00ff;
+    static constexpr double kFar = 2 * kFixedRange_px;
 
     Rgba moved(int x, int y) const {
         if (clamped_) {
@@ -210,11 +235,6 @@ private:
             return {};
         }
         return t_.at(x, y);
-    }
-
-    // Two channels in 16-bit lanes, weighted 256 - f and f, rounded.
-    static uint32_t lerp(uint32_t p, uint32_t q, uint32_t f) {
-        return ((p * (256 - f) + q * f + 0x00800080u) >> 8) & kLanes;
     }
 
     Rgba sampled(int32_t u, int32_t w) const {
@@ -244,13 +264,7 @@ private:
             };
             a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
         }
-        if ((a | b | c | d) >> 24 == 0)
-            return {}; // all four transparent
-        const uint32_t fx = ((u & (kOne - 1)) + 128) >> 8, fy = ((w & (kOne - 1)) + 128) >> 8;
-        const uint32_t rb = lerp(lerp(a & kLanes, b & kLanes, fx), lerp(c & kLanes, d & kLanes, fx), fy);
-        const uint32_t ga = lerp(lerp((a >> 8) & kLanes, (b >> 8) & kLanes, fx),
-                                 lerp((c >> 8) & kLanes, (d >> 8) & kLanes, fx), fy);
-        return std::bit_cast<Rgba>(rb | (ga << 8));
+        return blend(a, b, c, d, weight(u), weight(w));
     }
 
     const Image& t_;
@@ -312,18 +326,34 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
             if (inside.empty())
                 return;
             for (int ty = inside.y0; ty < inside.y1; ++ty) {
-                Rgba* out = canvas.row(ty) + inside.x0;
-                const Rgba* in = t.row(ty - v->step_y) + (inside.x0 - v->step_x);
-                const int n = inside.x1 - inside.x0;
-                if (texture.opaque)
-                    std::copy(in, in + n, out);
-                else
-                    for (int i = 0; i < n; ++i)
-                        put(out[i], in[i]);
+                Rgba* out = canvas.row(ty) + v->step_x;
+                const int sy = ty - v->step_y;
+                const Rgba* in = t.row(sy);
+                if (texture.opaque) {
+                    std::copy(in + (inside.x0 - v->step_x), in + (inside.x1 - v->step_x),
+                              out + (inside.x0 - v->step_x));
+                    continue;
+                }
+                // Only the stretches that show: the opaque ones copied, the others laid over.
+                const int lo = inside.x0 - v->step_x, hi = inside.x1 - v->step_x;
+                for (uint32_t r = texture.row_runs[sy]; r < texture.row_runs[sy + 1]; ++r) {
+                    const Renderer::Texture::Run& run = texture.runs[r];
+                    const int x0 = std::max(run.x0, lo), x1 = std::min(run.x1, hi);
+                    if (run.opaque)
+                        std::copy(in + x0, in + std::max(x0, x1), out + x0);
+                    else
+                        for (int x = x0; x < x1; ++x)
+                            put(out[x], in[x]);
+                }
             }
             return;
         }
     }
+    const bool moved_only = !v->whole && !clamped && v->m[0] == 1 && v->m[1] == 0 && v->m[2] == 0 &&
+                            v->m[3] == 1 && std::fabs(v->from_x - v->to_x) < kFixedRange_px &&
+                            std::fabs(v->from_y - v->to_y) < kFixedRange_px;
+    const int32_t shift_x = moved_only ? static_cast<int32_t>(std::lround((v->from_x - v->to_x) * kOne)) : 0;
+    const int32_t shift_y = moved_only ? static_cast<int32_t>(std::lround((v->from_y - v->to_y) * kOne)) : 0;
     for (int ty = clip.y0; ty < clip.y1; ++ty) {
         Rgba* out = canvas.row(ty);
         int first = clip.x0, last = clip.x1 - 1;
@@ -355,9 +385,32 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
             window_row.emplace(through->shows->image, *window, false);
             window_row->start(first, ty, last - first + 1);
         }
+        // A picture only moved, by a part of a pixel (a strip at a value between its marks): the
+        // same four neighbours' weights all along the row, its inner pixels read straight on.
+        int inner_first = last + 1, inner_last = last;
+        const Rgba *top = nullptr, *below = nullptr;
+        const int across = shift_x >> kFraction;
+        if (moved_only) {
+            const int y0 = ty + (shift_y >> kFraction);
+            if (y0 >= 0 && y0 + 1 < t.height()) {
+                top = t.row(y0);
+                below = t.row(y0 + 1);
+                inner_first = std::max(first, -across);
+                inner_last = std::min(last, t.width() - 2 - across);
+            }
+        }
         for (int tx = first; tx <= last; ++tx) {
             const unsigned shows = window_row ? window_row->next().a : 255;
-            const Rgba src = source.next();
+            Rgba src;
+            if (tx >= inner_first && tx <= inner_last) {
+                const int sx = tx + across;
+                src = blend(std::bit_cast<uint32_t>(top[sx]), std::bit_cast<uint32_t>(top[sx + 1]),
+                            std::bit_cast<uint32_t>(below[sx]), std::bit_cast<uint32_t>(below[sx + 1]),
+                            weight(shift_x), weight(shift_y));
+                source.skip();
+            } else {
+                src = source.next();
+            }
             if (shows != 0)
                 put(out[tx], shows == 255 ? src : faded(src, shows));
         }
@@ -477,15 +530,30 @@ namespace {
 void measure(Renderer::Texture& t) {
     t.opaque = true;
     t.content_x0 = t.image.width(), t.content_y0 = t.image.height();
-    for (int y = 0; y < t.image.height(); ++y)
-        for (int x = 0; x < t.image.width(); ++x) {
-            const uint8_t alpha = t.image.at(x, y).a;
-            t.opaque = t.opaque && alpha == 255;
-            if (alpha == 0)
-                continue;
-            t.content_x0 = std::min(t.content_x0, x), t.content_x1 = std::max(t.content_x1, x + 1);
-            t.content_y0 = std::min(t.content_y0, y), t.content_y1 = std::max(t.content_y1, y + 1);
+    t.runs.clear();
+    t.row_runs.assign(1, 0);
+    for (int y = 0; y < t.image.height(); ++y) {
+        const Rgba* row = t.image.row(y);
+        for (int x = 0; x < t.image.width();) {
+            const uint8_t alpha = row[x].a;
+            int end = x + 1;
+            if (alpha == 0) {
+                while (end < t.image.width() && row[end].a == 0)
+                    ++end;
+                t.opaque = false;
+            } else {
+                const bool opaque = alpha == 255;
+                while (end < t.image.width() && row[end].a != 0 && (row[end].a == 255) == opaque)
+                    ++end;
+                t.runs.push_back({x, end, opaque});
+                t.opaque = t.opaque && opaque;
+                t.content_x0 = std::min(t.content_x0, x), t.content_x1 = std::max(t.content_x1, end);
+                t.content_y0 = std::min(t.content_y0, y), t.content_y1 = y + 1;
+            }
+            x = end;
         }
+        t.row_runs.push_back(static_cast<uint32_t>(t.runs.size()));
+    }
 }
 
 } // namespace

@@ -100,6 +100,14 @@ public:
         bool opaque = false; // every pixel covers what lies beneath
         // The box its pixels that are not wholly transparent fill (x1, y1 exclusive; empty: none).
         int content_x0 = 0, content_y0 = 0, content_x1 = 0, content_y1 = 0;
+        // Row by row, the stretches of pixels that show, each wholly opaque or not: row y's are
+        // runs[row_runs[y]] up to runs[row_runs[y + 1]].
+        struct Run {
+            int x0, x1;
+            bool opaque;
+        };
+        std::vector<Run> runs;
+        std::vector<uint32_t> row_runs;
     };
 
 private:
