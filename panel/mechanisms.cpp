@@ -20,8 +20,6 @@ constinit HostVariable AttitudeLightVar = variable(kAttitudeLightToken);
 constinit HostVariable EngineRunningVar = variable(kEngineRunningToken);
 constinit int32_t FuelPumpOn = 1;
 
-void refresh(HostVariable& variable) { gauge::services()->refresh_variable(&variable); }
-
 ElementHead* find_chain_element(ElementHead* root, uint32_t n) {
     ElementHead* element = root;
     for (uint32_t i = 0; element && i < n; ++i)
@@ -71,14 +69,6 @@ void apply_lit_rule(GaugeHeader* header, const LitRule& rule) {
 }
 
 double GAUGE_CALL constant_one(ElementHead*) { return 1.0; }
-
-void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
-    refresh(MasterPowerVar);
-    refresh(PanelLightsVar);
-    if (rule.also_required)
-        refresh(*rule.also_required);
-    apply_lit_rule(header, rule);
-}
 
 void GAUGE_CALL ignore_services(GaugeHeader*, uint32_t, uint32_t) {}
 

@@ -1,6 +1,7 @@
 // What the gauges of the HxVarn panel share: module variables, chain operations, power and lit rule.
 #pragma once
 #include "framework/elements_2bc.h"
+#include "framework/services.h"
 
 namespace panel {
 
@@ -33,7 +34,7 @@ extern HostVariable EngineRunningVar;
 extern HostVariable TickVar; // the host's tick counter, declared with the fire control panel
 extern int32_t FuelPumpOn;
 
-void refresh(HostVariable& variable);
+inline void refresh(HostVariable& variable) { gauge::services()->refresh_variable(&variable); }
 
 // The element at chain index n (the root is 0), or null when the chain ends before it.
 ElementHead* find_chain_element(ElementHead* root, uint32_t n);
@@ -104,7 +105,13 @@ void apply_lit_rule(GaugeHeader* header, const LitRule& rule);
 
 // The ServiceUpdate work of an instrument that only follows its lit rule: refresh MasterPowerVar,
 // PanelLightsVar and the rule's own condition, in that order, then apply the rule.
-void follow_lit_rule(GaugeHeader* header, const LitRule& rule);
+inline void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
+    refresh(MasterPowerVar);
+    refresh(PanelLightsVar);
+    if (rule.also_required)
+        refresh(*rule.also_required);
+    apply_lit_rule(header, rule);
+}
 
 // The value callback of a strip axis that does not move (its range is 0 to 0): 1.0 whatever the
 // element holds.
