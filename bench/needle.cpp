@@ -2,6 +2,7 @@
 #include "bench/needle.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace bench {
 
@@ -41,6 +42,46 @@ double NeedleScale::angle_deg(double value) const {
     const double span = points_[i + 1].value - points_[i].value;
     const double t = span == 0.0 ? 0.0 : (value - points_[i].value) / span;
     return angles_deg_[i] + t * (angles_deg_[i + 1] - angles_deg_[i]);
+}
+
+NeedleScale needle_scale(const NeedleView& needle) {
+    std::vector<CalibrationPoint> points;
+    for (uint32_t i = 0; i < needle.table_count(); ++i)
+        points.push_back({double(needle.table_x(i)), double(needle.table_y(i)), needle.table_value(i)});
+    return NeedleScale(needle.x(), needle.y(), points);
+}
+
+namespace {
+
+// The bytes of a table point the scale reads: x and y, then the value.
+constexpr uint32_t kPointBytes = 16;
+
+const void* point_bytes(const NeedleView& needle, uint32_t i) {
+    return pointer_to<const uint8_t>(needle.table() + i * kCalibrationEntrySize);
+}
+
+} // namespace
+
+bool KeptNeedleScale::built_from(const NeedleView& needle) const {
+    if (!scale_ || needle.x() != pivot_x_ || needle.y() != pivot_y_ || needle.table() != table_ ||
+        needle.table_count() * kPointBytes != points_.size())
+        return false;
+    for (uint32_t i = 0; i < needle.table_count(); ++i)
+        if (std::memcmp(point_bytes(needle, i), &points_[i * kPointBytes], kPointBytes) != 0)
+            return false;
+    return true;
+}
+
+const NeedleScale& KeptNeedleScale::of(const NeedleView& needle) {
+    if (!built_from(needle)) {
+        scale_ = needle_scale(needle);
+        pivot_x_ = needle.x(), pivot_y_ = needle.y();
+        table_ = needle.table();
+        points_.resize(needle.table_count() * kPointBytes);
+        for (uint32_t i = 0; i < needle.table_count(); ++i)
+            std::memcpy(&points_[i * kPointBytes], point_bytes(needle, i), kPointBytes);
+    }
+    return *scale_;
 }
 
 double turn_toward(double current_deg, double target_deg, double limit_deg) {
