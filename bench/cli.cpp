@@ -13,6 +13,7 @@
 #include "bench/flight_file.h"
 #include "bench/layout.h"
 #include "bench/render.h"
+#include "bench/serve/server.h"
 #include "bench/sheet.h"
 #include "bench/text_lines.h"
 
@@ -60,6 +61,14 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       cyan and the table point in magenta. Prints, per calibration entry, the distance in
       pixels from the table point to the pointer's axis as drawn. -o names a .png file
       for one gauge, or a folder of pictures named after the gauges.
+
+  serve LAYOUT [--flight FILE] [--port N] [--modules DIR]
+      Runs the layout's gauges live, 18 updates a second, and serves the panel to a web
+      browser on this machine only (127.0.0.1); prints the address to open. Click and drag
+      the gauges, fly with the arrow keys (up lowers the nose) and the throttle, pause, step
+      and speed up the clock, see it by night, edit host variables. Without --flight a small
+      flight model flies the aircraft; a module rebuilt on disk is reloaded, the host
+      variables kept. --port 0 takes any free port (default 8018). Linux bench only.
 
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
@@ -454,6 +463,20 @@ int sheet(Args args, std::ostream& out) {
     return 0;
 }
 
+int serve(Args args, std::ostream& out) {
+    const auto flight = args.take("--flight");
+    const auto port = args.take("--port");
+    const auto modules = args.take("--modules");
+    const std::vector<std::string> rest = args.rest();
+    if (rest.size() != 1)
+        throw UsageError("serve takes one layout");
+    const auto port_number = port ? parse_whole(*port) : std::optional<long long>(kDefaultPort);
+    if (!port_number || *port_number < 0 || *port_number > 65535)
+        throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + *port + "\"");
+    return serve_panel(
+        {{rest[0], modules.value_or(default_module_dir()), flight}, static_cast<int>(*port_number)}, out);
+}
+
 } // namespace
 
 int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
@@ -476,6 +499,8 @@ int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostre
             return render(std::move(args), out, err);
         if (command == "sheet")
             return sheet(std::move(args), out);
+        if (command == "serve")
+            return serve(std::move(args), out);
         if (command == "demo-flight") {
             if (!args.rest().empty())
                 throw UsageError("demo-flight takes no arguments");

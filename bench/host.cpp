@@ -182,6 +182,10 @@ double Host::value(uint32_t token) const {
     return it == variables_.end() ? 0.0 : it->second;
 }
 
+std::vector<std::pair<uint32_t, double>> Host::variables() const {
+    return {variables_.begin(), variables_.end()};
+}
+
 void Host::clear_records() {
     calls_.clear();
     key_events_.clear();

@@ -163,7 +163,11 @@ public:
 
     void set(uint32_t token, double value) { variables_[token] = value; }
     double value(uint32_t token) const;
+    // Every variable the store holds, by token.
+    std::vector<std::pair<uint32_t, double>> variables() const;
     const Systems& systems() const { return systems_; }
+    // The aircraft's systems as another host left them, for a host made anew on the same panel.
+    void keep_systems(const Systems& systems) { systems_ = systems; }
 
     const std::vector<ServiceCall>& calls() const { return calls_; }
     const std::vector<KeyEvent>& key_events() const { return key_events_; }

@@ -505,8 +505,8 @@ std::vector<MouseBox> mouse_boxes(const Gauge& gauge) {
                 open_at.pop_back();
             continue;
         }
-        MouseBox box{entry,           area.kind(),    static_cast<int>(open_at.size()), 0, 0, 0, 0,
-                     area.event_id(), area.function()};
+        MouseBox box{entry,           area.kind(),     static_cast<int>(open_at.size()), 0, 0, 0, 0,
+                     area.event_id(), area.function(), area.cursor(),                   area.mouse_flags()};
         if (open_at.empty()) {
             box.w = gauge.drawn_width();
             box.h = gauge.drawn_height();
@@ -522,6 +522,15 @@ std::vector<MouseBox> mouse_boxes(const Gauge& gauge) {
             open_at.push_back(boxes.size() - 1);
     }
     return boxes;
+}
+
+std::string mouse_label(const Gauge& gauge, const MouseBox& box) {
+    char text[48];
+    if (box.function)
+        std::snprintf(text, sizeof text, "fn+0x%x", box.function - gauge.module().file().range().begin);
+    else
+        std::snprintf(text, sizeof text, "0x%x", box.event_id);
+    return text;
 }
 
 namespace {
@@ -771,17 +780,9 @@ Box on_picture(const PlacedGauge& placed, const MouseBox& box) {
 std::vector<LabelledArea> labelled_areas(std::span<const PlacedGauge> gauges) {
     std::vector<LabelledArea> areas;
     for (const PlacedGauge& placed : gauges) {
-        const Address module_base = placed.gauge->module().file().range().begin;
-        for (const MouseBox& box : mouse_boxes(*placed.gauge)) {
-            if (box.depth == 0 || box.kind == AreaParent)
-                continue;
-            char text[48];
-            if (box.function)
-                std::snprintf(text, sizeof text, "fn+0x%x", box.function - module_base);
-            else
-                std::snprintf(text, sizeof text, "0x%x", box.event_id);
-            areas.push_back({on_picture(placed, box), text});
-        }
+        for (const MouseBox& box : mouse_boxes(*placed.gauge))
+            if (box.depth != 0 && box.kind != AreaParent)
+                areas.push_back({on_picture(placed, box), mouse_label(*placed.gauge, box)});
     }
     return areas;
 }

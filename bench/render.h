@@ -37,9 +37,14 @@ struct MouseBox {
     double x, y, w, h;
     uint32_t event_id;
     Address function;
+    int32_t cursor;
+    uint32_t mouse_flags;
 };
 // The gauge's registered mouse areas (version 0x262) or its header's list (version 0x2bc).
 std::vector<MouseBox> mouse_boxes(const Gauge& gauge);
+// What a click in the area does, as the mouse overlay labels it: its key event, or its mouse
+// function as an offset into the module.
+std::string mouse_label(const Gauge& gauge, const MouseBox& box);
 
 // A gauge as drawn on a picture, its top-left at (x, y), its drawn size times `scale`.
 struct PlacedGauge {

@@ -1,14 +1,33 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, where any is missing.
+# Installs the Debian packages the build and the tests need, where any is missing, and the npm
+# package the browser test drives chromium with.
 set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 # libgeographiclib-dev:i386 is for the 32-bit Linux tests and benchmark; Debian's amd64 package
 # conflicts with it, and nothing here needs that one. ffmpeg makes the preview's animation and
 # python3-pil decodes it for its test; sox synthesises the cockpit module's sounds; valgrind counts
-# the instructions of a panel update for the benchmark, which includes its callgrind.h.
+# the instructions of a panel update for the benchmark, which includes its callgrind.h. The live
+# bench's web server is Debian's cpp-httplib: its header (libcpp-httplib-dev), its 32-bit library
+# and the 32-bit OpenSSL headers its options include; its browser test runs Debian's chromium.
 packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core libstb-dev
 lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386
-ffmpeg python3-pil sox valgrind"
+ffmpeg python3-pil sox valgrind
+libcpp-httplib-dev libcpp-httplib0.11:i386 libssl-dev:i386 chromium"
+# Node.js may come from elsewhere than Debian (with its own npm): only a missing one is installed.
+command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
+
+# playwright-core at the version its lock file pins, without a browser of its own: the last one
+# that runs on Debian 12's Node.js 18.
+browser_test() {
+    dir="$root/tests/browser"
+    want=$(sed -n 's/.*"playwright-core": "\(.*\)".*/\1/p' "$dir/package.json")
+    have=$(sed -n 's/.*"version": "\(.*\)".*/\1/p' "$dir/node_modules/playwright-core/package.json" 2>/dev/null || true)
+    [ "$want" = "$have" ] && return 0
+    echo "setup: installing playwright-core $want for the browser test (npm ci in tests/browser)"
+    (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
+        { echo "setup: npm ci in tests/browser failed (above)" >&2; exit 1; }
+}
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "setup: this is not a Debian machine (no dpkg-query or apt-get); the build needs these Debian" \
@@ -24,7 +43,10 @@ for p in $packages; do
     *) missing="$missing $p" ;;
     esac
 done
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+    browser_test
+    exit 0
+fi
 
 # The 32-bit packages need Debian's i386 architecture added before the package lists are read.
 add_i386=false
@@ -57,3 +79,4 @@ install() {
         $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 }
 install || cannot "installing them failed (above)"
+browser_test

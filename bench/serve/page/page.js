@@ -1,0 +1,326 @@
+// The live panel: frames drawn from the bench's tiles, the pilot's inputs sent back, the side panel kept.
+'use strict';
+
+const canvas = document.getElementById('panel');
+const context = canvas.getContext('2d');
+const $ = (id) => document.getElementById(id);
+
+const kDragFlag = 0x800000;
+const kMaxLog = 200;
+const kRetryMs = 1000;
+// The cursors areas ask for: 1 increases, 2 decreases, the others press.
+const kCursors = {
+  1: cursorOf('+'),
+  2: cursorOf('\u2212'),
+};
+
+let frameNumber = 0;
+let stateNumber = 0;
+let logNumber = 0;
+let areasNumber = -1;
+let areas = [];
+let names = {};
+let gauges = [];
+let paused = false;
+let heard = false; // sounds play from the first state on that follows the page's opening
+let mouseDown = false;
+let sending = Promise.resolve();
+let pendingMove = null;
+const held = new Set();
+// Controls the pilot changed whose change the bench has not shown yet: they keep the pilot's value.
+const changing = new Map();
+
+function cursorOf(sign) {
+  const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><circle cx="12" cy="12" r="9" ` +
+    `fill="#222" stroke="#fff" stroke-width="2"/><text x="12" y="17" font-size="16" font-family="sans-serif" ` +
+    `text-anchor="middle" fill="#fff">${sign}</text></svg>`;
+  return `url("data:image/svg+xml,${encodeURIComponent(svg)}") 12 12, pointer`;
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function post(path) {
+  try {
+    const answer = await fetch(path, { method: 'POST' });
+    if (!answer.ok) status(`${path}: ${answer.status} ${await answer.text()}`);
+    return answer.ok;
+  } catch (e) {
+    status('the bench does not answer');
+    return false;
+  }
+}
+
+function status(text) { $('status').textContent = text; }
+
+function drawTiles(buffer) {
+  const view = new DataView(buffer);
+  const number = view.getUint32(0, true);
+  const width = view.getUint16(4, true);
+  const height = view.getUint16(6, true);
+  const count = view.getUint32(8, true);
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  let at = 12;
+  for (let i = 0; i < count; ++i) {
+    const x = view.getUint16(at, true), y = view.getUint16(at + 2, true);
+    const w = view.getUint16(at + 4, true), h = view.getUint16(at + 6, true);
+    at += 8;
+    const pixels = new Uint8ClampedArray(buffer, at, w * h * 4);
+    context.putImageData(new ImageData(pixels, w, h), x, y);
+    at += w * h * 4;
+  }
+  frameNumber = number;
+  canvas.dataset.frame = number;
+}
+
+async function followFrames() {
+  for (;;) {
+    try {
+      const answer = await fetch(`/api/frame?since=${frameNumber}`);
+      if (!answer.ok) throw new Error(answer.status);
+      drawTiles(await answer.arrayBuffer());
+    } catch (e) {
+      status('the bench does not answer; trying again');
+      await sleep(kRetryMs);
+    }
+  }
+}
+
+function tokenText(token) { return `0x${token.toString(16)} (${token})`; }
+
+// A value as the field shows it: to four places, or whole from a million up, so that it fits;
+// what is typed over it is sent as typed.
+function readable(value) {
+  if (Number.isInteger(value)) return String(value);
+  return Math.abs(value) >= 1e6 ? value.toFixed(0) : String(Number(value.toFixed(4)));
+}
+
+function showVariables(variables) {
+  const body = $('variables').tBodies[0];
+  for (const [token, value] of variables) {
+    let row = body.querySelector(`tr[data-token="${token}"]`);
+    if (!row) {
+      row = document.createElement('tr');
+      row.dataset.token = token;
+      row.innerHTML = '<td></td><td></td><td><input></td>';
+      row.cells[0].textContent = tokenText(token);
+      row.cells[1].textContent = names[token] || '';
+      const input = row.querySelector('input');
+      input.setAttribute('aria-label', `value of ${names[token] || tokenText(token)}`);
+      input.addEventListener('change', () => setVariable(token, input.value));
+      const after = [...body.rows].find((r) => Number(r.dataset.token) > token);
+      body.insertBefore(row, after || null);
+    }
+    const input = row.querySelector('input');
+    if (document.activeElement !== input) input.value = value === null ? 'not a number' : readable(value);
+  }
+}
+
+function setVariable(token, text) {
+  const value = Number(text.trim());
+  if (text.trim() === '' || !Number.isFinite(value)) {
+    status(`"${text}" is not a number`);
+    return;
+  }
+  post(`/api/set?token=${token}&value=${encodeURIComponent(String(value))}`);
+}
+
+function showNote(note) {
+  const item = document.createElement('li');
+  item.className = note.kind;
+  item.dataset.kind = note.kind;
+  const time = document.createElement('time');
+  time.textContent = `${note.time_s.toFixed(1)} s`;
+  item.append(time, note.text);
+  const log = $('log');
+  log.prepend(item);
+  while (log.children.length > kMaxLog) log.lastChild.remove();
+  if (note.kind === 'module') status(note.text);
+  if (note.kind === 'sound' && note.sound && heard) {
+    const sound = new Audio(`/sound/${encodeURIComponent(note.sound)}`);
+    // A browser plays sounds only once the page has been clicked.
+    sound.play().catch(() => status(`${note.sound} not played: click the panel to let the page play sounds`));
+  }
+}
+
+function showState(state) {
+  stateNumber = state.number;
+  paused = state.paused;
+  $('pause').textContent = paused ? 'Run' : 'Pause';
+  $('clock').textContent = `${state.time_s.toFixed(1)} s${paused ? ', paused' : ''}`;
+  shown('speed', String(state.speed), (c, v) => { c.value = v; });
+  shown('night', state.night, (c, v) => { c.checked = v; });
+  shown('outlines', state.outlines, (c, v) => { c.checked = v; });
+  showVariables(state.variables);
+  for (const note of state.log) {
+    if (note.number <= logNumber) continue;
+    showNote(note);
+    logNumber = note.number;
+  }
+  heard = true;
+  if (state.areas !== areasNumber) fetchAreas();
+}
+
+function shown(id, value, show) {
+  if (changing.has(id)) {
+    if (changing.get(id) !== value) return;
+    changing.delete(id);
+  }
+  show($(id), value);
+}
+
+async function change(id, value, path) {
+  changing.set(id, value);
+  if (!(await post(path))) changing.delete(id);
+}
+
+async function fetchAreas() {
+  try {
+    const answer = await (await fetch('/api/areas')).json();
+    areasNumber = answer.number;
+    areas = answer.areas;
+  } catch (e) {
+    areasNumber = -1;
+  }
+}
+
+async function followState() {
+  for (;;) {
+    try {
+      const answer = await fetch(`/api/state?since=${stateNumber}&log=${logNumber}`);
+      if (!answer.ok) throw new Error(answer.status);
+      showState(await answer.json());
+    } catch (e) {
+      status('the bench does not answer; trying again');
+      await sleep(kRetryMs);
+    }
+  }
+}
+
+function panelPoint(event) {
+  const box = canvas.getBoundingClientRect();
+  return [Math.floor((event.clientX - box.left) * canvas.width / box.width),
+    Math.floor((event.clientY - box.top) * canvas.height / box.height)];
+}
+
+// The area a click at the point goes to: the innermost child that holds it, in parents that all do.
+function areaAt(x, y) {
+  let hit = null;
+  const holds = [];
+  for (const area of areas) {
+    holds.length = Math.min(holds.length, area.depth);
+    const inside = (holds.length === 0 || holds[holds.length - 1]) &&
+      x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+    if (!area.child) holds.push(inside);
+    else if (inside && area.depth > 0 && (!hit || area.depth > hit.depth)) hit = area;
+  }
+  return hit;
+}
+
+function showCursor(x, y) {
+  const area = areaAt(x, y);
+  canvas.style.cursor = !area ? 'default' : kCursors[area.cursor] || (area.flags & kDragFlag ? 'ns-resize' : 'pointer');
+  const gauge = gauges.find((g) => x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h);
+  canvas.title = area ? `${area.gauge}: ${area.label}` : gauge ? gauge.name : '';
+}
+
+// Mouse inputs go in order; moves wait for the one before and only the latest is sent.
+function sendMouse(action, [x, y]) {
+  if (action === 'move') {
+    if (pendingMove) {
+      pendingMove = [x, y];
+      return;
+    }
+    pendingMove = [x, y];
+    sending = sending.then(() => {
+      const [mx, my] = pendingMove;
+      pendingMove = null;
+      return post(`/api/mouse?action=move&x=${mx}&y=${my}`);
+    });
+    return;
+  }
+  sending = sending.then(() => post(`/api/mouse?action=${action}&x=${x}&y=${y}`));
+}
+
+canvas.addEventListener('pointerdown', (event) => {
+  if (event.button !== 0) return;
+  canvas.focus();
+  canvas.setPointerCapture(event.pointerId);
+  mouseDown = true;
+  sendMouse('down', panelPoint(event));
+});
+canvas.addEventListener('pointermove', (event) => {
+  const point = panelPoint(event);
+  showCursor(...point);
+  if (mouseDown) sendMouse('move', point);
+});
+for (const ending of ['pointerup', 'pointercancel']) {
+  canvas.addEventListener(ending, (event) => {
+    if (!mouseDown) return;
+    mouseDown = false;
+    sendMouse('up', panelPoint(event));
+  });
+}
+
+const kArrows = { ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right' };
+function typing(event) { return event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement; }
+document.addEventListener('keydown', (event) => {
+  const key = kArrows[event.key];
+  if (!key || typing(event)) return;
+  event.preventDefault();
+  if (held.has(key)) return;
+  held.add(key);
+  post(`/api/key?key=${key}&held=1`);
+});
+document.addEventListener('keyup', (event) => {
+  const key = kArrows[event.key];
+  if (!key || !held.has(key)) return;
+  held.delete(key);
+  post(`/api/key?key=${key}&held=0`);
+});
+window.addEventListener('blur', () => {
+  for (const key of held) post(`/api/key?key=${key}&held=0`);
+  held.clear();
+});
+
+$('pause').addEventListener('click', () => post(`/api/clock?do=${paused ? 'run' : 'pause'}`));
+$('step').addEventListener('click', () => post('/api/clock?do=step'));
+$('speed').addEventListener('change', () => change('speed', $('speed').value, `/api/clock?speed=${$('speed').value}`));
+for (const id of ['night', 'outlines']) {
+  $(id).addEventListener('change', () => change(id, $(id).checked, `/api/view?${id}=${$(id).checked ? 1 : 0}`));
+}
+$('actual').addEventListener('change', () => canvas.classList.toggle('actual', $('actual').checked));
+$('add').addEventListener('submit', (event) => {
+  event.preventDefault();
+  const text = $('add-token').value.trim();
+  const token = /^0x[0-9a-f]+$/i.test(text) ? parseInt(text, 16) : /^[0-9]+$/.test(text) ? Number(text) : NaN;
+  if (!Number.isInteger(token)) {
+    status(`"${text}" is not a token number`);
+    return;
+  }
+  setVariable(token, $('add-value').value);
+});
+
+async function start() {
+  for (;;) {
+    try {
+      const info = await (await fetch('/api/info')).json();
+      names = info.names;
+      gauges = info.gauges;
+      canvas.width = info.width;
+      canvas.height = info.height;
+      document.title = `Bench: ${info.layout}`;
+      $('flying').hidden = info.flight !== '';
+      break;
+    } catch (e) {
+      status('the bench does not answer; trying again');
+      await sleep(kRetryMs);
+    }
+  }
+  followFrames();
+  followState();
+}
+
+start();

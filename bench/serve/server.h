@@ -1,0 +1,43 @@
+// The live bench's web server: the page, the panel's frames and state, the pilot's inputs.
+#pragma once
+#include <memory>
+#include <ostream>
+
+#include "bench/serve/cockpit.h"
+
+namespace bench {
+
+struct ServeOptions {
+    CockpitOptions cockpit;
+    int port = 0; // 0: any free port
+};
+
+inline constexpr int kDefaultPort = 8018;
+inline constexpr const char* kLoopback = "127.0.0.1";
+
+// The cockpit running on a thread of its own at 18 updates a second (times the speed factor),
+// served on the loopback address only. Every request is untrusted: its size is bounded, its
+// numbers parsed strictly, and no part of it names a file: the page's assets are built in, and
+// the sound files are the sound folder's, read at the start, by name.
+class LiveServer {
+public:
+    // Starts the cockpit and binds the port; throws BenchError naming what is wrong.
+    explicit LiveServer(ServeOptions options);
+    ~LiveServer();
+    LiveServer(const LiveServer&) = delete;
+    LiveServer& operator=(const LiveServer&) = delete;
+
+    int port() const;
+    // Serves until stop(), from another thread or a signal's.
+    void run();
+    void stop();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// `bench serve`: prints the address to open and serves until interrupted (Ctrl-C) or terminated.
+int serve_panel(const ServeOptions& options, std::ostream& out);
+
+} // namespace bench

@@ -1,0 +1,292 @@
+// The live panel in Debian's chromium: the bench serves a layout, the test clicks and looks as a pilot would.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const bench = process.env.BENCH;
+const modules = process.env.MODULES;
+const layout = process.env.LAYOUT;
+const out = process.env.OUT;
+// Generous: the suite shares a loaded machine, and chromium starts slowly there.
+const kStartTimeoutMs = 60000;
+const kWaitMs = 30000;
+const kPollMs = 100;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+
+let server;
+let address;
+let browser;
+let page;
+let gauges;
+
+function served() {
+  return new Promise((resolve, reject) => {
+    const child = spawn(bench, ['serve', layout, '--modules', modules, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let text = '';
+    const timer = setTimeout(() => reject(new Error(`bench serve printed no address: ${text}`)), kStartTimeoutMs);
+    const read = (chunk) => {
+      text += chunk;
+      const found = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (found) {
+        clearTimeout(timer);
+        resolve([child, found[0]]);
+      }
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.on('exit', (code) => reject(new Error(`bench serve ended (${code}): ${text}`)));
+  });
+}
+
+async function childAreas() {
+  const { areas } = await (await fetch(`${address}api/areas`)).json();
+  return areas.filter((a) => a.child);
+}
+
+async function areaWith(label) {
+  const area = (await childAreas()).find((a) => a.label === label);
+  assert.ok(area, `no mouse area ${label}`);
+  return area;
+}
+
+// A gauge's child areas from left to right: its switches in the order their labels read.
+async function switchesOf(gauge) {
+  const found = (await childAreas()).filter((a) => a.gauge === gauge).sort((a, b) => a.x - b.x);
+  assert.ok(found.length > 0, `no mouse areas on ${gauge}`);
+  return found;
+}
+
+function gauge(name) {
+  const found = gauges.find((g) => g.name === name);
+  assert.ok(found, `no gauge ${name} on the panel`);
+  return found;
+}
+
+// A point of the panel on the screen: the page fits the panel to the window.
+async function onScreen(x, y) {
+  const box = await page.locator('#panel').boundingBox();
+  const scale = box.width / await page.locator('#panel').evaluate((c) => c.width);
+  return [box.x + x * scale, box.y + y * scale];
+}
+
+async function clickAt(area) {
+  const [x, y] = await onScreen(area.x + area.w / 2, area.y + area.h / 2);
+  await page.mouse.click(x, y);
+}
+
+async function listed(kind, text) {
+  await page.locator(`#log li[data-kind="${kind}"]`, { hasText: text }).first().waitFor({ timeout: kWaitMs });
+}
+
+function count(kind) { return page.locator(`#log li[data-kind="${kind}"]`).count(); }
+
+// The brightness of a box of the panel as the page shows it, 0 to 255: its mean and how far its
+// pixels spread about it (0 for a plain box).
+function tone(box = null) {
+  return page.evaluate((b) => {
+    const canvas = document.getElementById('panel');
+    const { x, y, w, h } = b || { x: 0, y: 0, w: canvas.width, h: canvas.height };
+    const data = canvas.getContext('2d').getImageData(x, y, w, h).data;
+    let sum = 0, squares = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const v = (data[i] + data[i + 1] + data[i + 2]) / 3;
+      sum += v;
+      squares += v * v;
+    }
+    const n = data.length / 4;
+    return { mean: sum / n, spread: Math.sqrt(Math.max(0, squares / n - (sum / n) ** 2)) };
+  }, box);
+}
+
+async function brightness(box = null) { return (await tone(box)).mean; }
+
+// Polls `read` until `holds` takes what it reads, within the wait; fails with `what` and the last reading.
+async function until(read, holds, what) {
+  const deadline = Date.now() + kWaitMs;
+  let seen;
+  for (;;) {
+    seen = await read();
+    if (holds(seen)) return seen;
+    if (Date.now() > deadline) assert.fail(`${what} (last seen: ${seen})`);
+    await sleep(kPollMs);
+  }
+}
+
+// The sounds the page has played, by file name.
+function played() { return page.evaluate(() => window.played.slice()); }
+
+function variableInput(token) { return page.locator(`#variables tr[data-token="${token}"] input`); }
+
+async function variable(token) {
+  const input = variableInput(token);
+  return (await input.count()) ? Number(await input.inputValue()) : NaN;
+}
+
+async function shot(name) { await page.screenshot({ path: join(out, `${name}.png`) }); }
+
+before(async () => {
+  mkdirSync(out, { recursive: true });
+  [server, address] = await served();
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  });
+  page = await browser.newPage({ viewport: { width: 1680, height: 900 } });
+  // Every sound the page starts, once the browser has it playing.
+  await page.addInitScript(() => {
+    window.played = [];
+    const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function () {
+      return play.call(this).then(() => { window.played.push(decodeURIComponent(this.src.split('/').pop())); });
+    };
+  });
+  page.setDefaultTimeout(kWaitMs);
+  await page.goto(address);
+  await page.waitForFunction(() => Number(document.getElementById('panel').dataset.frame) > 2);
+  gauges = (await (await fetch(`${address}api/info`)).json()).gauges;
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill('SIGTERM');
+});
+
+test('the page draws the panel as it runs', async () => {
+  const first = Number(await page.locator('#panel').getAttribute('data-frame'));
+  await page.waitForFunction((f) => Number(document.getElementById('panel').dataset.frame) > f + 5, first);
+  assert.ok(await brightness() > 20, 'the panel is drawn');
+  await shot('opened');
+});
+
+test('the battery switch: its event listed, its click heard, the powered pictures change', async () => {
+  const caution = gauge('Master_caution');
+  const unpowered = await brightness(caution);
+  await clickAt((await switchesOf('Power_switches'))[0]); // BATT
+  await listed('event', 'key event 0x102c1');
+  await listed('sound', 'Hxclick2.wav');
+  await until(() => variable(364), (v) => v === 1, 'the master power is on');
+  await until(() => brightness(caution), (v) => v > unpowered + 2, 'the caution lamps light with power');
+  await until(played, (p) => p.includes('Hxclick2.wav'), 'the click is played');
+  await shot('battery');
+});
+
+test('night dims the panel; its lights show the luminous twins', async () => {
+  const day = await brightness();
+  await page.locator('#night').check();
+  await until(() => brightness(), (v) => v < day * 0.7, 'the night view dims the panel');
+  await shot('night');
+  const rpm = gauge('RPM');
+  const unlit = await brightness(rpm);
+  await clickAt((await switchesOf('Switchbank'))[0]); // INSTR PANEL
+  await listed('event', 'key event 0x100d6');
+  await until(() => brightness(rpm), (v) => v > unlit * 1.5, 'the RPM gauge is lit');
+  await shot('night-lit');
+  await page.locator('#night').uncheck();
+});
+
+test('the engine starts by clicks: pump, ignition, starter; its sounds listed; its lights change', async () => {
+  const annunciators = gauge('Annunciators');
+  const [pump] = await switchesOf('Fuel_pump_switch');
+  const [starter, ignition] = await switchesOf('Start_switches');
+  const sounds = await count('sound');
+  await clickAt(pump); // the pump runs when the module loads: off, and on again
+  await clickAt(pump);
+  await clickAt(ignition);
+  await listed('sound', 'HxturbIG.WAV');
+  const stopped = await brightness(annunciators);
+  await clickAt(starter);
+  await listed('event', 'key event 0x102b0');
+  assert.ok(await count('sound') >= sounds + 3, 'the pump\'s and the ignition\'s sounds are listed');
+  await until(played, (p) => p.includes('HxturbIG.WAV'), 'the ignition is played');
+  await until(() => variable(131), (v) => v === 1, 'the engine runs');
+  await until(() => brightness(annunciators), (v) => Math.abs(v - stopped) > 1, 'the engine-out lamp goes out');
+  await until(() => variable(624), (v) => v > 30, 'the RPM rises');
+  await shot('engine-running');
+});
+
+test('the throttle is dragged from idle to full', async () => {
+  const [lever] = await switchesOf('Throttle');
+  assert.ok(lever.flags & 0x800000, 'the throttle is a drag area');
+  const steps = 12;
+  let [x, y] = await onScreen(lever.x + lever.w / 2, lever.y + lever.h - 2);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  for (let i = 1; i <= steps; ++i) {
+    [x, y] = await onScreen(lever.x + lever.w / 2, lever.y + lever.h - 2 - (lever.h - 4) * i / steps);
+    await page.mouse.move(x, y);
+  }
+  await page.mouse.up();
+  await listed('event', 'key event 0x1011c');
+  await until(() => variable(558), (v) => v > 0.9, 'the throttle is full');
+  await shot('throttle-full');
+});
+
+test('the window buttons close and open the console', async () => {
+  const throttle = gauge('Throttle');
+  const onThrottle = async () => (await childAreas()).some((a) => a.gauge === 'Throttle');
+  await clickAt((await childAreas()).find((a) => a.gauge === 'CFP')); // its X
+  await until(onThrottle, (on) => !on, 'the throttle is no longer clickable');
+  await until(async () => (await tone(throttle)).spread, (v) => v < 1, 'the console is no longer drawn');
+  await shot('console-closed');
+  await clickAt((await childAreas()).find((a) => a.gauge === 'Panel_control' && a.label === '0x10174'));
+  await until(onThrottle, (on) => on, 'the throttle is back');
+});
+
+test('a knob click is routed through its mouse area: its event listed, its variable moved', async () => {
+  const area = await areaWith('0x1015b');
+  const [x, y] = await onScreen(area.x + area.w / 2, area.y + area.h / 2);
+  await page.mouse.move(x, y);
+  assert.match(await page.locator('#panel').evaluate((c) => c.style.cursor), /url\(/, 'the increase cursor');
+  const before = Number(await variableInput(76).inputValue());
+  await page.mouse.click(x, y);
+  await page.locator('#log li', { hasText: 'key event 0x1015b' }).first().waitFor();
+  await until(() => variable(76), (v) => Math.abs(v - (before + 0.01)) < 1e-6, 'the altimeter setting goes up by 0.01');
+});
+
+test('the mouse areas are outlined on demand', async () => {
+  const knob = await areaWith('0x1015b');
+  const inside = { x: Math.floor(knob.x), y: Math.floor(knob.y), w: Math.ceil(knob.w), h: Math.ceil(knob.h) };
+  const plain = await brightness(inside);
+  await page.locator('#outlines').check();
+  await until(() => brightness(inside), (v) => Math.abs(v - plain) > 1, 'the knob\'s area is outlined');
+  await shot('mouse-areas');
+  await page.locator('#outlines').uncheck();
+  await until(() => brightness(inside), (v) => Math.abs(v - plain) < 1, 'the outlines go');
+});
+
+test('a host variable typed in the side panel is written', async () => {
+  await variableInput(109).fill('8800');
+  await variableInput(109).press('Enter');
+  await page.locator('#panel').focus();
+  await until(() => variable(109), (v) => v === 8800, 'the commanded altitude is 8800');
+});
+
+test('pause stands the clock still and a step moves it one update', async () => {
+  await page.locator('#pause').click();
+  await page.locator('#pause', { hasText: 'Run' }).waitFor();
+  const tick = async () => Number(await page.evaluate(async () => (await (await fetch('/api/state')).json()).tick));
+  const paused = await tick();
+  await page.locator('#step').click();
+  await page.waitForFunction(async (t) => (await (await fetch('/api/state')).json()).tick === t + 1, paused);
+  await page.waitForTimeout(300);
+  assert.equal(await tick(), paused + 1);
+  await page.locator('#pause').click();
+  await page.locator('#pause', { hasText: 'Pause' }).waitFor();
+});
+
+test('a second browser follows the same cockpit', async () => {
+  const other = await browser.newPage({ viewport: { width: 1680, height: 900 } });
+  await other.goto(address);
+  await other.waitForFunction(() => Number(document.getElementById('panel').dataset.frame) > 2);
+  await other.waitForFunction(() => document.querySelector('#variables tr[data-token="109"] input')?.value === '8800');
+  await other.close();
+});
