@@ -370,8 +370,10 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                 double a = (lo - at_zero) / slope, b = (hi - at_zero) / slope;
                 if (a > b)
                     std::swap(a, b);
-                first = static_cast<int>(std::max(double(first), std::ceil(a)));
-                last = static_cast<int>(std::min(double(last), std::floor(b)));
+                // A slope near 0 puts the ends far off: they are kept within the row before
+                // they become pixels.
+                first = static_cast<int>(std::clamp(std::ceil(a), double(first), double(last) + 1));
+                last = static_cast<int>(std::clamp(std::floor(b), double(first) - 1, double(last)));
             };
             keep(v->m[0], v->m[1] * dy + v->from_x - v->m[0] * v->to_x, from.x0 - 1, from.x1);
             keep(v->m[2], v->m[3] * dy + v->from_y - v->m[2] * v->to_x, from.y0 - 1, from.y1);
