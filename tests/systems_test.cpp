@@ -149,11 +149,13 @@ at 5   click HxVarn "Power_switches" 50 50   # and off
     EXPECT_EQ(host.key_events().size(), 3u) << "the clicks on gauges not running went nowhere";
 }
 
-// A set writes its value once, so that the aircraft's systems may move the variable afterwards.
+// A set writes its value once, so that the aircraft's systems may move the variable afterwards;
+// a later set of the same value is written again at its time, over what the systems made of it.
 TEST(FlightClicks, ASetIsWrittenOnceAndTheSystemsMoveOnFromIt) {
     const bench::Flight flight = bench::parse_flight(R"(at 0 set 331 16383
 at 0 set 333 16383
 at 1 click HxVarn "Gear_Handle" 20 50
+at 9 set 331 16383
 at 10 set 61 100
 )",
                                                      "gear.flight");
@@ -165,23 +167,8 @@ at 10 set 61 100
     player.play_to(8 * kTicksPerSecond);
     EXPECT_EQ(host.value(kGearHandleToken), 0) << "the click raised the handle";
     EXPECT_EQ(host.value(333), 0) << "and the leg followed it up";
-}
-
-// A later set of the value an earlier one wrote is written again at its time, over what the
-// systems made of the variable in between.
-TEST(FlightClicks, ASetRepeatingTheLastValueIsWrittenAtItsTime) {
-    const bench::Flight flight = bench::parse_flight(R"(at 0 set 331 16383
-at 1 click HxVarn "Gear_Handle" 20 50
-at 3 set 331 16383
-)",
-                                                     "gear.flight");
-    bench::Host host;
-    host.start(host.load(test::module_path("HxVarn")), "Gear_Handle");
-    bench::FlightPlayer player(flight, host);
-    player.play_to(2 * kTicksPerSecond);
-    EXPECT_EQ(host.value(kGearHandleToken), 0) << "the click raised the handle";
-    player.play_to(3 * kTicksPerSecond);
-    EXPECT_EQ(host.value(kGearHandleToken), 16383) << "and the flight put it down again";
+    player.play_to(9 * kTicksPerSecond);
+    EXPECT_EQ(host.value(kGearHandleToken), 16383) << "the flight put the handle down again";
 }
 
 TEST(FlightClicks, FaultsNameTheFileAndLine) {
