@@ -167,6 +167,9 @@ inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t f) {
 inline Rgba blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
     if ((a | b | c | d) >> 24 == 0)
         return {}; // all four transparent
+    if (fx == 0)   // on a column of pixels: between the two above each other alone, as the full mix gives
+        return std::bit_cast<Rgba>(lerp(a & kLanes, c & kLanes, fy) |
+                                   (lerp((a >> 8) & kLanes, (c >> 8) & kLanes, fy) << 8));
     const uint32_t rb = lerp(lerp(a & kLanes, b & kLanes, fx), lerp(c & kLanes, d & kLanes, fx), fy);
     const uint32_t ga = lerp(lerp((a >> 8) & kLanes, (b >> 8) & kLanes, fx),
                              lerp((c >> 8) & kLanes, (d >> 8) & kLanes, fx), fy);
@@ -382,8 +385,13 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
             continue;
         RowReader source(t, *v, clamped);
         source.start(first, ty, last - first + 1);
+        // A window that stands at whole pixels is read straight along its row: the clip keeps
+        // the row within what it shows.
         std::optional<RowReader> window_row;
-        if (through) {
+        const Rgba* window_at = nullptr;
+        if (through && window->whole) {
+            window_at = through->shows->image.row(ty - window->step_y);
+        } else if (through) {
             window_row.emplace(through->shows->image, *window, false);
             window_row->start(first, ty, last - first + 1);
         }
@@ -402,7 +410,9 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
             }
         }
         for (int tx = first; tx <= last; ++tx) {
-            const unsigned shows = window_row ? window_row->next().a : 255;
+            const unsigned shows = window_at                ? window_at[tx - window->step_x].a
+                                   : window_row.has_value() ? window_row->next().a
+                                                            : 255;
             Rgba src;
             if (tx >= inner_first && tx <= inner_last) {
                 const int sx = tx + across;
