@@ -9,7 +9,8 @@ namespace bench {
 constexpr double kPi = 3.14159265358979323846;
 
 double fold_deg(double angle_deg) {
-    double a = std::fmod(angle_deg, 360.0);
+    // Within a turn fmod gives the angle back as it is: it is only called beyond.
+    double a = std::fabs(angle_deg) < 360.0 ? angle_deg : std::fmod(angle_deg, 360.0);
     if (a <= -180.0)
         a += 360.0;
     else if (a > 180.0)
