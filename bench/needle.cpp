@@ -2,7 +2,6 @@
 #include "bench/needle.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace bench {
 
@@ -54,22 +53,23 @@ NeedleScale needle_scale(const NeedleView& needle) {
 
 namespace {
 
-// The bytes of a table point the scale reads: x and y, then the value.
-constexpr uint32_t kPointBytes = 16;
-
-const void* point_bytes(const NeedleView& needle, uint32_t i) {
-    return pointer_to<const uint8_t>(needle.table() + i * kCalibrationEntrySize);
-}
+// The 32-bit words of a table point the scale reads: x and y, then the value.
+constexpr uint32_t kPointWords = 4;
 
 } // namespace
 
 bool KeptNeedleScale::built_from(const NeedleView& needle) const {
     if (!scale_ || needle.x() != pivot_x_ || needle.y() != pivot_y_ || needle.table() != table_ ||
-        needle.table_count() * kPointBytes != points_.size())
+        needle.table_count() * kPointWords != points_.size())
         return false;
-    for (uint32_t i = 0; i < needle.table_count(); ++i)
-        if (std::memcmp(point_bytes(needle, i), &points_[i * kPointBytes], kPointBytes) != 0)
-            return false;
+    // Word by word: a library call for each point would cost more than the comparison.
+    const uint32_t* kept = points_.data();
+    for (uint32_t i = 0; i < needle.table_count(); ++i, kept += kPointWords) {
+        const Address point = needle.table() + i * kCalibrationEntrySize;
+        for (uint32_t w = 0; w < kPointWords; ++w)
+            if (read_u32(point + 4 * w) != kept[w])
+                return false;
+    }
     return true;
 }
 
@@ -78,9 +78,10 @@ const NeedleScale& KeptNeedleScale::of(const NeedleView& needle) {
         scale_ = needle_scale(needle);
         pivot_x_ = needle.x(), pivot_y_ = needle.y();
         table_ = needle.table();
-        points_.resize(needle.table_count() * kPointBytes);
+        points_.clear();
         for (uint32_t i = 0; i < needle.table_count(); ++i)
-            std::memcpy(&points_[i * kPointBytes], point_bytes(needle, i), kPointBytes);
+            for (uint32_t w = 0; w < kPointWords; ++w)
+                points_.push_back(read_u32(needle.table() + i * kCalibrationEntrySize + 4 * w));
     }
     return *scale_;
 }

@@ -46,7 +46,7 @@ private:
     std::optional<NeedleScale> scale_;
     int32_t pivot_x_ = 0, pivot_y_ = 0;
     Address table_ = 0;
-    std::vector<uint8_t> points_; // each point's x, y and value as the table held them
+    std::vector<uint32_t> points_; // each point's x, y and value as the table held them
 };
 
 // The next displayed angle: the target, or a turn of at most limit_deg toward it (0: no limit).
