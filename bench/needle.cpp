@@ -2,6 +2,7 @@
 #include "bench/needle.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace bench {
 
@@ -51,26 +52,12 @@ NeedleScale needle_scale(const NeedleView& needle) {
     return NeedleScale(needle.x(), needle.y(), points);
 }
 
-namespace {
-
-// The 32-bit words of a table point the scale reads: x and y, then the value.
-constexpr uint32_t kPointWords = 4;
-
-} // namespace
-
 bool KeptNeedleScale::built_from(const NeedleView& needle) const {
-    if (!scale_ || needle.x() != pivot_x_ || needle.y() != pivot_y_ || needle.table() != table_ ||
-        needle.table_count() * kPointWords != points_.size())
-        return false;
-    // Word by word: a library call for each point would cost more than the comparison.
-    const uint32_t* kept = points_.data();
-    for (uint32_t i = 0; i < needle.table_count(); ++i, kept += kPointWords) {
-        const Address point = needle.table() + i * kCalibrationEntrySize;
-        for (uint32_t w = 0; w < kPointWords; ++w)
-            if (read_u32(point + 4 * w) != kept[w])
-                return false;
-    }
-    return true;
+    // The whole table at once, its host-managed bytes too: no module writes those, and one
+    // comparison of the block costs less than one of each point.
+    return scale_ && needle.x() == pivot_x_ && needle.y() == pivot_y_ && needle.table() == table_ &&
+           needle.table_count() * kCalibrationEntrySize == table_bytes_.size() &&
+           std::memcmp(pointer_to<const uint8_t>(table_), table_bytes_.data(), table_bytes_.size()) == 0;
 }
 
 const NeedleScale& KeptNeedleScale::of(const NeedleView& needle) {
@@ -78,10 +65,8 @@ const NeedleScale& KeptNeedleScale::of(const NeedleView& needle) {
         scale_ = needle_scale(needle);
         pivot_x_ = needle.x(), pivot_y_ = needle.y();
         table_ = needle.table();
-        points_.clear();
-        for (uint32_t i = 0; i < needle.table_count(); ++i)
-            for (uint32_t w = 0; w < kPointWords; ++w)
-                points_.push_back(read_u32(needle.table() + i * kCalibrationEntrySize + 4 * w));
+        const uint8_t* table = pointer_to<const uint8_t>(table_);
+        table_bytes_.assign(table, table + needle.table_count() * kCalibrationEntrySize);
     }
     return *scale_;
 }

@@ -34,8 +34,8 @@ private:
 NeedleScale needle_scale(const NeedleView& needle);
 
 // A needle's scale as the host keeps it from update to update: built at its first use, and again
-// only when the record's pivot or calibration table (where it lies, its count, the bytes of its
-// points) differ from what it was built from. Looking it up allocates nothing.
+// only when the record's pivot or calibration table (where it lies, its count, its bytes) differ
+// from what it was built from. Looking it up allocates nothing.
 class KeptNeedleScale {
 public:
     const NeedleScale& of(const NeedleView& needle);
@@ -46,7 +46,7 @@ private:
     std::optional<NeedleScale> scale_;
     int32_t pivot_x_ = 0, pivot_y_ = 0;
     Address table_ = 0;
-    std::vector<uint32_t> points_; // each point's x, y and value as the table held them
+    std::vector<uint8_t> table_bytes_; // the table as it was
 };
 
 // The next displayed angle: the target, or a turn of at most limit_deg toward it (0: no limit).
