@@ -177,14 +177,9 @@ Gauge* Host::find_running(const std::string& module_stem, const std::string& gau
     return nullptr;
 }
 
-double Host::value(uint32_t token) const {
-    auto it = variables_.find(token);
-    return it == variables_.end() ? 0.0 : it->second;
-}
+double Host::value(uint32_t token) const { return variables_.value(token); }
 
-std::vector<std::pair<uint32_t, double>> Host::variables() const {
-    return {variables_.begin(), variables_.end()};
-}
+std::vector<std::pair<uint32_t, double>> Host::variables() const { return variables_.by_key(); }
 
 void Host::clear_records() {
     calls_.clear();

@@ -210,7 +210,7 @@ private:
 
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
-    std::map<uint32_t, double> variables_;
+    Variables variables_;
     Systems systems_;
     std::vector<Address> bound_;
     std::vector<ServiceCall> calls_;

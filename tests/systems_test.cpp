@@ -1,6 +1,8 @@
 // The bench's systems model, the clicks of flights and the panel windows of layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 
@@ -115,6 +117,26 @@ TEST(Systems, TheEngineRunsSecondsAfterTheStartEventWhenPowerAndFuelAllow) {
         host.run_ticks(60 * kTicksPerSecond);
         EXPECT_EQ(host.value(kEngineRunningToken), c.runs ? 1 : 0) << "and a minute on";
     }
+}
+
+// The host's store: a token never written reads 0, values stay through the table's growth, and
+// the whole store lists by token.
+TEST(Variables, ReadWriteGrowAndList) {
+    bench::Variables v;
+    EXPECT_EQ(v.value(364), 0.0);
+    EXPECT_FALSE(v.holds(364));
+    constexpr uint32_t kTokens = 1000; // past the first table's room, and spread over the range
+    for (uint32_t i = 0; i < kTokens; ++i)
+        v[i * 4294967u] = i;
+    v[0] += 0.5;
+    EXPECT_EQ(v.size(), kTokens);
+    for (uint32_t i = 1; i < kTokens; ++i)
+        ASSERT_EQ(v.value(i * 4294967u), double(i)) << i;
+    EXPECT_EQ(v.value(0), 0.5);
+    EXPECT_EQ(v.value(1), 0.0);
+    const auto all = v.by_key();
+    ASSERT_EQ(all.size(), kTokens);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
 }
 
 TEST(FlightClicks, ClickRunningGaugesAtTheirTimes) {
