@@ -411,6 +411,7 @@ void Host::install_tree(Gauge& gauge, Address root) {
         !why.empty())
         return fail(why);
     gauge.elements_.clear();
+    gauge.needles_.assign(chain.size(), {});
     gauge.installed_root_ = root;
     const double scale = double(gauge.drawn_w_) / gauge.background_w_;
     for (const ChainEntry& entry : chain) {
@@ -486,12 +487,9 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
         state.value[0] = v;
         if (std::isnan(v))
             break;  // a value that compares with nothing leaves the needle where it was
-        std::vector<CalibrationPoint> points;
-        for (uint32_t i = 0; i < needle.table_count(); ++i)
-            points.push_back({double(needle.table_x(i)), double(needle.table_y(i)), needle.table_value(i)});
-        const NeedleScale scale(needle.x(), needle.y(), points);
-        const double target_deg = scale.angle_deg(v);
-        double& shown_deg = gauge.needle_unwrapped_deg_[at];
+        Gauge::KeptNeedle& kept = gauge.needles_[static_cast<size_t>(&state - gauge.elements_.data())];
+        const double target_deg = kept.scale.of(needle).angle_deg(v);
+        double& shown_deg = kept.unwrapped_deg;
         shown_deg = first ? target_deg : turn_toward(shown_deg, target_deg, needle.rotation_limit_deg());
         state.needle_deg = fold_deg(shown_deg);
         break;

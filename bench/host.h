@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/module_file.h"
@@ -56,7 +57,8 @@ private:
     Address import_table_ = 0;
     std::vector<GaugeInfo> gauges_;
     uint32_t mask_step_ = 3;
-    mutable std::map<uint32_t, std::optional<Picture>> pictures_;
+    // Hashed, and each picture stays where it is as others are added: renderers keep pointers.
+    mutable std::unordered_map<uint32_t, std::optional<Picture>> pictures_;
 };
 
 // What the host shows of one element after the last update; a renderer only reads it.
@@ -123,7 +125,13 @@ private:
     Address installed_root_ = 0;
     std::vector<ElementState> elements_;
     std::vector<std::unique_ptr<HostImageRecord>> images_;
-    std::map<Address, double> needle_unwrapped_deg_;
+    // Each element's needle, by its place in elements_: its kept scale and its angle as turned so
+    // far, unwrapped along the scale.
+    struct KeptNeedle {
+        KeptNeedleScale scale;
+        double unwrapped_deg = 0;
+    };
+    std::vector<KeptNeedle> needles_;
     Address mouse_areas_ = 0;
     int mouse_size_[2] = {0, 0};
     bool mouse_registered_ = false;
