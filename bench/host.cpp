@@ -363,7 +363,7 @@ void Host::call_routine(Gauge& gauge, Routine routine, uint32_t parameter) {
     throw_pending(gauge);
 }
 
-void Host::record(const char* service, Address a, Address b, Address c) { calls_.push_back({service, {a, b, c}}); }
+void Host::record(const char* service, Address a, Address b, Address c) { calls_.push({service, {a, b, c}}); }
 
 void Host::fail(const std::string& why) {
     if (pending_error_.empty())
@@ -594,7 +594,7 @@ void Host::service_key_event(uint32_t id, uint32_t value) {
 }
 
 void Host::send_key_event(uint32_t id, uint32_t value) {
-    key_events_.push_back({id, value});
+    key_events_.push({id, value});
     systems_.key_event(id, value, variables_);
 }
 
@@ -611,7 +611,7 @@ void Host::service_refresh(Address variable) {
 
 void Host::service_sound(const char* path, uint32_t flags) {
     record("PlaySoundA", address_of(path), flags);
-    sounds_.push_back({path ? path : "", flags});
+    sounds_.push({path ? path : "", flags});
 }
 
 void Host::click(Gauge& gauge, int x_px, int y_px) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,8 +17,58 @@
 namespace bench {
 
 struct ServiceCall {
-    std::string service;
+    std::string_view service;
     Address args[3];
+};
+
+// The latest entries of a record kept for as long as the host runs, and the count of all: a
+// ring of fixed size, so that adding an entry never allocates.
+template <typename T> class RecentLog {
+public:
+    explicit RecentLog(size_t capacity) : items_(capacity) {}
+
+    void push(const T& item) {
+        items_[(start_ + size_) % items_.size()] = item;
+        if (size_ < items_.size())
+            ++size_;
+        else
+            start_ = (start_ + 1) % items_.size();
+        ++total_;
+    }
+    void clear() { start_ = size_ = 0; }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return items_.size(); }
+    // Entries pushed since the host started, kept or not.
+    uint64_t total() const { return total_; }
+    // The i-th oldest entry kept.
+    const T& operator[](size_t i) const { return items_[(start_ + i) % items_.size()]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    std::vector<T> to_vector() const {
+        std::vector<T> all;
+        for (size_t i = 0; i < size_; ++i)
+            all.push_back((*this)[i]);
+        return all;
+    }
+
+    struct Iterator {
+        const RecentLog* log;
+        size_t i;
+        const T& operator*() const { return (*log)[i]; }
+        const T* operator->() const { return &(*log)[i]; }
+        Iterator& operator++() { return ++i, *this; }
+        bool operator!=(const Iterator& other) const { return i != other.i; }
+        bool operator==(const Iterator& other) const { return i == other.i; }
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size_}; }
+
+private:
+    std::vector<T> items_;
+    size_t start_ = 0;
+    size_t size_ = 0;
+    uint64_t total_ = 0;
 };
 
 struct KeyEvent {
@@ -177,10 +228,13 @@ public:
     // The aircraft's systems as another host left them, for a host made anew on the same panel.
     void keep_systems(const Systems& systems) { systems_ = systems; }
 
-    const std::vector<ServiceCall>& calls() const { return calls_; }
-    const std::vector<KeyEvent>& key_events() const { return key_events_; }
-    const std::vector<SoundCall>& sounds() const { return sounds_; }
+    // The latest service calls, key events and sounds, oldest first; clear_records() empties them.
+    const RecentLog<ServiceCall>& calls() const { return calls_; }
+    std::vector<KeyEvent> key_events() const { return key_events_.to_vector(); }
+    std::vector<SoundCall> sounds() const { return sounds_.to_vector(); }
     void clear_records();
+    static constexpr size_t kRecentCalls = 4096;
+    static constexpr size_t kRecentEvents = 1024;
 
     // Called by the services table; public so the table's routines can reach them.
     uint32_t service_query(Address root);
@@ -221,9 +275,9 @@ private:
     Variables variables_;
     Systems systems_;
     std::vector<Address> bound_;
-    std::vector<ServiceCall> calls_;
-    std::vector<KeyEvent> key_events_;
-    std::vector<SoundCall> sounds_;
+    RecentLog<ServiceCall> calls_{kRecentCalls};
+    RecentLog<KeyEvent> key_events_{kRecentEvents};
+    RecentLog<SoundCall> sounds_{kRecentEvents};
     std::string pending_error_;
     Gauge* driving_ = nullptr;
     Host* previous_ = nullptr;

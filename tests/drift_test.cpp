@@ -164,7 +164,7 @@ TEST_F(DriftGauge, InstallBindsPositionThenTickAndUpdateRefreshesTickFirst) {
     };
     std::vector<std::string> names;
     for (const bench::ServiceCall& call : host->calls())
-        names.push_back(call.service);
+        names.emplace_back(call.service);
     EXPECT_EQ(names, (std::vector<std::string>{"query_elements", "install_elements", "bind_variable",
                                                "bind_variable", "bind_variable", "prepare_mouse_areas",
                                                "register_mouse_areas", "initialize_elements"}));
@@ -176,7 +176,7 @@ TEST_F(DriftGauge, InstallBindsPositionThenTickAndUpdateRefreshesTickFirst) {
     host->update(g);
     names.clear();
     for (const bench::ServiceCall& call : host->calls())
-        names.push_back(call.service);
+        names.emplace_back(call.service);
     EXPECT_EQ(names, (std::vector<std::string>{"refresh_variable", "refresh_variable", "refresh_variable",
                                                "update_elements", "generate_elements", "draw_elements"}));
     EXPECT_EQ(tokens_of("refresh_variable"),

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> services_called(const bench::Host& host) {
     std::vector<std::string> names;
     for (const auto& call : host.calls())
-        names.push_back(call.service);
+        names.emplace_back(call.service);
     return names;
 }
 
@@ -188,6 +188,19 @@ TEST(HostVariables, NeedleWithoutCallbackShowsItsVariable) {
         EXPECT_EQ(g.element(1)->value[0], c.value);
         EXPECT_NEAR(g.element(1)->needle_deg, c.angle_deg, 1e-9) << "value " << c.value;
     }
+}
+
+// The record of service calls is a ring: the latest calls kept, every call counted.
+TEST(Records, TheCallRecordKeepsTheLatestCallsAndCountsAll) {
+    bench::Host host;
+    const bench::Module& module = host.load(test::module_path("Zarek_AOA"));
+    host.start(module, "Zarek AOA Gauge");
+    const uint64_t before = host.calls().total();
+    host.run_ticks(static_cast<int>(bench::Host::kRecentCalls)); // three calls an update
+    EXPECT_EQ(host.calls().size(), bench::Host::kRecentCalls);
+    EXPECT_EQ(host.calls().total() - before, 3 * bench::Host::kRecentCalls);
+    EXPECT_EQ(host.calls().back().service, "draw_elements");
+    EXPECT_EQ(host.calls()[host.calls().size() - 3].service, "update_elements");
 }
 
 } // namespace

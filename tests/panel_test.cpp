@@ -34,7 +34,7 @@ std::vector<uint32_t> draw_flags(const bench::Gauge& gauge) {
 std::vector<std::string> services_called(const bench::Host& host) {
     std::vector<std::string> names;
     for (const auto& call : host.calls())
-        names.push_back(call.service);
+        names.emplace_back(call.service);
     return names;
 }
 
