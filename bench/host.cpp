@@ -363,25 +363,15 @@ void Host::call_routine(Gauge& gauge, Routine routine, uint32_t parameter) {
     throw_pending(gauge);
 }
 
-void Host::record(const char* service, Address a, Address b, Address c) { calls_.push({service, {a, b, c}}); }
-
 void Host::fail(const std::string& why) {
     if (pending_error_.empty())
         pending_error_ = why;
 }
 
-void Host::throw_pending(const Gauge& gauge) {
-    if (pending_error_.empty())
-        return;
+void Host::raise_pending(const Gauge& gauge) {
     std::string why = std::move(pending_error_);
     pending_error_.clear();
     throw BenchError(gauge.module_.file().path() + ": gauge \"" + gauge.info_.name + "\": " + why);
-}
-
-Gauge* Host::driving(const char* service) {
-    if (!driving_)
-        fail(std::string(service) + " was called outside any gauge routine");
-    return driving_;
 }
 
 uint32_t Host::service_query(Address root) {

@@ -28,11 +28,12 @@ public:
     explicit RecentLog(size_t capacity) : items_(capacity) {}
 
     void push(const T& item) {
-        items_[(start_ + size_) % items_.size()] = item;
+        const size_t at = start_ + size_;
+        items_[at < items_.size() ? at : at - items_.size()] = item;
         if (size_ < items_.size())
             ++size_;
-        else
-            start_ = (start_ + 1) % items_.size();
+        else if (++start_ == items_.size())
+            start_ = 0;
         ++total_;
     }
     void clear() { start_ = size_ = 0; }
@@ -258,10 +259,22 @@ public:
     static constexpr uint32_t kServiceUpdate = 6;
 
 private:
-    void record(const char* service, Address a = 0, Address b = 0, Address c = 0);
+    // Inline, with the service's name measured where it is written: called for every service.
+    void record(std::string_view service, Address a = 0, Address b = 0, Address c = 0) {
+        calls_.push({service, {a, b, c}});
+    }
     void fail(const std::string& why);
-    void throw_pending(const Gauge& gauge);
-    Gauge* driving(const char* service);
+    // Throws the error a service left, if any: checked after every call into a module.
+    void throw_pending(const Gauge& gauge) {
+        if (!pending_error_.empty())
+            raise_pending(gauge);
+    }
+    [[noreturn]] void raise_pending(const Gauge& gauge);
+    Gauge* driving(const char* service) {
+        if (!driving_)
+            fail(std::string(service) + " was called outside any gauge routine");
+        return driving_;
+    }
     void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
     Address tree_root(const Gauge& gauge, Address passed) const;
     void install_tree(Gauge& gauge, Address root);

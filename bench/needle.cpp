@@ -25,14 +25,14 @@ NeedleScale::NeedleScale(double pivot_x_px, double pivot_y_px, const std::vector
             std::atan2(points_[i].y_px - pivot_y_px, points_[i].x_px - pivot_x_px) * 180.0 / kPi;
         angles_deg_.push_back(i == 0 ? seen_deg : angles_deg_.back() + fold_deg(seen_deg - angles_deg_.back()));
     }
+    ascending_ = points_.empty() || points_.back().value >= points_.front().value;
 }
 
 double NeedleScale::angle_deg(double value) const {
     if (points_.empty())
         return 0.0;
     const size_t last = points_.size() - 1;
-    const bool ascending = points_[last].value >= points_[0].value;
-    auto before = [&](double a, double b) { return ascending ? a < b : a > b; };
+    auto before = [this](double a, double b) { return ascending_ ? a < b : a > b; };
     if (!before(points_[0].value, value))
         return angles_deg_[0];
     if (!before(value, points_[last].value))

@@ -28,6 +28,7 @@ public:
 private:
     std::vector<CalibrationPoint> points_;
     std::vector<double> angles_deg_;
+    bool ascending_ = true; // the values grow along the table
 };
 
 // The scale of a needle record: its pivot and calibration table as the host reads them now.
