@@ -368,6 +368,10 @@ void Host::fail(const std::string& why) {
         pending_error_ = why;
 }
 
+void Host::fail_outside(const char* service) {
+    fail(std::string(service) + " was called outside any gauge routine");
+}
+
 void Host::raise_pending(const Gauge& gauge) {
     std::string why = std::move(pending_error_);
     pending_error_.clear();

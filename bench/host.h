@@ -272,9 +272,10 @@ private:
     [[noreturn]] void raise_pending(const Gauge& gauge);
     Gauge* driving(const char* service) {
         if (!driving_)
-            fail(std::string(service) + " was called outside any gauge routine");
+            fail_outside(service);
         return driving_;
     }
+    void fail_outside(const char* service);
     void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
     Address tree_root(const Gauge& gauge, Address passed) const;
     void install_tree(Gauge& gauge, Address root);
