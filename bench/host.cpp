@@ -96,6 +96,23 @@ Fn as_fn(Address at) {
 
 const char* const kRoutineNames[] = {"query", "install", "initialize", "update", "generate", "draw", "kill"};
 
+// The picture an icon's value picks: truncated, limited to 0..count-1 (0 for a value that is not
+// a number). Found by comparing, not by converting the value to an integer, which on the x87
+// switches the rounding mode twice and stalls the processor on every icon of every update.
+int icon_state(double v, uint32_t count) {
+    if (!(v >= 1) || count < 2)
+        return std::isnan(v) || v < 0 || count > 0 ? 0 : -1;
+    uint32_t lo = 0, hi = count - 1; // the state is the last whole number from lo to hi at or below v
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo + 1) / 2;
+        if (mid <= v)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return static_cast<int>(lo);
+}
+
 // A movement or turn that is not a number of pixels or degrees leaves the picture where it was,
 // as a needle given such a value stays put.
 void move_if_finite(double& shown, double wanted) {
@@ -514,8 +531,7 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
         const IconView icon{{at}};
         const double v = evaluate_axis(gauge, at, IconView::kAxis);
         state.value[0] = v;
-        const double last = icon.picture_count() - 1.0;
-        state.icon_state = std::isnan(v) ? 0 : static_cast<int>(v < 0 ? 0 : (v > last ? last : std::trunc(v)));
+        state.icon_state = icon_state(v, icon.picture_count());
         break;
     }
     case Kind::Sprite: {
