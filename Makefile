@@ -44,9 +44,10 @@ preview: dist
 	@sh scripts/preview.sh $(CURDIR)/dist/bin/bench $(CURDIR)/dist/linux/gauges $(CURDIR)/layouts \
 		$(CURDIR)/dist/preview $(BUILD)/preview-frames
 
-# Not a test: what one frame of the whole panel costs to draw at 1:1.
-benchmark: linux32
-	@$(BUILD)/linux32/bin/render_benchmark layouts/panel.layout $(BUILD)/linux32/gauges
+# Not a test: what the whole panel costs per update (callgrind), per frame, per simulated hour,
+# and the DLLs it ships; one figure a line, as the README's table keeps them.
+benchmark: linux32 win32
+	@$(BUILD)/linux32/bin/panel_benchmark layouts/panel.layout $(BUILD)/linux32/gauges $(BUILD)/win32/gauges
 
 # One ctest run over every configuration, so the suite ends with a single summary.
 test: dist

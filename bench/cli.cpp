@@ -435,18 +435,15 @@ int render(Args args, std::ostream& out, std::ostream& err) {
     Renderer renderer;
     const View view{night};
     FlightPlayer player(flight, host);
+    Image picture;
     const size_t report_every = std::max<size_t>(1, times.size() / 10);
     for (size_t i = 0; i < times.size(); ++i) {
         player.play_to(std::max(1L, std::lround(times[i] * kTicksPerSecond)));
-        Image picture = render_panel(renderer, panel, view, mouse);
-        if (std::string why = picture_size_problem(std::llround(picture.width() * scale_by),
-                                                   std::llround(picture.height() * scale_by));
+        if (std::string why = picture_size_problem(std::llround(layout.width_px * scale_by),
+                                                   std::llround(layout.height_px * scale_by));
             !why.empty())
             throw UsageError("--scale " + scale.value_or("1") + " makes a picture that " + why);
-        if (scale_by != 1.0)
-            picture =
-                resample(picture, std::max(1, static_cast<int>(std::lround(picture.width() * scale_by))),
-                         std::max(1, static_cast<int>(std::lround(picture.height() * scale_by))));
+        render_panel(renderer, panel, view, picture, mouse, scale_by);
         const std::string path = into_folder ? (std::filesystem::path(*output) / names[i]).string() : *output;
         write_picture(picture, path);
         if (times.size() >= 20 && ((i + 1) % report_every == 0 || i + 1 == times.size()))

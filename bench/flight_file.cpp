@@ -304,32 +304,43 @@ Flight read_flight(const std::string& path) {
     return parse_flight(read_text_file(path), path);
 }
 
-std::map<uint32_t, double> Flight::values_at(double t_s) const {
-    struct Segment {
-        double from_s, from_v, to_s, to_v;
-        double at(double t) const {
-            if (t >= to_s || to_s <= from_s)
-                return to_v;
-            return from_v + (to_v - from_v) * (t - from_s) / (to_s - from_s);
-        }
-    };
-    std::map<uint32_t, Segment> segments;
+double FlightSegment::at(double t_s) const {
+    if (t_s >= to_s || to_s <= from_s)
+        return to_value;
+    return from_value + (to_value - from_value) * (t_s - from_s) / (to_s - from_s);
+}
+
+std::vector<FlightSegment> Flight::segments() const {
+    std::vector<FlightSegment> all;
+    all.reserve(changes.size());
+    std::map<uint32_t, size_t> latest; // each token's segment so far, where a ramp starts from
     for (const FlightChange& c : changes) {
-        if (c.at_s > t_s)
+        auto it = latest.find(c.token);
+        const double now = it == latest.end() ? 0.0 : all[it->second].at(c.at_s);
+        all.push_back(c.ramp ? FlightSegment{c.token, true, c.at_s, now, c.at_s + c.over_s, c.value}
+                             : FlightSegment{c.token, false, c.at_s, c.value, c.at_s, c.value});
+        latest.insert_or_assign(c.token, all.size() - 1);
+    }
+    return all;
+}
+
+std::map<uint32_t, double> Flight::values_at(double t_s) const {
+    std::map<uint32_t, const FlightSegment*> latest;
+    const std::vector<FlightSegment> all = segments();
+    for (const FlightSegment& s : all) {
+        if (s.from_s > t_s)
             break;
-        auto it = segments.find(c.token);
-        const double now = it == segments.end() ? 0.0 : it->second.at(c.at_s);
-        const Segment s = c.ramp ? Segment{c.at_s, now, c.at_s + c.over_s, c.value}
-                                 : Segment{c.at_s, c.value, c.at_s, c.value};
-        segments.insert_or_assign(c.token, s);
+        latest.insert_or_assign(s.token, &s);
     }
     std::map<uint32_t, double> values;
-    for (const auto& [token, s] : segments)
-        values[token] = s.at(t_s);
+    for (const auto& [token, s] : latest)
+        values[token] = s->at(t_s);
     return values;
 }
 
-FlightPlayer::FlightPlayer(const Flight& flight, Host& host) : flight_(flight), host_(host) {
+FlightPlayer::FlightPlayer(const Flight& flight, Host& host)
+    : flight_(flight), host_(host), segments_(flight.segments()) {
+    ramps_.reserve(segments_.size());
     if (flight.plan)
         source_.emplace(*flight.plan);
     if (flight.engine)
@@ -348,12 +359,24 @@ void FlightPlayer::play_to(long tick) {
             source_->write(host_);
         }
         const double t_s = double(tick_) / kTicksPerSecond;
-        for (const auto& [token, value] : flight_.values_at(t_s)) {
-            const auto [written, first] = written_.try_emplace(token, value);
-            if (first || written->second != value) {
-                written->second = value;
-                host_.set(token, value);
-            }
+        // A change that begins now ends any ramp of its token; a set is written as it begins.
+        for (; segments_begun_ < segments_.size() && segments_[segments_begun_].from_s <= t_s;
+             ++segments_begun_) {
+            const FlightSegment& begun = segments_[segments_begun_];
+            std::erase_if(ramps_, [&](size_t r) { return segments_[r].token == begun.token; });
+            if (begun.ramp)
+                ramps_.push_back(segments_begun_);
+            else
+                host_.set(begun.token, begun.to_value);
+        }
+        // A ramp is written on every tick it runs, the last one at its end value.
+        for (size_t i = 0; i < ramps_.size();) {
+            const FlightSegment& ramp = segments_[ramps_[i]];
+            host_.set(ramp.token, ramp.at(t_s));
+            if (t_s >= ramp.to_s)
+                ramps_.erase(ramps_.begin() + static_cast<ptrdiff_t>(i));
+            else
+                ++i;
         }
         for (; clicks_made_ < flight_.clicks.size() && flight_.clicks[clicks_made_].at_s <= t_s;
              ++clicks_made_) {

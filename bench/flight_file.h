@@ -32,6 +32,16 @@ struct FlightClick {
     int x_px, y_px;
 };
 
+// How a token's value runs from one change of a flight on: a set holds its value from its time;
+// a ramp runs evenly from where the token stood at its start to its value at its end, then holds.
+struct FlightSegment {
+    uint32_t token;
+    bool ramp;
+    double from_s, from_value;
+    double to_s, to_value;
+    double at(double t_s) const;
+};
+
 // A flight as the bench reads it: token values set or ramped at times, clicks on gauges, and,
 // when it has a `start`, the motion that a FlightSource flies from there through its legs.
 class Flight {
@@ -44,6 +54,8 @@ public:
     std::optional<EngineSetup> engine; // from an `engine` line: the engine model writes its variables
     std::map<std::string, uint32_t> names;
 
+    // Each change as the segment it starts, in the order of the changes.
+    std::vector<FlightSegment> segments() const;
     // The value of every token the flight has changed by time t.
     std::map<uint32_t, double> values_at(double t_s) const;
 };
@@ -68,7 +80,9 @@ private:
     const Flight& flight_;
     Host& host_;
     std::optional<FlightSource> source_;
-    std::map<uint32_t, double> written_; // what the flight last wrote to each token
+    std::vector<FlightSegment> segments_; // worked out once, in time order
+    size_t segments_begun_ = 0;
+    std::vector<size_t> ramps_; // the segments now ramping, at most one a token
     size_t clicks_made_ = 0;
     std::optional<EngineModel> engine_;
     long tick_ = 0;

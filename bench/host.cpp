@@ -123,6 +123,23 @@ const char* const kRoutineSites[] = {"query routine",  "install routine",  "init
                                      "kill routine"};
 constexpr uint32_t kMaxSoundPath = 260;
 
+// The picture an icon's value picks: truncated, limited to 0..count-1 (0 for a value that is not
+// a number). Found by comparing, not by converting the value to an integer, which on the x87
+// switches the rounding mode twice and stalls the processor on every icon of every update.
+int icon_state(double v, uint32_t count) {
+    if (!(v >= 1) || count < 2)
+        return std::isnan(v) || v < 0 || count > 0 ? 0 : -1;
+    uint32_t lo = 0, hi = count - 1; // the state is the last whole number from lo to hi at or below v
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo + 1) / 2;
+        if (mid <= v)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return static_cast<int>(lo);
+}
+
 // A movement or turn that is not a number of pixels or degrees leaves the picture where it was,
 // as a needle given such a value stays put.
 void move_if_finite(double& shown, double wanted) {
@@ -299,14 +316,9 @@ Gauge* Host::find_running(const std::string& module_stem, const std::string& gau
     return nullptr;
 }
 
-double Host::value(uint32_t token) const {
-    auto it = variables_.find(token);
-    return it == variables_.end() ? 0.0 : it->second;
-}
+double Host::value(uint32_t token) const { return variables_.value(token); }
 
-std::vector<std::pair<uint32_t, double>> Host::variables() const {
-    return {variables_.begin(), variables_.end()};
-}
+std::vector<std::pair<uint32_t, double>> Host::variables() const { return variables_.by_key(); }
 
 void Host::clear_records() {
     calls_.clear();
@@ -541,25 +553,19 @@ void Host::call_routine(Gauge& gauge, Routine routine, uint32_t parameter) {
     throw_pending(gauge);
 }
 
-void Host::record(const char* service, Address a, Address b, Address c) { calls_.push({service, {a, b, c}}); }
-
 void Host::fail(const std::string& why) {
     if (pending_error_.empty())
         pending_error_ = why;
 }
 
-void Host::throw_pending(const Gauge& gauge) {
-    if (pending_error_.empty())
-        return;
+void Host::fail_outside(const char* service) {
+    fail(std::string(service) + " was called outside any gauge routine");
+}
+
+void Host::raise_pending(const Gauge& gauge) {
     std::string why = std::move(pending_error_);
     pending_error_.clear();
     throw BenchError(gauge.module_.file().path() + ": gauge \"" + gauge.info_.name + "\": " + why);
-}
-
-Gauge* Host::driving(const char* service) {
-    if (!driving_)
-        fail(std::string(service) + " was called outside any gauge routine");
-    return driving_;
 }
 
 // The element services act on a gauge's tree; a value callback that calls one while the host
@@ -602,6 +608,7 @@ void Host::install_tree(Gauge& gauge, Address root) {
         !why.empty())
         return fail(why);
     gauge.elements_.clear();
+    gauge.needles_.assign(chain.size(), {});
     gauge.installed_root_ = root;
     const double scale = double(gauge.drawn_w_) / gauge.background_w_;
     for (const ChainEntry& entry : chain) {
@@ -661,7 +668,8 @@ double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, const 
     const HostVariableView variable{element + axis.variable};
     if (variable.token() != 0) {
         variable.set_value(value(variable.token()));
-        note_variable(variable.at);
+        if (!state.updated) // the element's record, and so its variable's, stays where it is
+            note_variable(variable.at);
     }
     // Version 0x2bc records carry their callbacks in element form, version 0x262 records in
     // variable form; the host calls only the form of the record's version.
@@ -684,12 +692,6 @@ double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, const 
     return v;
 }
 
-void Host::note_variable(Address at) {
-    if (read_variables_.size() < kRecentEvents &&
-        std::find(read_variables_.begin(), read_variables_.end(), at) == read_variables_.end())
-        read_variables_.push_back(at);
-}
-
 void Host::update_element(Gauge& gauge, ElementState& state) {
     const Address at = state.record;
     const bool first = !state.updated;
@@ -701,12 +703,9 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
         state.value[0] = v;
         if (std::isnan(v))
             break;  // a value that compares with nothing leaves the needle where it was
-        std::vector<CalibrationPoint> points;
-        for (uint32_t i = 0; i < needle.table_count(); ++i)
-            points.push_back({double(needle.table_x(i)), double(needle.table_y(i)), needle.table_value(i)});
-        const NeedleScale scale(needle.x(), needle.y(), points);
-        const double target_deg = scale.angle_deg(v);
-        double& shown_deg = gauge.needle_unwrapped_deg_[at];
+        Gauge::KeptNeedle& kept = gauge.needles_[static_cast<size_t>(&state - gauge.elements_.data())];
+        const double target_deg = kept.scale.of(needle).angle_deg(v);
+        double& shown_deg = kept.unwrapped_deg;
         shown_deg = first ? target_deg : turn_toward(shown_deg, target_deg, needle.rotation_limit_deg());
         state.needle_deg = fold_deg(shown_deg);
         break;
@@ -740,8 +739,7 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
         const IconView icon{{at}};
         const double v = evaluate_axis(gauge, state, IconView::kAxis);
         state.value[0] = v;
-        const double last = icon.picture_count() - 1.0;
-        state.icon_state = std::isnan(v) ? 0 : static_cast<int>(v < 0 ? 0 : (v > last ? last : std::trunc(v)));
+        state.icon_state = icon_state(v, icon.picture_count());
         break;
     }
     case Kind::Sprite: {

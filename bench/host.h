@@ -1,11 +1,13 @@
 // The bench's host: loads modules, serves their panel service calls and drives their gauges.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/module_file.h"
@@ -27,11 +29,12 @@ public:
     explicit RecentLog(size_t capacity) : items_(capacity) {}
 
     void push(const T& item) {
-        items_[(start_ + size_) % items_.size()] = item;
+        const size_t at = start_ + size_;
+        items_[at < items_.size() ? at : at - items_.size()] = item;
         if (size_ < items_.size())
             ++size_;
-        else
-            start_ = (start_ + 1) % items_.size();
+        else if (++start_ == items_.size())
+            start_ = 0;
         ++total_;
     }
     void clear() { start_ = size_ = 0; }
@@ -111,7 +114,8 @@ private:
     uint32_t mask_step_ = 3;
     std::string failure_;
     bool opened_ = false;
-    mutable std::map<uint32_t, std::optional<Picture>> pictures_;
+    // Hashed, and each picture stays where it is as others are added: renderers keep pointers.
+    mutable std::unordered_map<uint32_t, std::optional<Picture>> pictures_;
 };
 
 // What the host shows of one element after the last update; a renderer only reads it.
@@ -178,7 +182,13 @@ private:
     Address installed_root_ = 0;
     std::vector<ElementState> elements_;
     std::vector<std::unique_ptr<HostImageRecord>> images_;
-    std::map<Address, double> needle_unwrapped_deg_;
+    // Each element's needle, by its place in elements_: its kept scale and its angle as turned so
+    // far, unwrapped along the scale.
+    struct KeptNeedle {
+        KeptNeedleScale scale;
+        double unwrapped_deg = 0;
+    };
+    std::vector<KeptNeedle> needles_;
     Address mouse_areas_ = 0;
     int mouse_size_[2] = {0, 0};
     bool mouse_registered_ = false;
@@ -289,27 +299,55 @@ private:
     double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);
     void close_module(Module& module);
     bool variable_record_ok(Address at, uint32_t size) const;
-    void record(const char* service, Address a = 0, Address b = 0, Address c = 0);
+    // Inline, with the service's name measured where it is written: called for every service.
+    void record(std::string_view service, Address a = 0, Address b = 0, Address c = 0) {
+        calls_.push({service, {a, b, c}});
+    }
     void fail(const std::string& why);
-    void throw_pending(const Gauge& gauge);
-    Gauge* driving(const char* service);
+    // Throws the error a service left, if any: checked after every call into a module.
+    void throw_pending(const Gauge& gauge) {
+        if (!pending_error_.empty())
+            raise_pending(gauge);
+    }
+    [[noreturn]] void raise_pending(const Gauge& gauge);
+    Gauge* driving(const char* service) {
+        if (!driving_)
+            fail_outside(service);
+        return driving_;
+    }
+    void fail_outside(const char* service);
     void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
     Address tree_root(const Gauge& gauge, Address passed) const;
     void install_tree(Gauge& gauge, Address root);
     void update_tree(Gauge& gauge, Address root);
     void update_element(Gauge& gauge, ElementState& state);
     double evaluate_axis(const Gauge& gauge, const ElementState& state, const AxisLayout& axis);
-    void note_variable(Address at);
+    // Notes a variable record the modules bound, refreshed or had read, once each: a table of
+    // fixed size probed from the address, so that a record already noted costs a few steps.
+    void note_variable(Address at) {
+        for (size_t slot = (at >> 2) & (noted_.size() - 1);; slot = (slot + 1) & (noted_.size() - 1)) {
+            if (noted_[slot] == at)
+                return;
+            if (noted_[slot] == 0) {
+                if (read_variables_.size() < kRecentEvents) {
+                    noted_[slot] = at;
+                    read_variables_.push_back(at);
+                }
+                return;
+            }
+        }
+    }
     void send_key_event(uint32_t id, uint32_t value);
 
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
-    std::map<uint32_t, double> variables_;
+    Variables variables_;
     Systems systems_;
     RecentLog<ServiceCall> calls_{kRecentCalls};
     RecentLog<KeyEvent> key_events_{kRecentEvents};
     RecentLog<SoundCall> sounds_{kRecentEvents};
     std::vector<Address> read_variables_;
+    std::array<Address, 2 * kRecentEvents> noted_ = {}; // half full at most, so a probe ends
     CallSite sites_[kMaxCallDepth] = {};
     int site_count_ = 0;
     bool in_callbacks_ = false;

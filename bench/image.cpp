@@ -87,8 +87,12 @@ void Image::fill_rect(int x, int y, int w, int h, Rgba colour) {
     const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
     for (int ty = y0; ty < y1; ++ty) {
         Rgba* out = row(ty);
+        if (colour.a == 255) {
+            std::fill(out + x0, out + std::max(x0, x1), colour);
+            continue;
+        }
         for (int tx = x0; tx < x1; ++tx)
-            out[tx] = colour.a == 255 ? colour : over(out[tx], colour);
+            out[tx] = over(out[tx], colour);
     }
 }
 

@@ -1,6 +1,8 @@
 // Reading panel layouts and drawing a whole panel.
 #include "bench/layout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -212,23 +214,61 @@ bool Panel::shown(size_t i) const {
     return true;
 }
 
-Image render_panel(Renderer& renderer, const Panel& panel, const View& view, bool mouse_areas) {
-    Image image(panel.layout.width_px, panel.layout.height_px,
-                view.night ? night_dimmed(panel.layout.colour) : panel.layout.colour);
+Image render_panel(Renderer& renderer, const Panel& panel, const View& view, bool mouse_areas, double scale) {
+    Image image;
+    render_panel(renderer, panel, view, image, mouse_areas, scale);
+    return image;
+}
+
+void render_panel(Renderer& renderer, const Panel& panel, const View& view, Image& into, bool mouse_areas,
+                  double scale) {
+    auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    const int width_px = std::max(1, scaled(panel.layout.width_px)),
+              height_px = std::max(1, scaled(panel.layout.height_px));
+    const Rgba colour = view.night ? night_dimmed(panel.layout.colour) : panel.layout.colour;
+    if (into.width() != width_px || into.height() != height_px)
+        into = Image(width_px, height_px);
+    std::vector<GaugeBox> boxes(panel.gauges.size());
+    std::vector<GaugeBox> covered; // boxes their gauges' backgrounds cover
     for (size_t i = 0; i < panel.gauges.size(); ++i) {
         const LayoutGauge& place = panel.layout.gauges[i];
-        if (panel.shown(i))
-            image.copy(renderer.gauge(*panel.gauges[i], view), place.x_px, place.y_px); // gauges are opaque
+        const int x = scaled(place.x_px), y = scaled(place.y_px);
+        boxes[i] = {x, y, scaled(place.x_px + panel.gauges[i]->drawn_width()) - x,
+                    scaled(place.y_px + panel.gauges[i]->drawn_height()) - y};
+        if (panel.shown(i) && background_covers(panel.gauges[i]->elements()))
+            covered.push_back(boxes[i]);
+    }
+    // The panel's colour only between the gauges, which cover the rest.
+    const std::vector<Rgba> colour_row(static_cast<size_t>(width_px), colour);
+    auto fill = [&](int y, int from, int to) {
+        if (from < to)
+            std::copy(colour_row.begin() + from, colour_row.begin() + to, into.row(y) + from);
+    };
+    std::vector<std::pair<int, int>> spans;
+    for (int y = 0; y < height_px; ++y) {
+        spans.clear();
+        for (const GaugeBox& b : covered)
+            if (y >= b.y && y < b.y + b.height)
+                spans.push_back({b.x, b.x + b.width});
+        std::sort(spans.begin(), spans.end());
+        int x = 0;
+        for (const auto& [from, to] : spans) {
+            fill(y, x, std::clamp(from, x, width_px));
+            x = std::clamp(to, x, width_px);
+        }
+        fill(y, x, width_px);
+    }
+    std::vector<PlacedGauge> placed;
+    for (size_t i = 0; i < panel.gauges.size(); ++i) {
+        if (!panel.shown(i))
+            continue;
+        renderer.draw(into, boxes[i], *panel.gauges[i], panel.gauges[i]->elements(), view);
+        if (mouse_areas)
+            placed.push_back({panel.gauges[i], boxes[i].x, boxes[i].y, scale});
     }
     // Over every gauge, all at once, so that no label covers another gauge's labels.
-    if (mouse_areas) {
-        std::vector<PlacedGauge> placed;
-        for (size_t i = 0; i < panel.gauges.size(); ++i)
-            if (panel.shown(i))
-                placed.push_back({panel.gauges[i], panel.layout.gauges[i].x_px, panel.layout.gauges[i].y_px});
-        Renderer::outline_mouse_areas(image, placed);
-    }
-    return image;
+    if (mouse_areas)
+        Renderer::outline_mouse_areas(into, placed);
 }
 
 } // namespace bench

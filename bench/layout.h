@@ -69,7 +69,11 @@ struct Panel {
 Panel open_panel(Host& host, const Layout& layout, const std::string& module_dir,
                  std::map<std::string, const Module*> loaded = {});
 
-// The whole panel as the host shows it now, at 1:1.
-Image render_panel(Renderer& renderer, const Panel& panel, const View& view, bool mouse_areas = false);
+// The whole panel as the host shows it now, at 1:1 or scaled by `scale`: each gauge drawn straight
+// at its place and size on the panel's picture. The second form draws into a picture it keeps.
+Image render_panel(Renderer& renderer, const Panel& panel, const View& view, bool mouse_areas = false,
+                   double scale = 1.0);
+void render_panel(Renderer& renderer, const Panel& panel, const View& view, Image& into,
+                  bool mouse_areas = false, double scale = 1.0);
 
 } // namespace bench

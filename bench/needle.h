@@ -1,7 +1,10 @@
 // How the bench turns a needle: calibration points seen from the pivot, interpolated and limited.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "bench/views.h"
 
 namespace bench {
 
@@ -25,6 +28,26 @@ public:
 private:
     std::vector<CalibrationPoint> points_;
     std::vector<double> angles_deg_;
+    bool ascending_ = true; // the values grow along the table
+};
+
+// The scale of a needle record: its pivot and calibration table as the host reads them now.
+NeedleScale needle_scale(const NeedleView& needle);
+
+// A needle's scale as the host keeps it from update to update: built at its first use, and again
+// only when the record's pivot or calibration table (where it lies, its count, its bytes) differ
+// from what it was built from. Looking it up allocates nothing.
+class KeptNeedleScale {
+public:
+    const NeedleScale& of(const NeedleView& needle);
+
+private:
+    bool built_from(const NeedleView& needle) const;
+
+    std::optional<NeedleScale> scale_;
+    int32_t pivot_x_ = 0, pivot_y_ = 0;
+    Address table_ = 0;
+    std::vector<uint8_t> table_bytes_; // the table as it was
 };
 
 // The next displayed angle: the target, or a turn of at most limit_deg toward it (0: no limit).

@@ -46,10 +46,11 @@ std::vector<MouseBox> mouse_boxes(const Gauge& gauge);
 // function as an offset into the module.
 std::string mouse_label(const Gauge& gauge, const MouseBox& box);
 
-// A gauge as drawn on a picture, its top-left at (x, y).
+// A gauge as drawn on a picture, its top-left at (x, y), its drawn size times `scale`.
 struct PlacedGauge {
     const Gauge* gauge;
     int x, y;
+    double scale = 1.0;
 };
 
 // A label of the mouse overlay: the area's key event or mouse function, and its box on the picture.
@@ -62,8 +63,17 @@ struct MouseLabel {
 // label meets another. A label with no room left on the picture is not drawn.
 std::vector<MouseLabel> mouse_labels(std::span<const PlacedGauge> gauges, int width_px, int height_px);
 
-// Keeps each picture it has drawn, converted for drawing: use one renderer for the gauges of one
-// host, and let it go with the host.
+// Where a gauge goes on a picture: its background stretched over this box, in whole pixels.
+struct GaugeBox {
+    int x, y, width, height;
+};
+
+// Whether the states' first element is a background drawn at the gauge's top-left, which then
+// covers the gauge's whole box.
+bool background_covers(const std::vector<ElementState>& states);
+
+// Keeps each picture it has drawn, converted for drawing at each size it was drawn at: use one
+// renderer for the gauges of one host, and let it go with the host.
 class Renderer {
 public:
     // The gauge as the host shows it after its last update, at its drawn size; opaque, as its
@@ -75,24 +85,52 @@ public:
     Image native(const Gauge& gauge, const std::vector<ElementState>& states, const View& view);
     // One element alone on a transparent ground, at the background's size.
     Image element_alone(const Gauge& gauge, const ElementState& state, const View& view);
+    // The gauge drawn straight into a picture over the box, each element placed once from its
+    // picture to the picture's pixels, clipped to the box; what the box shows of the picture
+    // before is covered.
+    void draw(Image& target, const GaugeBox& box, const Gauge& gauge, const std::vector<ElementState>& states,
+              const View& view);
 
     // Outlines each mouse area of the gauges drawn at their places, the active ones labelled
     // with their key event or mouse function as mouse_labels places them.
     static void outline_mouse_areas(Image& target, std::span<const PlacedGauge> gauges);
     static void outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge);
 
+    // A picture converted for drawing, premultiplied: pure black is transparent except in
+    // backgrounds; a window's mask becomes what it shows through (white where the picture shows)
+    // and what it covers with (its other colours).
+    enum class Role { Element, Background, WindowShows, WindowCovers };
     struct Texture {
-        int width = 0, height = 0;
-        std::vector<Rgba> pixels; // premultiplied; pure black is transparent except in backgrounds
+        Image image;
+        bool opaque = false; // every pixel covers what lies beneath
+        // The box its pixels that are not wholly transparent fill (x1, y1 exclusive; empty: none).
+        int content_x0 = 0, content_y0 = 0, content_x1 = 0, content_y1 = 0;
+        // Row by row, the stretches of pixels that show, each wholly opaque or not: row y's are
+        // runs[row_runs[y]] up to runs[row_runs[y + 1]].
+        struct Run {
+            int x0, x1;
+            bool opaque;
+        };
+        std::vector<Run> runs;
+        std::vector<uint32_t> row_runs;
     };
 
 private:
-    // A picture converted for drawing, dimmed for the night view where asked.
-    const Texture* texture(const Module& module, uint32_t id, bool background, bool dimmed);
-    void draw_element(Image& canvas, const Gauge& gauge, const ElementState& state, const View& view,
-                      bool background);
+    struct Frame;
+    // The picture converted, dimmed for the night view where asked, at its own size or averaged
+    // down to a smaller one.
+    const Texture* texture(const Picture* picture, Role role, bool dimmed, int width_px, int height_px);
+    void draw_element(Image& canvas, const Frame& frame, const Gauge& gauge, const ElementState& state,
+                      const View& view, bool background);
 
-    std::map<std::tuple<const Picture*, bool, bool>, Texture> textures_;
+    std::map<std::tuple<const Picture*, Role, bool, int, int>, Texture> textures_;
+    // A picture that stands still between pixels, sampled once into the target's pixel grid and
+    // from then on moved by whole pixels; by the picture, its scale and where between pixels it lies.
+    struct Settled {
+        Texture texture;
+        int x0, y0; // its top-left pixel, from the whole pixel the picture's first pixel lies past
+    };
+    std::map<std::tuple<const Texture*, double, double, double, double>, Settled> settled_;
 };
 
 } // namespace bench

@@ -144,11 +144,7 @@ Sheet contact_sheet(Renderer& renderer, const Gauge& gauge, double scale) {
 
         if (is_needle) {
             const NeedleView needle{element.view()};
-            std::vector<CalibrationPoint> points;
-            for (uint32_t i = 0; i < needle.table_count(); ++i)
-                points.push_back(
-                    {double(needle.table_x(i)), double(needle.table_y(i)), needle.table_value(i)});
-            const NeedleScale dial(needle.x(), needle.y(), points);
+            const NeedleScale dial = needle_scale(needle);
             Group g{title + ", pivot (" + std::to_string(needle.x()) + ", " + std::to_string(needle.y()) +
                         ")",
                     {}};
@@ -160,8 +156,8 @@ Sheet contact_sheet(Renderer& renderer, const Gauge& gauge, double scale) {
                 for (int half = 0; half < 2; ++half) {
                     if (half == 1 && i + 1 == needle.table_count())
                         break;
-                    const double value =
-                        half == 0 ? points[i].value : (points[i].value + points[i + 1].value) / 2;
+                    const double value = half == 0 ? needle.table_value(i)
+                                                   : (needle.table_value(i) + needle.table_value(i + 1)) / 2;
                     Frame f{now,
                             number_text(value) +
                                 (half == 0 ? "  entry " + std::to_string(i + 1) : "  between"),

@@ -97,11 +97,6 @@ struct GearLeg {
 };
 constexpr GearLeg kLegs[] = {{332, 6.0}, {333, 5.0}, {334, 7.0}};
 
-double at(const Variables& variables, uint32_t token) {
-    const auto it = variables.find(token);
-    return it == variables.end() ? 0.0 : it->second;
-}
-
 } // namespace
 
 void Systems::key_event(uint32_t event_id, uint32_t value, Variables& variables) {
@@ -124,7 +119,7 @@ void Systems::key_event(uint32_t event_id, uint32_t value, Variables& variables)
         case Effect::PumpOn: fuel_pump_on_ = true; break;
         case Effect::PumpOff: fuel_pump_on_ = false; break;
         case Effect::Start:
-            if (at(variables, row.token) == 0.0 && start_ticks_left_ == 0)
+            if (variables.value(row.token) == 0.0 && start_ticks_left_ == 0)
                 start_ticks_left_ = static_cast<int>(kStartTime_s * kTicksPerSecond);
             break;
         case Effect::Window:
@@ -136,7 +131,7 @@ void Systems::key_event(uint32_t event_id, uint32_t value, Variables& variables)
 }
 
 void Systems::tick(Variables& variables) {
-    const double handle = at(variables, kGearHandleToken);
+    const double handle = variables.value(kGearHandleToken);
     for (const GearLeg& leg : kLegs) {
         const double step = kGearDown / (leg.travel_s * kTicksPerSecond);
         double& v = variables[leg.token];
@@ -147,8 +142,8 @@ void Systems::tick(Variables& variables) {
         return;
     double fuel = 0;
     for (uint32_t tank : kFuelTankTokens)
-        fuel += at(variables, tank);
-    if (at(variables, kPowerToken) == 0.0 || !fuel_pump_on_ || fuel <= 0.0) {
+        fuel += variables.value(tank);
+    if (variables.value(kPowerToken) == 0.0 || !fuel_pump_on_ || fuel <= 0.0) {
         start_ticks_left_ = 0;
         return;
     }

@@ -1,12 +1,11 @@
 // The bench's small systems model: key events whose effect the gauges show become variable changes.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <set>
 
-namespace bench {
+#include "bench/variables.h"
 
-using Variables = std::map<uint32_t, double>;
+namespace bench {
 
 // What the aircraft does with the panel's key events: switches toggle their systems, levers set
 // theirs, the gear travels after its handle and the engine lights some seconds after its start

@@ -76,8 +76,13 @@ struct Cockpit {
           flight(bench::read_flight("demo")), player(flight, host) {}
 };
 
-void print(const char* what, double value, const char* unit) { std::printf("%-58s %12.2f %s\n", what, value, unit); }
-void print(const char* what, long value, const char* unit) { std::printf("%-58s %12ld %s\n", what, value, unit); }
+// One figure a line: what it is, its value and its unit.
+void print(const char* what, double value, const char* unit) {
+    std::printf("%-66s %12.2f %s\n", what, value, unit);
+}
+void print(const char* what, long value, const char* unit) {
+    std::printf("%-66s %12ld %s\n", what, value, unit);
+}
 
 void frames(const std::string& layout_path, const std::string& module_dir) {
     Cockpit c(layout_path, module_dir);
@@ -94,23 +99,24 @@ void frames(const std::string& layout_path, const std::string& module_dir) {
         copy_ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     const double copy = median(copy_ms);
-    std::printf("whole panel %dx%d, %zu gauges\n", c.layout.width_px, c.layout.height_px, c.panel.gauges.size());
-    print("  one plain copy of the panel's pixels", copy, "ms");
+    print("frame: a plain copy of the panel's pixels (median)", copy, "ms");
+    bench::Image image; // one picture, drawn over frame after frame as a live view does
     for (bool night : {false, true}) {
         std::vector<double> ms;
-        bench::render_panel(renderer, c.panel, {night});
+        bench::render_panel(renderer, c.panel, {night}, image);
         for (int i = 0; i < kFrames; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            const bench::Image image = bench::render_panel(renderer, c.panel, {night});
+            bench::render_panel(renderer, c.panel, {night}, image);
             const auto end = std::chrono::steady_clock::now();
             ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-            if (image.empty())
-                std::exit(1);
         }
         const double frame = median(ms);
-        print(night ? "  one frame at 1:1 by night (median)" : "  one frame at 1:1 by day (median)", frame, "ms");
-        print(night ? "    as plain copies of the same pixels" : "    as plain copies of the same pixels",
-              frame / copy, "x");
+        print(night ? "frame: whole panel at 1:1 by night (median)"
+                    : "frame: whole panel at 1:1 by day (median)",
+              frame, "ms");
+        print(night ? "frame: by night, as plain copies of the same pixels"
+                    : "frame: by day, as plain copies of the same pixels",
+              frame / copy, "copies");
     }
 }
 
@@ -122,21 +128,21 @@ void hour(const std::string& layout_path, const std::string& module_dir) {
     c.player.play_to(ticks_at(kHour_s));
     const auto end = std::chrono::steady_clock::now();
     const Memory at_end = memory_now();
-    std::printf("60 simulated minutes of the whole panel, without drawing\n");
-    print("  time", std::chrono::duration<double>(end - start).count(), "s");
-    print("  resident memory after the first minute", after_minute.rss_mb, "MB");
-    print("  resident memory at the end", at_end.rss_mb, "MB");
-    print("  peak memory", at_end.peak_mb, "MB");
+    print("hour: 60 simulated minutes of the whole panel, without drawing",
+          std::chrono::duration<double>(end - start).count(), "s");
+    print("hour: resident memory after the first minute", after_minute.rss_mb, "MB");
+    print("hour: resident memory at the end", at_end.rss_mb, "MB");
+    print("hour: peak memory", at_end.peak_mb, "MB");
 
     const long before = allocations.load();
     const long from_tick = c.player.tick();
     c.player.play_to(from_tick + ticks_at(kAllocationWindow_s));
     const long updates = c.player.tick() - from_tick;
-    print("  allocations per update in steady state", double(allocations.load() - before) / updates, "");
+    print("update: allocations per full-panel update in steady state",
+          double(allocations.load() - before) / updates, "");
 }
 
 void shipped(const std::string& dll_dir) {
-    std::printf("shipped DLLs\n");
     std::vector<std::filesystem::path> dlls;
     for (const auto& entry : std::filesystem::directory_iterator(dll_dir))
         if (entry.path().extension() == ".dll")
@@ -149,8 +155,9 @@ void shipped(const std::string& dll_dir) {
         if (pe)
             for (const bench::PeBitmap& b : pe->bitmaps)
                 bitmap_bytes += b.dib.size();
-        std::printf("  %-24s %9ju bytes, of them bitmaps %9zu bytes\n", path.filename().c_str(),
-                    std::uintmax_t(std::filesystem::file_size(path)), bitmap_bytes);
+        const std::string name = "dll: " + path.filename().string();
+        print((name + ", shipped").c_str(), long(std::filesystem::file_size(path)), "bytes");
+        print((name + ", of them bitmaps").c_str(), long(bitmap_bytes), "bytes");
     }
 }
 
@@ -232,7 +239,7 @@ void instructions(const std::string& self, const std::string& layout_path, const
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::printf("instructions per update: valgrind did not run (install valgrind)\n");
+        std::printf("update: instructions not counted: valgrind did not run (install valgrind)\n");
         return;
     }
     std::vector<TickCost> ticks;
@@ -253,12 +260,11 @@ void instructions(const std::string& self, const std::string& layout_path, const
         total_peak = std::max(total_peak, t.total);
     }
     const long n = long(ticks.size());
-    std::printf("instructions per full-panel update (callgrind, %ld ticks from %.0f s)\n", n, kWarmUp_s);
-    print("  modules, maths library included: average", modules / n, "");
-    print("  modules, maths library included: costliest tick", modules_peak, "");
-    print("  the bench and the flight: average", (total - modules) / n, "");
-    print("  everything: average", total / n, "");
-    print("  everything: costliest tick", total_peak, "");
+    print("update: modules, maths library included, average (callgrind)", modules / n, "instructions");
+    print("update: modules, maths library included, costliest tick", modules_peak, "instructions");
+    print("update: the bench and the flight, average", (total - modules) / n, "instructions");
+    print("update: everything, average", total / n, "instructions");
+    print("update: everything, costliest tick", total_peak, "instructions");
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 namespace gauge {
 
 // Truncation toward zero done in floating point, so that no value a 32-bit integer cannot
-// hold is ever converted to one.
-inline double trunc_toward_zero(double a) { return __builtin_trunc(a); }
+// hold is ever converted to one. The value is rounded to an integer as the processor rounds now,
+// then brought back toward zero where that went past it: the same result in any rounding mode,
+// without the switch of the mode that a truncating instruction needs, which stalls the processor.
+inline double trunc_toward_zero(double a) {
+    const double r = __builtin_rint(a);
+    return __builtin_fabs(r) > __builtin_fabs(a) ? __builtin_copysign(__builtin_fabs(r) - 1.0, a) : r;
+}
 
 // a = v * scale, then `steps` times a = (a - trunc(a)) * 10. trunc(result) is the digit and the
 // rest the fraction the lower digits make of it. A value that is not finite gives 0.

@@ -34,7 +34,9 @@ inline double counter_drum(double v, double scale, int steps, int counter_steps)
         digit -= 1.0;
     if (digit == 10.0 || digit == -10.0)
         digit = 0.0;
-    return static_cast<double>(10 * static_cast<int32_t>(digit));
+    // A whole digit from -9 to 9 times ten, exactly; adding 0 makes a negative zero the zero that
+    // a conversion through an integer gives, without that conversion's switch of rounding mode.
+    return 10.0 * digit + 0.0;
 }
 
 // The value callback of one drum of a counter.

@@ -11,6 +11,13 @@ ElementHead* first_gauge_root();
 
 using Lifecycle = gauge::SharedLifecycle2bc<first_gauge_root>;
 
+} // namespace panel
+
+// Made once, beside Linkage, where the routines read the root inline.
+extern template struct gauge::SharedLifecycle2bc<panel::first_gauge_root>;
+
+namespace panel {
+
 // A panel gauge's header: the shared routines, its mouse list and its gauge callback.
 constexpr gauge::GaugeHeader2bc panel_header(const char* name, ElementHead** root, uint32_t nominal_width,
                                              gauge::MouseArea* mouse_areas, gauge::GaugeCallback callback) {

@@ -1,17 +1,12 @@
 // The panel's shared mechanisms: module variables, chain lookup, show and hide, power and lit rule.
 #include "panel/mechanisms.h"
 
-#include <bit>
-
 #include "framework/services.h"
 
 namespace panel {
 
 using gauge::kDrawHidden;
-using gauge::kDrawLuminous;
 using gauge::variable;
-
-inline constexpr uint64_t kOneBits = 0x3ff0000000000000ull;
 
 constinit HostVariable MasterPowerVar = variable(kMasterPowerToken);
 constinit HostVariable GeneratorVar = variable(kGeneratorToken);
@@ -19,8 +14,6 @@ constinit HostVariable PanelLightsVar = variable(kPanelLightsToken);
 constinit HostVariable AttitudeLightVar = variable(kAttitudeLightToken);
 constinit HostVariable EngineRunningVar = variable(kEngineRunningToken);
 constinit int32_t FuelPumpOn = 1;
-
-void refresh(HostVariable& variable) { gauge::services()->refresh_variable(&variable); }
 
 ElementHead* find_chain_element(ElementHead* root, uint32_t n) {
     ElementHead* element = root;
@@ -42,42 +35,7 @@ void clear_draw_flags(ElementHead* root, uint32_t n, uint32_t mask) {
 void hide_element(ElementHead* root, uint32_t n) { set_draw_flags(root, n, kDrawHidden); }
 void show_element(ElementHead* root, uint32_t n) { clear_draw_flags(root, n, kDrawHidden); }
 
-bool holds_one(const HostVariable& variable) { return std::bit_cast<uint64_t>(variable.value) == kOneBits; }
-
-bool powered() { return holds_one(MasterPowerVar); }
-
-bool lit(const LitRule& rule) {
-    return powered() && holds_one(PanelLightsVar) && (!rule.also_required || holds_one(*rule.also_required));
-}
-
-// One walk down the chain: the toggled indices ascend, so each element is reached from the last.
-void apply_lit_rule(GaugeHeader* header, const LitRule& rule) {
-    const bool on = lit(rule);
-    ElementHead* element = *header->root;
-    uint32_t at = 0;
-    for (uint32_t i = 0; i < rule.count; ++i) {
-        const uint32_t n = rule.toggled[i];
-        element = find_chain_element(element, n - at);
-        at = n;
-        if (!element)
-            return;
-        const bool luminous = (element->draw_flags & kDrawLuminous) != 0;
-        if (luminous == on)
-            element->draw_flags &= ~kDrawHidden;
-        else
-            element->draw_flags |= kDrawHidden;
-    }
-}
-
 double GAUGE_CALL constant_one(ElementHead*) { return 1.0; }
-
-void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
-    refresh(MasterPowerVar);
-    refresh(PanelLightsVar);
-    if (rule.also_required)
-        refresh(*rule.also_required);
-    apply_lit_rule(header, rule);
-}
 
 void GAUGE_CALL ignore_services(GaugeHeader*, uint32_t, uint32_t) {}
 

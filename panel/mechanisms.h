@@ -1,6 +1,9 @@
 // What the gauges of the HxVarn panel share: module variables, chain operations, power and lit rule.
 #pragma once
+#include <bit>
+
 #include "framework/elements_2bc.h"
+#include "framework/services.h"
 
 namespace panel {
 
@@ -33,7 +36,7 @@ extern HostVariable EngineRunningVar;
 extern HostVariable TickVar; // the host's tick counter, declared with the fire control panel
 extern int32_t FuelPumpOn;
 
-void refresh(HostVariable& variable);
+inline void refresh(HostVariable& variable) { gauge::services()->refresh_variable(&variable); }
 
 // The element at chain index n (the root is 0), or null when the chain ends before it.
 ElementHead* find_chain_element(ElementHead* root, uint32_t n);
@@ -44,9 +47,12 @@ void hide_element(ElementHead* root, uint32_t n);
 void show_element(ElementHead* root, uint32_t n);
 
 // Exactly 1.0, as the 64-bit pattern: a value that merely rounds to 1 is not.
-bool holds_one(const HostVariable& variable);
+inline constexpr uint64_t kOneBits = 0x3ff0000000000000ull;
+inline bool holds_one(const HostVariable& variable) {
+    return std::bit_cast<uint64_t>(variable.value) == kOneBits;
+}
 // The power test of mouse functions and the lit rule: MasterPowerVar exactly 1.0.
-bool powered();
+inline bool powered() { return holds_one(MasterPowerVar); }
 
 // The chain indices a gauge's lit rule toggles; each element's luminous bit says which way.
 // `also_required` is a third condition besides power and panel lights (Attitude's own light).
@@ -98,13 +104,41 @@ consteval LitRule lit_rule(const uint32_t (&toggled)[N], HostVariable* also_requ
 }
 
 // Whether the rule's conditions hold, from the values the last refreshes left.
-bool lit(const LitRule& rule);
-// Lit: shows the luminous toggled elements and hides the others; unlit: the reverse.
-void apply_lit_rule(GaugeHeader* header, const LitRule& rule);
+inline bool lit(const LitRule& rule) {
+    return powered() && holds_one(PanelLightsVar) && (!rule.also_required || holds_one(*rule.also_required));
+}
+// From the luminous bit to the hidden bit: a toggled element is hidden where its luminous bit
+// differs from the lit state.
+inline constexpr uint32_t kLuminousToHidden = gauge::kDrawHidden / gauge::kDrawLuminous;
+static_assert(kLuminousToHidden * gauge::kDrawLuminous == gauge::kDrawHidden);
+
+// Lit: shows the luminous toggled elements and hides the others; unlit: the reverse. One walk
+// down the chain: the toggled indices ascend, so each element is reached from the last. Inline,
+// so that a gauge's own rule unrolls into its callback.
+inline void apply_lit_rule(GaugeHeader* header, const LitRule& rule) {
+    const uint32_t lit_bit = lit(rule) ? gauge::kDrawLuminous : 0;
+    ElementHead* element = *header->root;
+    uint32_t at = 0;
+    for (const uint32_t *n = rule.toggled, *end = rule.toggled + rule.count; n != end; ++n) {
+        for (; element && at < *n; ++at)
+            element = element->children ? element->children[0] : nullptr;
+        if (!element)
+            return;
+        const uint32_t flags = element->draw_flags;
+        element->draw_flags =
+            (flags & ~gauge::kDrawHidden) | ((flags ^ lit_bit) & gauge::kDrawLuminous) * kLuminousToHidden;
+    }
+}
 
 // The ServiceUpdate work of an instrument that only follows its lit rule: refresh MasterPowerVar,
 // PanelLightsVar and the rule's own condition, in that order, then apply the rule.
-void follow_lit_rule(GaugeHeader* header, const LitRule& rule);
+inline void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
+    refresh(MasterPowerVar);
+    refresh(PanelLightsVar);
+    if (rule.also_required)
+        refresh(*rule.also_required);
+    apply_lit_rule(header, rule);
+}
 
 // The value callback of a strip axis that does not move (its range is 0 to 0): 1.0 whatever the
 // element holds.

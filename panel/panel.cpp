@@ -74,3 +74,5 @@ namespace panel {
 ElementHead* first_gauge_root() { return gauge::first_gauge_root<Linkage>(); }
 
 } // namespace panel
+
+template struct gauge::SharedLifecycle2bc<panel::first_gauge_root>;

@@ -190,4 +190,17 @@ TEST(HostVariables, NeedleWithoutCallbackShowsItsVariable) {
     }
 }
 
+// The record of service calls is a ring: the latest calls kept, every call counted.
+TEST(Records, TheCallRecordKeepsTheLatestCallsAndCountsAll) {
+    bench::Host host;
+    const bench::Module& module = host.load(test::module_path("Zarek_AOA"));
+    host.start(module, "Zarek AOA Gauge");
+    const uint64_t before = host.calls().total();
+    host.run_ticks(static_cast<int>(bench::Host::kRecentCalls)); // three calls an update
+    EXPECT_EQ(host.calls().size(), bench::Host::kRecentCalls);
+    EXPECT_EQ(host.calls().total() - before, 3 * bench::Host::kRecentCalls);
+    EXPECT_EQ(host.calls().back().service, "draw_elements");
+    EXPECT_EQ(host.calls()[host.calls().size() - 3].service, "update_elements");
+}
+
 } // namespace

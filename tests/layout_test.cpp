@@ -88,6 +88,7 @@ TEST(Layout, MissingModuleOrGaugeIsNamedWithItsLine) {
     }
 }
 
+// Each gauge drawn at its place, at 1:1 and scaled, into a picture that can be drawn over again.
 TEST(Layout, PanelDrawsEachGaugeAtItsPlace) {
     const bench::Layout layout = bench::parse_layout(
         "panel 300 200\ncolour 0x000040\ngauge fixture_strip \"Fixture Strip\" at 100 50 width 60\n",
@@ -97,12 +98,24 @@ TEST(Layout, PanelDrawsEachGaugeAtItsPlace) {
     host.set(600, 2);
     host.run_ticks(1);
     bench::Renderer renderer;
-    const bench::Image image = bench::render_panel(renderer, panel, {});
-    EXPECT_EQ(image.width(), 300);
-    EXPECT_EQ(image.at(10, 10), bench::opaque(0x000040));
-    // Half size: the window's centre (55, 45) lands at (100 + 27, 50 + 22), showing cell 2.
-    const bench::Rgba centre = image.at(127, 72);
-    EXPECT_LT(std::abs(centre.r - 0x30) + std::abs(centre.g - 0x30) + std::abs(centre.b - 0xe0), 12);
+    // At half size the window's centre (55, 45) lands at (100 + 27, 50 + 22), showing cell 2; at
+    // a quarter, at (50 + 14, 25 + 11). Left of the gauge the panel's colour shows.
+    const struct {
+        double scale;
+        int width, height, left_x, left_y, centre_x, centre_y, tolerance;
+    } cases[] = {{1.0, 300, 200, 99, 50, 127, 72, 12}, {0.5, 150, 100, 49, 25, 64, 36, 24}};
+    bench::Image image;
+    for (const auto& c : cases)
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(c.scale);
+            bench::render_panel(renderer, panel, {}, image, false, c.scale);
+            ASSERT_EQ(image.width(), c.width);
+            ASSERT_EQ(image.height(), c.height);
+            EXPECT_EQ(image.at(c.left_x, c.left_y), bench::opaque(0x000040));
+            const bench::Rgba centre = image.at(c.centre_x, c.centre_y);
+            EXPECT_LT(std::abs(centre.r - 0x30) + std::abs(centre.g - 0x30) + std::abs(centre.b - 0xe0),
+                      c.tolerance);
+        }
 }
 
 // The layouts we ship open with the built modules, their gauges apart from one another, and

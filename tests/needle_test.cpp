@@ -1,6 +1,8 @@
 // Needle angles from calibration tables: interpolation, ends, wrap and the turn limit.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "bench/needle.h"
 
 namespace {
@@ -23,6 +25,41 @@ TEST(NeedleScale, DescendingValuesAndWrapPastTheLeft) {
     EXPECT_NEAR(scale.angle_deg(-15), 225, 1e-9);
     EXPECT_NEAR(scale.angle_deg(-30), 270, 1e-9);
     EXPECT_NEAR(scale.angle_deg(5), 90, 1e-9);
+}
+
+// A needle record laid out as the interface has it: pivot at bytes 8 and 12, the table's address
+// and count at 112 and 116, each table point 24 bytes (x, y, value).
+struct NeedleRecord {
+    alignas(8) uint8_t bytes[236] = {};
+    struct Point {
+        int32_t x, y;
+        double value;
+        uint8_t host[8];
+    } table[3] = {{-10, 0, 0, {}}, {0, -10, 10, {}}, {10, 0, 20, {}}};
+
+    NeedleRecord() {
+        const uint32_t table_at = bench::address_of(table), count = 3;
+        std::memcpy(bytes + 112, &table_at, 4);
+        std::memcpy(bytes + 116, &count, 4);
+    }
+    bench::NeedleView view() { return {{bench::address_of(bytes)}}; }
+};
+static_assert(sizeof(NeedleRecord::Point) == bench::kCalibrationEntrySize);
+
+TEST(KeptNeedleScale, RebuiltOnlyWhenThePivotOrTheTablePointsChange) {
+    NeedleRecord record;
+    bench::KeptNeedleScale kept;
+    EXPECT_NEAR(kept.of(record.view()).angle_deg(5), 225, 1e-9);
+    const bench::NeedleScale* first = &kept.of(record.view());
+    std::memset(record.table[1].host, 0xff, sizeof record.table[1].host);
+    EXPECT_NEAR(kept.of(record.view()).angle_deg(5), 225, 1e-9) << "bytes the scale does not read";
+    record.table[1] = {0, 10, 10, {}}; // the middle point now straight down: the scale turns below
+    EXPECT_NEAR(kept.of(record.view()).angle_deg(5), 135, 1e-9) << "a table point moved";
+    const int32_t pivot_x = 10;
+    std::memcpy(record.bytes + 8, &pivot_x, 4);
+    EXPECT_NEAR(kept.of(record.view()).angle_deg(0), 180, 1e-9)
+        << "the pivot moved onto the first point's right";
+    EXPECT_EQ(&kept.of(record.view()), first) << "one scale, kept in place";
 }
 
 TEST(TurnToward, LimitsEachTurn) {

@@ -366,7 +366,17 @@ TEST_F(RenderPanel, IconShowsThePictureOfItsState) {
     const struct {
         double value;
         uint32_t colour;
-    } cases[] = {{0, 0xff2020}, {1, 0x20ff20}, {2, 0x2020ff}, {1.9, 0x20ff20}, {7, 0x2020ff}, {-1, 0xff2020}};
+    } cases[] = {{0, 0xff2020},
+                 {1, 0x20ff20},
+                 {2, 0x2020ff},
+                 {1.9, 0x20ff20},
+                 {0.999, 0xff2020},
+                 {7, 0x2020ff},
+                 {-1, 0xff2020},
+                 {-0.5, 0xff2020},
+                 {std::numeric_limits<double>::quiet_NaN(), 0xff2020},
+                 {std::numeric_limits<double>::infinity(), 0x2020ff},
+                 {-std::numeric_limits<double>::infinity(), 0xff2020}};
     for (const auto& c : cases) {
         host.set(605, c.value);
         EXPECT_TRUE(colour_is(draw(), 146, 106, rgb(c.colour))) << "value " << c.value;

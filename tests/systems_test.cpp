@@ -1,6 +1,8 @@
 // The bench's systems model, the clicks of flights and the panel windows of layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 
@@ -117,6 +119,26 @@ TEST(Systems, TheEngineRunsSecondsAfterTheStartEventWhenPowerAndFuelAllow) {
     }
 }
 
+// The host's store: a token never written reads 0, values stay through the table's growth, and
+// the whole store lists by token.
+TEST(Variables, ReadWriteGrowAndList) {
+    bench::Variables v;
+    EXPECT_EQ(v.value(364), 0.0);
+    EXPECT_FALSE(v.holds(364));
+    constexpr uint32_t kTokens = 1000; // past the first table's room, and spread over the range
+    for (uint32_t i = 0; i < kTokens; ++i)
+        v[i * 4294967u] = i;
+    v[0] += 0.5;
+    EXPECT_EQ(v.size(), kTokens);
+    for (uint32_t i = 1; i < kTokens; ++i)
+        ASSERT_EQ(v.value(i * 4294967u), double(i)) << i;
+    EXPECT_EQ(v.value(0), 0.5);
+    EXPECT_EQ(v.value(1), 0.0);
+    const auto all = v.by_key();
+    ASSERT_EQ(all.size(), kTokens);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+}
+
 TEST(FlightClicks, ClickRunningGaugesAtTheirTimes) {
     const bench::Flight flight = bench::parse_flight(R"(duration 10
 at 1   click HxVarn "Power_switches" 50 50   # BATT on
@@ -149,11 +171,13 @@ at 5   click HxVarn "Power_switches" 50 50   # and off
     EXPECT_EQ(host.key_events().size(), 3u) << "the clicks on gauges not running went nowhere";
 }
 
-// A set writes its value once, so that the aircraft's systems may move the variable afterwards.
+// A set writes its value once, so that the aircraft's systems may move the variable afterwards;
+// a later set of the same value is written again at its time, over what the systems made of it.
 TEST(FlightClicks, ASetIsWrittenOnceAndTheSystemsMoveOnFromIt) {
     const bench::Flight flight = bench::parse_flight(R"(at 0 set 331 16383
 at 0 set 333 16383
 at 1 click HxVarn "Gear_Handle" 20 50
+at 9 set 331 16383
 at 10 set 61 100
 )",
                                                      "gear.flight");
@@ -165,6 +189,8 @@ at 10 set 61 100
     player.play_to(8 * kTicksPerSecond);
     EXPECT_EQ(host.value(kGearHandleToken), 0) << "the click raised the handle";
     EXPECT_EQ(host.value(333), 0) << "and the leg followed it up";
+    player.play_to(9 * kTicksPerSecond);
+    EXPECT_EQ(host.value(kGearHandleToken), 16383) << "the flight put the handle down again";
 }
 
 TEST(FlightClicks, FaultsNameTheFileAndLine) {
