@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/flight.h"
-#include "bench/host.h"
+#include "bench/aircraft/flight.h"
+#include "bench/host/host.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/flight_file.h"
-#include "bench/layout.h"
-#include "bench/pe_file.h"
-#include "bench/render.h"
+#include "bench/aircraft/flight_file.h"
+#include "bench/draw/layout.h"
+#include "bench/host/pe_file.h"
+#include "bench/draw/render.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "bench/flight_file.h"
-#include "bench/layout.h"
+#include "bench/aircraft/flight_file.h"
+#include "bench/draw/layout.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "bench/check_module.h"
-#include "bench/cli.h"
+#include "bench/tools/check_module.h"
+#include "bench/tools/cli.h"
 #include "support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/lighting.h"
+#include "bench/draw/lighting.h"
 #include "support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/flight_file.h"
-#include "bench/layout.h"
+#include "bench/aircraft/flight_file.h"
+#include "bench/draw/layout.h"
 #include "panel_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "bench/flight_file.h"
-#include "bench/layout.h"
+#include "bench/aircraft/flight_file.h"
+#include "bench/draw/layout.h"
 #include "support.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "bench/flight.h"
-#include "bench/needle.h"
+#include "bench/aircraft/flight.h"
+#include "bench/host/needle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "bench/flight.h"
+#include "bench/aircraft/flight.h"
 #include "support.h"
 
 namespace {

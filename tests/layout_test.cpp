@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "bench/cli.h"
-#include "bench/flight_file.h"
-#include "bench/layout.h"
+#include "bench/tools/cli.h"
+#include "bench/aircraft/flight_file.h"
+#include "bench/draw/layout.h"
 #include "support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <set>
 
-#include "bench/pe_file.h"
-#include "bench/picture.h"
+#include "bench/host/pe_file.h"
+#include "bench/draw/picture.h"
 #include "support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "bench/needle.h"
+#include "bench/host/needle.h"
 
 namespace {
 

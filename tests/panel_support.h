@@ -6,7 +6,7 @@
 #include <iomanip>
 #include <vector>
 
-#include "bench/lighting.h"
+#include "bench/draw/lighting.h"
 #include "support.h"
 
 namespace test {

@@ -6,7 +6,7 @@
 #include <iomanip>
 #include <vector>
 
-#include "bench/lighting.h"
+#include "bench/draw/lighting.h"
 #include "hxvarn_gauges.h"
 #include "panel_support.h"
 #include "rows.h"

@@ -5,14 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "bench/cli.h"
-#include "bench/elf_file.h"
-#include "bench/exercise.h"
-#include "bench/files.h"
-#include "bench/guard.h"
-#include "bench/pe_file.h"
-#include "bench/picture.h"
-#include "bench/render.h"
+#include "bench/tools/cli.h"
+#include "bench/host/elf_file.h"
+#include "bench/tools/exercise.h"
+#include "bench/host/files.h"
+#include "bench/host/guard.h"
+#include "bench/host/pe_file.h"
+#include "bench/draw/picture.h"
+#include "bench/draw/render.h"
 #include "support.h"
 
 #include <unistd.h>

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "bench/layout.h"
-#include "bench/render.h"
+#include "bench/draw/layout.h"
+#include "bench/draw/render.h"
 #include "support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/sheet.h"
+#include "bench/draw/sheet.h"
 #include "support.h"
 
 namespace {

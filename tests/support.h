@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/host.h"
+#include "bench/host/host.h"
 
 namespace test {
 

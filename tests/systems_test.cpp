@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "bench/flight_file.h"
-#include "bench/layout.h"
-#include "bench/render.h"
+#include "bench/aircraft/flight_file.h"
+#include "bench/draw/layout.h"
+#include "bench/draw/render.h"
 #include "support.h"
 
 namespace {

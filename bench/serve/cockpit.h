@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/flight_file.h"
-#include "bench/layout.h"
-#include "bench/render.h"
+#include "bench/aircraft/flight_file.h"
+#include "bench/draw/layout.h"
+#include "bench/draw/render.h"
 #include "bench/serve/flight_model.h"
 
 namespace bench {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bench/host.h"
+#include "bench/host/host.h"
 
 namespace bench {
 namespace {

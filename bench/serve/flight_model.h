@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "bench/flight.h"
+#include "bench/aircraft/flight.h"
 
 namespace bench {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/image.h"
+#include "bench/draw/image.h"
 
 namespace bench {
 

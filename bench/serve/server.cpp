@@ -22,7 +22,7 @@
 
 #include "bench/serve/frames.h"
 #include "bench/serve/page_assets.h"
-#include "bench/text_lines.h"
+#include "bench/host/text_lines.h"
 
 namespace bench {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/exercise.h"
-#include "bench/guard.h"
-#include "bench/host.h"
-#include "bench/layout.h"
+#include "bench/tools/exercise.h"
+#include "bench/host/guard.h"
+#include "bench/host/host.h"
+#include "bench/draw/layout.h"
 
 namespace {
 

@@ -1,0 +1,885 @@
+// Drawing a gauge's elements as the host shows them: placement, turning, masks, night view.
+#include "bench/draw/render.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <string>
+
+#include "bench/draw/lighting.h"
+
+namespace bench {
+namespace {
+
+// The night view keeps this much of each channel of what is not luminous: a dark, cool cockpit.
+constexpr float kNightKeep[3] = {0.16f, 0.18f, 0.26f};
+constexpr double kHuge_px = 1 << 24;
+
+// What share of each channel an element keeps, in 8-bit fixed point (256 keeps it whole).
+struct Tint {
+    int keep_256[3] = {256, 256, 256};
+    bool full() const { return keep_256[0] == 256 && keep_256[1] == 256 && keep_256[2] == 256; }
+    void set(const float (&k)[3]) {
+        for (int i = 0; i < 3; ++i)
+            keep_256[i] = static_cast<int>(k[i] * 256 + 0.5f);
+    }
+};
+
+Tint tint_for(const ElementState& state, const View& view) {
+    Tint t;
+    if (dimmed(state, view.night ? Lighting::Night : Lighting::Day))
+        t.set(kNightKeep);
+    return t;
+}
+
+Rgba tinted(Rgba p, const Tint& t) {
+    if (t.full())
+        return p;
+    auto scaled = [](uint8_t c, int keep_256) { return static_cast<uint8_t>((c * keep_256 + 128) >> 8); };
+    return {scaled(p.r, t.keep_256[0]), scaled(p.g, t.keep_256[1]), scaled(p.b, t.keep_256[2]), p.a};
+}
+
+// target = m * (source - from) + to, in pixel-centre coordinates of both pictures.
+struct Placement {
+    double m[4] = {1, 0, 0, 1};
+    double from_x = 0, from_y = 0;
+    double to_x = 0, to_y = 0;
+    bool finite() const {
+        for (double v : {m[0], m[1], m[2], m[3], from_x, from_y, to_x, to_y})
+            if (!std::isfinite(v))
+                return false;
+        return true;
+    }
+};
+
+Placement turned(double angle_deg, double scale_x, double scale_y) {
+    const double a = angle_deg * std::numbers::pi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    Placement p;
+    p.m[0] = c * scale_x;
+    p.m[1] = -s * scale_y;
+    p.m[2] = s * scale_x;
+    p.m[3] = c * scale_y;
+    return p;
+}
+
+Placement shifted(double x, double y) {
+    Placement p;
+    p.to_x = x;
+    p.to_y = y;
+    return p;
+}
+
+// A placement whose matrix is this close to the identity, and whose shift this close to whole
+// pixels, moves pixels unchanged: a scale worked out as a box's size over a picture's lands here.
+constexpr double kSnapScale = 1e-9;
+constexpr double kSnapShift_px = 1e-6;
+
+// The way back from target pixels to source pixels: source = m * (target - to) + from; where
+// the placement only moves by whole pixels, source = target - step.
+struct Inverse {
+    double m[4];
+    double from_x, from_y, to_x, to_y;
+    bool whole;
+    int step_x, step_y;
+};
+
+std::optional<Inverse> inverse(const Placement& p) {
+    if (!p.finite())
+        return std::nullopt;
+    const double det = p.m[0] * p.m[3] - p.m[1] * p.m[2];
+    if (det == 0 || !std::isfinite(det))
+        return std::nullopt;
+    Inverse v{{p.m[3] / det, -p.m[1] / det, -p.m[2] / det, p.m[0] / det},
+              p.from_x,
+              p.from_y,
+              p.to_x,
+              p.to_y,
+              false,
+              0,
+              0};
+    const double shift_x = p.to_x - p.from_x, shift_y = p.to_y - p.from_y;
+    const double whole_x = std::round(shift_x), whole_y = std::round(shift_y);
+    v.whole = std::fabs(p.m[0] - 1) < kSnapScale && std::fabs(p.m[1]) < kSnapScale &&
+              std::fabs(p.m[2]) < kSnapScale && std::fabs(p.m[3] - 1) < kSnapScale &&
+              std::fabs(whole_x) < kHuge_px && std::fabs(whole_y) < kHuge_px &&
+              std::fabs(shift_x - whole_x) < kSnapShift_px && std::fabs(shift_y - whole_y) < kSnapShift_px;
+    if (v.whole) {
+        v.step_x = static_cast<int>(whole_x);
+        v.step_y = static_cast<int>(whole_y);
+    }
+    return v;
+}
+
+struct Box {
+    int x0, y0, x1, y1; // x1, y1 exclusive
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    Box meet(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+};
+
+constexpr Box kEverywhere = {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
+// The target pixels that a box of a picture's pixels can reach through the placement: exactly
+// the box moved when it moves by whole pixels, else every pixel within one of its corners' hull.
+Box reach(const Placement& p, const Inverse& v, const Box& from) {
+    if (v.whole)
+        return {from.x0 + v.step_x, from.y0 + v.step_y, from.x1 + v.step_x, from.y1 + v.step_y};
+    constexpr double kFar = std::numeric_limits<double>::infinity();
+    double lo_x = kFar, lo_y = kFar, hi_x = -kFar, hi_y = -kFar;
+    for (double cx : {from.x0 - 0.5, from.x1 - 0.5})
+        for (double cy : {from.y0 - 0.5, from.y1 - 0.5}) {
+            const double dx = cx - p.from_x, dy = cy - p.from_y;
+            const double tx = p.m[0] * dx + p.m[1] * dy + p.to_x, ty = p.m[2] * dx + p.m[3] * dy + p.to_y;
+            lo_x = std::min(lo_x, tx), hi_x = std::max(hi_x, tx);
+            lo_y = std::min(lo_y, ty), hi_y = std::max(hi_y, ty);
+        }
+    auto bounded = [](double v) { return static_cast<int>(std::clamp(v, -kHuge_px, kHuge_px)); };
+    return {bounded(std::floor(lo_x)), bounded(std::floor(lo_y)), bounded(std::ceil(hi_x) + 1),
+            bounded(std::ceil(hi_y) + 1)};
+}
+
+// All of a texture's pixels, and those that are not wholly transparent.
+Box whole_of(const Renderer::Texture& t) { return {0, 0, t.image.width(), t.image.height()}; }
+Box content_of(const Renderer::Texture& t) {
+    return {t.content_x0, t.content_y0, t.content_x1, t.content_y1};
+}
+
+constexpr int kFraction = 16; // bits of a pixel in fixed point
+constexpr int32_t kOne = 1 << kFraction;
+constexpr uint32_t kLanes = 0x00ff00ff;
+constexpr double kFixedRange_px = 8192; // far beyond any picture, and 16.16 holds it
+
+// The 8-bit weight, 0 to 256, of the next pixel at a fixed-point position between two.
+inline uint32_t weight(int32_t at) { return ((at & (kOne - 1)) + 128) >> 8; }
+
+// Two channels in 16-bit lanes, weighted 256 - f and f, rounded.
+inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t f) {
+    return ((p * (256 - f) + q * f + 0x00800080u) >> 8) & kLanes;
+}
+
+// Four neighbouring pixels (a b over c d) mixed at fx across and fy down, two channels at a time.
+inline Rgba blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
+    if ((a | b | c | d) >> 24 == 0)
+        return {}; // all four transparent
+    if (fx == 0)   // on a column of pixels: between the two above each other alone, as the full mix gives
+        return std::bit_cast<Rgba>(lerp(a & kLanes, c & kLanes, fy) |
+                                   (lerp((a >> 8) & kLanes, (c >> 8) & kLanes, fy) << 8));
+    const uint32_t rb = lerp(lerp(a & kLanes, b & kLanes, fx), lerp(c & kLanes, d & kLanes, fx), fy);
+    const uint32_t ga = lerp(lerp((a >> 8) & kLanes, (b >> 8) & kLanes, fx),
+                             lerp((c >> 8) & kLanes, (d >> 8) & kLanes, fx), fy);
+    return std::bit_cast<Rgba>(rb | (ga << 8));
+}
+
+// A picture read along a target row: the source point steps by the same amount from pixel to
+// pixel, in 16.16 fixed point. Between pixels it samples bilinearly with 8-bit weights, two
+// channels at a time; taps outside the picture are transparent, or with `clamped` take the
+// nearest edge pixel.
+class RowReader {
+public:
+    RowReader(const Image& t, const Inverse& v, bool clamped) : t_(t), v_(v), clamped_(clamped) {}
+
+    // Starts a row of `count` pixels at target pixel (tx, ty).
+    void start(int tx, int ty, int count) {
+        if (v_.whole) {
+            sx_ = tx - v_.step_x;
+            sy_ = ty - v_.step_y;
+            return;
+        }
+        const double dx = tx - v_.to_x, dy = ty - v_.to_y;
+        x_ = v_.m[0] * dx + v_.m[1] * dy + v_.from_x;
+        y_ = v_.m[2] * dx + v_.m[3] * dy + v_.from_y;
+        // Fixed point while the whole row stays well within its range; far off, in doubles.
+        const double end_x = x_ + v_.m[0] * count, end_y = y_ + v_.m[2] * count;
+        fixed_ = std::fabs(x_) < kFixedRange_px && std::fabs(y_) < kFixedRange_px &&
+                 std::fabs(end_x) < kFixedRange_px && std::fabs(end_y) < kFixedRange_px;
+        if (fixed_) {
+            u_ = static_cast<int32_t>(std::lround(x_ * kOne));
+            w_ = static_cast<int32_t>(std::lround(y_ * kOne));
+            step_u_ = static_cast<int32_t>(std::lround(v_.m[0] * kOne));
+            step_w_ = static_cast<int32_t>(std::lround(v_.m[2] * kOne));
+        }
+    }
+
+    // On to the next pixel, unread.
+    void skip() {
+        u_ += step_u_, w_ += step_w_, ++sx_;
+        x_ += v_.m[0], y_ += v_.m[2];
+    }
+
+    // The source at the present pixel; then on to the next.
+    Rgba next() {
+        if (v_.whole)
+            return moved(sx_++, sy_);
+        if (fixed_) {
+            const Rgba p = sampled(u_, w_);
+            u_ += step_u_, w_ += step_w_;
+            return p;
+        }
+        const Rgba p = sampled(static_cast<int32_t>(std::clamp(x_, -kFar, kFar) * kOne),
+                               static_cast<int32_t>(std::clamp(y_, -kFar, kFar) * kOne));
+        x_ += v_.m[0], y_ += v_.m[2];
+        return p;
+    }
+
+private:
+    static constexpr double kFar = 2 * kFixedRange_px;
+
+    Rgba moved(int x, int y) const {
+        if (clamped_) {
+            x = std::clamp(x, 0, t_.width() - 1);
+            y = std::clamp(y, 0, t_.height() - 1);
+        } else if (x < 0 || y < 0 || x >= t_.width() || y >= t_.height()) {
+            return {};
+        }
+        return t_.at(x, y);
+    }
+
+    Rgba sampled(int32_t u, int32_t w) const {
+        const int width = t_.width(), height = t_.height();
+        if (clamped_) {
+            u = std::clamp(u, 0, (width - 1) * kOne);
+            w = std::clamp(w, 0, (height - 1) * kOne);
+        }
+        const int x0 = u >> kFraction, y0 = w >> kFraction;
+        uint32_t a, b, c, d;
+        if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
+            static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1)) {
+            const Rgba* top = t_.row(y0) + x0;
+            a = std::bit_cast<uint32_t>(top[0]), b = std::bit_cast<uint32_t>(top[1]);
+            c = std::bit_cast<uint32_t>(top[width]), d = std::bit_cast<uint32_t>(top[width + 1]);
+        } else {
+            if (!(u > -kOne && w > -kOne && u < width * kOne && w < height * kOne))
+                return {};
+            auto tap = [&](int px, int py) -> uint32_t {
+                if (clamped_) {
+                    px = std::min(px, width - 1);
+                    py = std::min(py, height - 1);
+                }
+                if (px < 0 || py < 0 || px >= width || py >= height)
+                    return 0;
+                return std::bit_cast<uint32_t>(t_.at(px, py));
+            };
+            a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
+        }
+        return blend(a, b, c, d, weight(u), weight(w));
+    }
+
+    const Image& t_;
+    const Inverse& v_;
+    bool clamped_;
+    bool fixed_ = false;
+    double x_ = 0, y_ = 0;
+    int32_t u_ = 0, w_ = 0, step_u_ = 0, step_w_ = 0;
+    int sx_ = 0, sy_ = 0;
+};
+
+// A premultiplied colour faded to `share` of 255.
+Rgba faded(Rgba p, unsigned share) {
+    auto f = [share](uint8_t c) { return static_cast<uint8_t>((c * share + 127) / 255); };
+    return {f(p.r), f(p.g), f(p.b), f(p.a)};
+}
+
+inline void put(Rgba& dst, Rgba src) {
+    if (src.a == 0)
+        return;
+    dst = src.a == 255 ? src : over(dst, src);
+}
+
+// A window a picture shows through: how much of it shows at each pixel (alpha of `shows`), and
+// where that lies on the target.
+struct Through {
+    const Renderer::Texture* shows;
+    Placement placement;
+};
+
+// Draws a texture into the canvas through a placement, clipped to `clip`, optionally through a
+// window. With `clamped` the picture goes on beyond its edges with its edge pixels.
+void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placement& p, Box clip, bool clamped,
+                 const Through* through) {
+    const std::optional<Inverse> v = inverse(p);
+    if (!v)
+        return;
+    const Image& t = texture.image;
+    // Beyond its edges a clamped picture goes on; otherwise only its content can show.
+    const Box from = clamped ? whole_of(texture) : content_of(texture);
+    clip = clip.meet({0, 0, canvas.width(), canvas.height()});
+    std::optional<Inverse> window;
+    if (through) {
+        window = inverse(through->placement);
+        if (!window)
+            return;
+        clip = clip.meet(reach(through->placement, *window, content_of(*through->shows)));
+    } else if (!clamped) {
+        clip = clip.meet(reach(p, *v, from));
+    }
+    if (clip.empty() || from.empty())
+        return;
+    if (v->whole && !through) {
+        // Most pictures stand still at whole pixels: copy them row by row.
+        const Box inside = clip.meet(reach(p, *v, from));
+        const bool within =
+            inside.x0 == clip.x0 && inside.y0 == clip.y0 && inside.x1 == clip.x1 && inside.y1 == clip.y1;
+        if (!clamped || within) {
+            if (inside.empty())
+                return;
+            for (int ty = inside.y0; ty < inside.y1; ++ty) {
+                Rgba* out = canvas.row(ty) + v->step_x;
+                const int sy = ty - v->step_y;
+                const Rgba* in = t.row(sy);
+                if (texture.opaque) {
+                    std::copy(in + (inside.x0 - v->step_x), in + (inside.x1 - v->step_x),
+                              out + (inside.x0 - v->step_x));
+                    continue;
+                }
+                // Only the stretches that show: the opaque ones copied, the others laid over.
+                const int lo = inside.x0 - v->step_x, hi = inside.x1 - v->step_x;
+                for (uint32_t r = texture.row_runs[sy]; r < texture.row_runs[sy + 1]; ++r) {
+                    const Renderer::Texture::Run& run = texture.runs[r];
+                    const int x0 = std::max(run.x0, lo), x1 = std::min(run.x1, hi);
+                    if (run.opaque)
+                        std::copy(in + x0, in + std::max(x0, x1), out + x0);
+                    else
+                        for (int x = x0; x < x1; ++x)
+                            put(out[x], in[x]);
+                }
+            }
+            return;
+        }
+    }
+    const bool moved_only = !v->whole && !clamped && v->m[0] == 1 && v->m[1] == 0 && v->m[2] == 0 &&
+                            v->m[3] == 1 && std::fabs(v->from_x - v->to_x) < kFixedRange_px &&
+                            std::fabs(v->from_y - v->to_y) < kFixedRange_px;
+    const int32_t shift_x = moved_only ? static_cast<int32_t>(std::lround((v->from_x - v->to_x) * kOne)) : 0;
+    const int32_t shift_y = moved_only ? static_cast<int32_t>(std::lround((v->from_y - v->to_y) * kOne)) : 0;
+    for (int ty = clip.y0; ty < clip.y1; ++ty) {
+        Rgba* out = canvas.row(ty);
+        int first = clip.x0, last = clip.x1 - 1;
+        if (!through && !clamped) {
+            // Along the row the source point moves on a straight line: keep the stretch of it
+            // that lies within a pixel of the picture.
+            const double dy = ty - v->to_y;
+            auto keep = [&](double slope, double at_zero, double lo, double hi) {
+                if (slope == 0) {
+                    if (at_zero < lo || at_zero > hi)
+                        last = first - 1;
+                    return;
+                }
+                double a = (lo - at_zero) / slope, b = (hi - at_zero) / slope;
+                if (a > b)
+                    std::swap(a, b);
+                // A slope near 0 puts the ends far off: they are kept within the row before
+                // they become pixels.
+                first = static_cast<int>(std::clamp(std::ceil(a), double(first), double(last) + 1));
+                last = static_cast<int>(std::clamp(std::floor(b), double(first) - 1, double(last)));
+            };
+            keep(v->m[0], v->m[1] * dy + v->from_x - v->m[0] * v->to_x, from.x0 - 1, from.x1);
+            keep(v->m[2], v->m[3] * dy + v->from_y - v->m[2] * v->to_x, from.y0 - 1, from.y1);
+        }
+        if (first > last)
+            continue;
+        RowReader source(t, *v, clamped);
+        source.start(first, ty, last - first + 1);
+        // A window that stands at whole pixels is read straight along its row: the clip keeps
+        // the row within what it shows.
+        std::optional<RowReader> window_row;
+        const Rgba* window_at = nullptr;
+        if (through && window->whole) {
+            window_at = through->shows->image.row(ty - window->step_y);
+        } else if (through) {
+            window_row.emplace(through->shows->image, *window, false);
+            window_row->start(first, ty, last - first + 1);
+        }
+        // A picture only moved, by a part of a pixel (a strip at a value between its marks): the
+        // same four neighbours' weights all along the row, its inner pixels read straight on.
+        int inner_first = last + 1, inner_last = last;
+        const Rgba *top = nullptr, *below = nullptr;
+        const int across = shift_x >> kFraction;
+        if (moved_only) {
+            const int y0 = ty + (shift_y >> kFraction);
+            if (y0 >= 0 && y0 + 1 < t.height()) {
+                top = t.row(y0);
+                below = t.row(y0 + 1);
+                inner_first = std::max(first, -across);
+                inner_last = std::min(last, t.width() - 2 - across);
+            }
+        }
+        for (int tx = first; tx <= last; ++tx) {
+            const unsigned shows = window_at                ? window_at[tx - window->step_x].a
+                                   : window_row.has_value() ? window_row->next().a
+                                                            : 255;
+            Rgba src;
+            if (tx >= inner_first && tx <= inner_last) {
+                const int sx = tx + across;
+                src = blend(std::bit_cast<uint32_t>(top[sx]), std::bit_cast<uint32_t>(top[sx + 1]),
+                            std::bit_cast<uint32_t>(below[sx]), std::bit_cast<uint32_t>(below[sx + 1]),
+                            weight(shift_x), weight(shift_y));
+                source.skip();
+            } else {
+                src = source.next();
+            }
+            if (shows != 0)
+                put(out[tx], shows == 255 ? src : faded(src, shows));
+        }
+    }
+}
+
+// The size to average a picture down to before it is placed: where the placement shrinks it,
+// about the size it is drawn at, so that every pixel of it counts; else its own.
+std::pair<int, int> filtered_size(const Placement& p, int width_px, int height_px) {
+    auto size = [](int n, double scale) {
+        return scale < 1 - kSnapScale ? std::max(1, static_cast<int>(std::lround(n * scale))) : n;
+    };
+    return {size(width_px, std::hypot(p.m[0], p.m[2])), size(height_px, std::hypot(p.m[1], p.m[3]))};
+}
+
+// The placement of a picture averaged down from w x h to fw x fh: each of its pixels stands for
+// w / fw by h / fh of the picture's.
+Placement of_filtered(Placement p, int w, int h, int fw, int fh) {
+    const double kx = double(w) / fw, ky = double(h) / fh;
+    p.m[0] *= kx, p.m[2] *= kx;
+    p.m[1] *= ky, p.m[3] *= ky;
+    p.from_x = (p.from_x + 0.5) / kx - 0.5;
+    p.from_y = (p.from_y + 0.5) / ky - 0.5;
+    return p;
+}
+
+} // namespace
+
+// From a gauge's background pixels to the canvas: its box's scale and top-left, clipped to it.
+struct Renderer::Frame {
+    double scale_x, scale_y;
+    double x, y;
+    Box clip;
+
+    // A picture's size stretched as the background is.
+    std::pair<int, int> size_of(const Picture& picture) const {
+        return {std::max(1, static_cast<int>(std::lround(picture.width * scale_x))),
+                std::max(1, static_cast<int>(std::lround(picture.height * scale_y)))};
+    }
+
+    // A placement onto the background, carried on to the canvas: pixel centres map as the
+    // background's pixels stretch over the box.
+    Placement onto(Placement p) const {
+        p.m[0] *= scale_x, p.m[1] *= scale_x;
+        p.m[2] *= scale_y, p.m[3] *= scale_y;
+        p.to_x = scale_x * (p.to_x + 0.5) - 0.5 + x;
+        p.to_y = scale_y * (p.to_y + 0.5) - 0.5 + y;
+        return p;
+    }
+};
+
+Rgba night_dimmed(Rgba colour) {
+    Tint t;
+    t.set(kNightKeep);
+    return tinted(colour, t);
+}
+
+NeedleAxis needle_axis(const Module& module, const ElementState& state) {
+    const NeedleView needle{state.view()};
+    double tip_x = needle.reference_x(), tip_y = needle.reference_y();
+    if (tip_x == 0 && tip_y == 0) {
+        const Picture* picture = module.picture(needle.bitmap());
+        tip_x = picture ? picture->width : 0;
+        tip_y = needle.offset_y();
+    }
+    const Placement p = turned(state.needle_deg, 1, 1);
+    const double dx = tip_x - needle.offset_x(), dy = tip_y - needle.offset_y();
+    NeedleAxis axis;
+    axis.pivot_x = needle.x();
+    axis.pivot_y = needle.y();
+    axis.tip_x = needle.x() + p.m[0] * dx + p.m[1] * dy;
+    axis.tip_y = needle.y() + p.m[2] * dx + p.m[3] * dy;
+    axis.angle_deg =
+        std::atan2(axis.tip_y - axis.pivot_y, axis.tip_x - axis.pivot_x) * 180.0 / std::numbers::pi;
+    return axis;
+}
+
+std::vector<MouseBox> mouse_boxes(const Gauge& gauge) {
+    Address list = gauge.mouse_registered() ? gauge.mouse_areas() : 0;
+    if (!list && gauge.info().version == kVersion2bc)
+        list = gauge.info().header.mouse_areas();
+    std::vector<MouseBox> boxes;
+    if (!list)
+        return boxes;
+    const double sx = double(gauge.drawn_width()) / gauge.background_width();
+    const double sy = double(gauge.drawn_height()) / gauge.background_height();
+    std::vector<size_t> open_at;
+    int entry = 0;
+    for (MouseAreaView area{list}; area.kind() != AreaEnd; area = area.next(), ++entry) {
+        if (area.kind() == AreaEndParent) {
+            if (!open_at.empty())
+                open_at.pop_back();
+            continue;
+        }
+        MouseBox box{entry,           area.kind(),     static_cast<int>(open_at.size()), 0, 0, 0, 0,
+                     area.event_id(), area.function(), area.cursor(),                   area.mouse_flags()};
+        if (open_at.empty()) {
+            box.w = gauge.drawn_width();
+            box.h = gauge.drawn_height();
+        } else {
+            const MouseBox& parent = boxes[open_at.back()];
+            box.x = parent.x + area.box_x() * sx;
+            box.y = parent.y + area.box_y() * sy;
+            box.w = area.box_width() * sx;
+            box.h = area.box_height() * sy;
+        }
+        boxes.push_back(box);
+        if (area.kind() == AreaParent)
+            open_at.push_back(boxes.size() - 1);
+    }
+    return boxes;
+}
+
+std::string mouse_label(const Gauge& gauge, const MouseBox& box) {
+    char text[48];
+    if (box.function)
+        std::snprintf(text, sizeof text, "fn+0x%x", box.function - gauge.module().file().range().begin);
+    else
+        std::snprintf(text, sizeof text, "0x%x", box.event_id);
+    return text;
+}
+
+namespace {
+
+// Whether every pixel is opaque, and the box its pixels that show fill.
+void measure(Renderer::Texture& t) {
+    t.opaque = true;
+    t.content_x0 = t.image.width(), t.content_y0 = t.image.height();
+    t.runs.clear();
+    t.row_runs.assign(1, 0);
+    for (int y = 0; y < t.image.height(); ++y) {
+        const Rgba* row = t.image.row(y);
+        for (int x = 0; x < t.image.width();) {
+            const uint8_t alpha = row[x].a;
+            int end = x + 1;
+            if (alpha == 0) {
+                while (end < t.image.width() && row[end].a == 0)
+                    ++end;
+                t.opaque = false;
+            } else {
+                const bool opaque = alpha == 255;
+                while (end < t.image.width() && row[end].a != 0 && (row[end].a == 255) == opaque)
+                    ++end;
+                t.runs.push_back({x, end, opaque});
+                t.opaque = t.opaque && opaque;
+                t.content_x0 = std::min(t.content_x0, x), t.content_x1 = std::max(t.content_x1, end);
+                t.content_y0 = std::min(t.content_y0, y), t.content_y1 = y + 1;
+            }
+            x = end;
+        }
+        t.row_runs.push_back(static_cast<uint32_t>(t.runs.size()));
+    }
+}
+
+} // namespace
+
+const Renderer::Texture* Renderer::texture(const Picture* picture, Role role, bool dimmed, int width_px,
+                                           int height_px) {
+    if (!picture)
+        return nullptr;
+    auto [it, fresh] = textures_.try_emplace({picture, role, dimmed, width_px, height_px});
+    Texture& t = it->second;
+    if (!fresh)
+        return &t;
+    if (width_px != picture->width || height_px != picture->height) {
+        const Texture* whole = texture(picture, role, dimmed, picture->width, picture->height);
+        t.image = resample(whole->image, width_px, height_px);
+    } else {
+        Tint night;
+        if (dimmed)
+            night.set(kNightKeep);
+        t.image = Image(picture->width, picture->height);
+        for (int y = 0; y < picture->height; ++y) {
+            Rgba* out = t.image.row(y);
+            for (int x = 0; x < picture->width; ++x) {
+                const Rgb c = picture->at(x, y);
+                const Rgba colour = tinted(Rgba{c.r, c.g, c.b, 255}, night);
+                switch (role) {
+                case Role::Background: out[x] = colour; break;
+                case Role::Element: out[x] = c == kTransparent ? Rgba{} : colour; break;
+                case Role::WindowShows: out[x] = c == kNearBlack ? Rgba{255, 255, 255, 255} : Rgba{}; break;
+                case Role::WindowCovers:
+                    out[x] = c == kTransparent || c == kNearBlack ? Rgba{} : colour;
+                    break;
+                }
+            }
+        }
+    }
+    measure(t);
+    return &t;
+}
+
+void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gauge, const ElementState& state,
+                            const View& view, bool background) {
+    const Module& module = gauge.module();
+    const ElementView e = state.view();
+    const bool dim = !tint_for(state, view).full();
+    const uint32_t id =
+        state.kind == Kind::Icon ? e.bitmap() + static_cast<uint32_t>(state.icon_state) : e.bitmap();
+    const Picture* picture = module.picture(id);
+    if (!picture)
+        return;
+    const Role role = background ? Role::Background : Role::Element;
+    // The picture averaged down to about the size the placement draws it at, and placed from there;
+    // a background resampled to the box it fills, which it then covers pixel for pixel.
+    auto place = [&](const Picture* shown, Role as, const Placement& on_background, Box clip, bool clamped,
+                     const Through* through) {
+        const Placement p = frame.onto(on_background);
+        const auto [w, h] =
+            as == Role::Background ? frame.size_of(*shown) : filtered_size(p, shown->width, shown->height);
+        if (const Texture* t = texture(shown, as, dim, w, h))
+            draw_placed(canvas, *t, of_filtered(p, shown->width, shown->height, w, h), clip.meet(frame.clip),
+                        clamped, through);
+    };
+    // A picture that stands still: where it falls between pixels, sampled once into the canvas's
+    // pixel grid, and from then on moved by whole pixels.
+    auto settle = [&](const Picture* shown, Role as,
+                      const Placement& on_background) -> std::pair<const Texture*, Placement> {
+        Placement p = frame.onto(on_background);
+        const auto [w, h] = filtered_size(p, shown->width, shown->height);
+        const Texture* t = texture(shown, as, dim, w, h);
+        if (!t)
+            return {nullptr, p};
+        p = of_filtered(p, shown->width, shown->height, w, h);
+        const std::optional<Inverse> v = inverse(p);
+        if (!v || v->whole || p.m[1] != 0 || p.m[2] != 0)
+            return {t, p};
+        // Where the picture's first pixel falls: the whole pixel before it, and how far past it.
+        const double at_x = p.to_x - p.m[0] * p.from_x, at_y = p.to_y - p.m[3] * p.from_y;
+        const double base_x = std::floor(at_x), base_y = std::floor(at_y);
+        Placement local = p;
+        local.to_x -= base_x, local.to_y -= base_y;
+        auto [it, fresh] = settled_.try_emplace({t, p.m[0], p.m[3], at_x - base_x, at_y - base_y});
+        Settled& s = it->second;
+        if (fresh) {
+            const Box footprint = reach(local, *inverse(local), content_of(*t));
+            s.x0 = footprint.x0, s.y0 = footprint.y0;
+            s.texture.image =
+                Image(std::max(0, footprint.x1 - footprint.x0), std::max(0, footprint.y1 - footprint.y0));
+            local.to_x -= s.x0, local.to_y -= s.y0;
+            draw_placed(s.texture.image, *t, local, kEverywhere, false, nullptr);
+            measure(s.texture);
+        }
+        return {&s.texture, shifted(base_x + s.x0, base_y + s.y0)};
+    };
+    const double left = e.x() - e.offset_x(), top = e.y() - e.offset_y();
+    switch (state.kind) {
+    case Kind::StaticImage:
+    case Kind::Icon:
+        if (background) {
+            place(picture, role, shifted(left, top), kEverywhere, true, nullptr);
+        } else if (const auto [t, p] = settle(picture, role, shifted(left, top)); t) {
+            draw_placed(canvas, *t, p, frame.clip, false, nullptr);
+        }
+        break;
+    case Kind::Slider:
+        place(picture, role, shifted(left + state.slide_px[0], top + state.slide_px[1]), kEverywhere, false,
+              nullptr);
+        break;
+    case Kind::Needle: {
+        Placement p = turned(state.needle_deg, 1, 1);
+        p.from_x = e.offset_x(), p.from_y = e.offset_y();
+        p.to_x = e.x(), p.to_y = e.y();
+        place(picture, role, p, kEverywhere, false, nullptr);
+        break;
+    }
+    case Kind::MovingImage:
+    case Kind::Sprite: {
+        const Picture* mask = module.picture(e.bitmap() + module.mask_step());
+        if (!mask)
+            return;
+        // The window stands at the position; a sprite's offset is its centre.
+        const auto [shows, window] = settle(mask, Role::WindowShows, shifted(e.x(), e.y()));
+        if (!shows)
+            return;
+        const Through through{shows, window};
+        Placement p;
+        if (state.kind == Kind::MovingImage) {
+            p.from_x = state.strip_offset_px[0], p.from_y = state.strip_offset_px[1];
+            p.to_x = e.x(), p.to_y = e.y();
+        } else {
+            // A card behind the glass (ElementState says how): the picture point the view has
+            // moved to shows at the offset point, and the picture turns back from the view's turn.
+            const SpriteView sprite{e};
+            auto usable = [](float s) { return std::isfinite(s) && s > 0 ? double(s) : 1.0; };
+            const double scale_x = usable(sprite.picture_scale_x()),
+                         scale_y = usable(sprite.picture_scale_y());
+            p = turned(-state.sprite_deg, scale_x, scale_y);
+            p.from_x = (picture->width - 1) / 2.0 + state.slide_px[0] / scale_x;
+            p.from_y = (picture->height - 1) / 2.0 + state.slide_px[1] / scale_y;
+            p.to_x = e.offset_x(), p.to_y = e.offset_y();
+        }
+        place(picture, role, p, kEverywhere, state.kind == Kind::Sprite, &through);
+        // The mask's own colours cover the window's frame, over what shows through it.
+        if (const auto [covers, at] = settle(mask, Role::WindowCovers, shifted(e.x(), e.y())); covers)
+            draw_placed(canvas, *covers, at, frame.clip, false, nullptr);
+        break;
+    }
+    }
+}
+
+bool background_covers(const std::vector<ElementState>& states) {
+    if (states.empty() || states.front().depth != 0 || !drawn(states.front()))
+        return false;
+    const ElementView root = states.front().view();
+    return root.x() == root.offset_x() && root.y() == root.offset_y();
+}
+
+void Renderer::draw(Image& target, const GaugeBox& box, const Gauge& gauge,
+                    const std::vector<ElementState>& states, const View& view) {
+    const Frame frame{double(box.width) / gauge.background_width(),
+                      double(box.height) / gauge.background_height(), double(box.x), double(box.y),
+                      Box{box.x, box.y, box.x + box.width, box.y + box.height}.meet(
+                          {0, 0, target.width(), target.height()})};
+    if (frame.clip.empty() || !std::isfinite(frame.scale_x) || !std::isfinite(frame.scale_y))
+        return;
+    // Without its background a gauge is drawn on black.
+    if (!background_covers(states))
+        target.fill_rect(frame.clip.x0, frame.clip.y0, frame.clip.x1 - frame.clip.x0,
+                         frame.clip.y1 - frame.clip.y0, Rgba{0, 0, 0, 255});
+    for (const ElementState& state : states)
+        if (drawn(state))
+            draw_element(target, frame, gauge, state, view, state.depth == 0);
+}
+
+Image Renderer::native(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {
+    Image canvas(gauge.background_width(), gauge.background_height(), Rgba{0, 0, 0, 255});
+    draw(canvas, {0, 0, canvas.width(), canvas.height()}, gauge, states, view);
+    return canvas;
+}
+
+Image Renderer::element_alone(const Gauge& gauge, const ElementState& state, const View& view) {
+    Image canvas(gauge.background_width(), gauge.background_height());
+    const Frame same{1, 1, 0, 0, {0, 0, canvas.width(), canvas.height()}};
+    draw_element(canvas, same, gauge, state, view, false);
+    return canvas;
+}
+
+Image Renderer::gauge(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {
+    Image canvas(gauge.drawn_width(), gauge.drawn_height(), Rgba{0, 0, 0, 255});
+    draw(canvas, {0, 0, canvas.width(), canvas.height()}, gauge, states, view);
+    return canvas;
+}
+
+Image Renderer::gauge(const Gauge& g, const View& view) { return gauge(g, g.elements(), view); }
+
+namespace {
+
+constexpr int kLabelScale = 1;
+constexpr int kLabelPad_px = 2;   // from the label's edge to its text
+constexpr int kLabelInset_px = 2; // from an area's corner to a label inside it
+constexpr int kLabelGap_px = 1;   // kept clear between a label and another label or its area
+
+// An active area as outlined on the picture, with the label it carries.
+struct LabelledArea {
+    Box box;
+    std::string text;
+};
+
+// A mouse area of a placed gauge, in whole pixels of the picture.
+Box on_picture(const PlacedGauge& placed, const MouseBox& box) {
+    auto px = [&](double v) { return static_cast<int>(std::lround(v * placed.scale)); };
+    const int x = placed.x + px(box.x), y = placed.y + px(box.y);
+    return {x, y, x + px(box.w), y + px(box.h)};
+}
+
+std::vector<LabelledArea> labelled_areas(std::span<const PlacedGauge> gauges) {
+    std::vector<LabelledArea> areas;
+    for (const PlacedGauge& placed : gauges) {
+        for (const MouseBox& box : mouse_boxes(*placed.gauge))
+            if (box.depth != 0 && box.kind != AreaParent)
+                areas.push_back({on_picture(placed, box), mouse_label(*placed.gauge, box)});
+    }
+    return areas;
+}
+
+Box grown(const Box& b, int by_px) { return {b.x0 - by_px, b.y0 - by_px, b.x1 + by_px, b.y1 + by_px}; }
+
+} // namespace
+
+std::vector<MouseLabel> mouse_labels(std::span<const PlacedGauge> gauges, int width_px, int height_px) {
+    const std::vector<LabelledArea> areas = labelled_areas(gauges);
+    std::vector<MouseLabel> labels;
+    std::vector<Box> taken; // the labels placed so far, each with the gap around it
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const Box& area = areas[i].box;
+        // The text's width ends with the blank column after its last letter.
+        const int w = Image::text_width(areas[i].text, kLabelScale) + 2 * kLabelPad_px - 1;
+        const int h = Image::text_height(kLabelScale) + 1;
+        auto at = [&](int x, int y) { return Box{x, y, x + w, y + h}; };
+        auto free = [&](const Box& b) {
+            return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width_px && b.y1 <= height_px &&
+                   std::none_of(taken.begin(), taken.end(), [&](const Box& t) { return !t.meet(b).empty(); });
+        };
+        auto clear_of_other_areas = [&](const Box& b) {
+            for (size_t j = 0; j < areas.size(); ++j)
+                if (j != i && !grown(areas[j].box, kLabelGap_px).meet(b).empty())
+                    return false;
+            return true;
+        };
+        // Inside the area where it fits, else beside it: right, left, below, above.
+        std::vector<Box> beside;
+        const Box inside = at(area.x0 + kLabelInset_px, area.y0 + kLabelInset_px);
+        if (inside.x1 + kLabelInset_px <= area.x1 && inside.y1 + kLabelInset_px <= area.y1)
+            beside.push_back(inside);
+        beside.push_back(at(area.x1 + kLabelGap_px, area.y0));
+        beside.push_back(at(area.x0 - kLabelGap_px - w, area.y0));
+        beside.push_back(at(area.x0, area.y1 + kLabelGap_px));
+        beside.push_back(at(area.x0, area.y0 - kLabelGap_px - h));
+        std::optional<Box> chosen;
+        for (bool keep_clear : {true, false}) // of the other areas' outlines, while there is room
+            for (const Box& b : beside)
+                if (!chosen && free(b) && (!keep_clear || clear_of_other_areas(b)))
+                    chosen = b;
+        // Crowded out of every place beside the area: the nearest free row, at the area's left
+        // or beside a label already placed.
+        const int home_x = std::clamp(area.x0 + kLabelInset_px, 0, std::max(0, width_px - w));
+        for (int step = 0; !chosen && step <= 2 * height_px; ++step) {
+            const int y = area.y0 + (step % 2 ? -(step + 1) / 2 : step / 2);
+            if (free(at(home_x, y)))
+                chosen = at(home_x, y);
+            for (size_t t = 0; !chosen && t < taken.size(); ++t)
+                for (int x : {taken[t].x1, taken[t].x0 - w})
+                    if (!chosen && free(at(x, y)))
+                        chosen = at(x, y);
+        }
+        if (!chosen)
+            continue; // no room anywhere on the picture: the outline alone
+        taken.push_back(grown(*chosen, kLabelGap_px));
+        labels.push_back({areas[i].text, chosen->x0, chosen->y0, w, h});
+    }
+    return labels;
+}
+
+void Renderer::outline_mouse_areas(Image& target, std::span<const PlacedGauge> gauges) {
+    constexpr Rgba kParent = {150, 90, 200, 255};
+    constexpr Rgba kChild = {255, 196, 0, 255};
+    constexpr Rgba kLabelGround = {0, 0, 0, 200};
+    for (const PlacedGauge& placed : gauges)
+        for (const MouseBox& box : mouse_boxes(*placed.gauge)) {
+            if (box.depth == 0)
+                continue;
+            const Box b = on_picture(placed, box);
+            const bool parent = box.kind == AreaParent;
+            target.outline_rect(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, parent ? 1 : 2,
+                                parent ? kParent : kChild);
+        }
+    // Over every outline, so that a label reaching past its gauge stays whole.
+    for (const MouseLabel& label : mouse_labels(gauges, target.width(), target.height())) {
+        target.fill_rect(label.x, label.y, label.w, label.h, kLabelGround);
+        target.text(label.x + kLabelPad_px, label.y + 1, label.text, kLabelScale, kChild);
+    }
+}
+
+void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge) {
+    const PlacedGauge placed[] = {{&gauge, x, y}};
+    outline_mouse_areas(target, placed);
+}
+
+} // namespace bench

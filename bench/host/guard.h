@@ -1,0 +1,66 @@
+// Containment of the module code the bench runs: faults and runaway calls stop the call, not the bench.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "bench/host/guard_state.h"
+#include "bench/host/memory.h"
+
+namespace bench {
+
+// How long one contained stretch of work may run before it is taken for a hang and stopped.
+constexpr double kRunawayLimit_s = 3.0;
+
+using ContainedBody = void (*)(void*);
+std::string contain_body(const char* activity, ContainedBody body, void* data);
+
+// Runs `body`, in which the bench calls into module code, on this thread. A fault there (a bad
+// memory access, an illegal instruction, an integer division by zero, a stack overflow) or a run
+// longer than the runaway limit stops the body where it is; what it was doing is then left
+// undone, and whatever it allocated is abandoned. Returns "" when the body ran to its end, else
+// what stopped it, such as "memory fault reading 0x0 in code at Zarek_AOA.so+0x1a2c". Nested
+// calls run their body as it is: the outermost one catches. `activity` is for that message.
+template <typename F> std::string contain(const char* activity, F&& body) {
+    return contain_body(
+        activity, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
+        const_cast<void*>(static_cast<const void*>(&body)));
+}
+
+// Whether a contained body is running on this thread.
+inline bool contained() { return guard_state().depth.load(std::memory_order_relaxed) > 0; }
+
+// From host code inside a contained body: stops the body now with `why` as what stopped it.
+[[noreturn]] void abandon(const std::string& why);
+
+// The runaway limit for contained bodies from now on (tests shorten it).
+void set_runaway_limit(double seconds);
+
+// Calls a module's stdcall routine with `count` 32-bit arguments, so that a routine that pops
+// more or fewer arguments than it was given, or leaves the floating-point stack unbalanced, does
+// not upset the bench. Only inside a contained body.
+uint32_t call_module(Address routine, const uint32_t* args, uint32_t count);
+// The same for a routine that returns a 64-bit floating-point value.
+double call_module_f64(Address routine, const uint32_t* args, uint32_t count);
+
+// Marks host code that a module calls (a panel service): a runaway is not stopped inside it,
+// but as it returns to the module.
+class HostCode {
+public:
+    HostCode() : outer_(enter(kInHost)) { check_runaway(); }
+    ~HostCode() {
+        check_runaway();
+        leave(outer_);
+    }
+    HostCode(const HostCode&) = delete;
+    HostCode& operator=(const HostCode&) = delete;
+
+private:
+    int outer_;
+};
+
+// The lowest live stack address of the contained body and the address it started from: a
+// record the module keeps on its own stack lies between the two.
+bool on_contained_stack(Address at, uint32_t size);
+
+} // namespace bench

@@ -1,0 +1,180 @@
+// Containment on Linux: fault signals and the watchdog's signal return to the outermost body.
+#include <dlfcn.h>
+#include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <ucontext.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "bench/host/guard.h"
+#include "bench/host/guard_state.h"
+
+namespace bench {
+namespace {
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+// Ignored by default, so that one arriving late does no harm.
+constexpr int kRunawaySignal = SIGURG;
+constexpr size_t kAltStackBytes = 64 * 1024;
+constexpr uint32_t kWriteBit = 0x2, kFetchBit = 0x10; // of the page-fault error code
+constexpr uintptr_t kStackReach = 64 * 1024;
+
+struct Record {
+    Stop stop = Stop::None;
+    int signal = 0, code = 0;
+    uintptr_t address = 0, ip = 0, sp = 0;
+    uint32_t error = 0;
+};
+
+sigjmp_buf g_landing;
+Record g_record;
+std::string g_abandoned;
+pthread_t g_owner;
+struct sigaction g_previous[NSIG];
+FpuState g_fpu;
+
+void record_context(void* context) {
+    const auto* uc = static_cast<const ucontext_t*>(context);
+    g_record.ip = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_EIP]);
+    g_record.sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_ESP]);
+    g_record.error = static_cast<uint32_t>(uc->uc_mcontext.gregs[REG_ERR]);
+}
+
+bool ours() { return guard_state().depth.load() > 0 && pthread_equal(pthread_self(), g_owner); }
+
+void on_fault(int signal, siginfo_t* info, void* context) {
+    if (!ours()) {
+        // Not the module's: the previous handler, or the default action, as the fault repeats.
+        sigaction(signal, &g_previous[signal], nullptr);
+        return;
+    }
+    g_record = {Stop::Fault, signal, info->si_code, reinterpret_cast<uintptr_t>(info->si_addr), 0, 0, 0};
+    record_context(context);
+    siglongjmp(g_landing, 1);
+}
+
+void on_runaway(int, siginfo_t*, void* context) {
+    GuardState& state = guard_state();
+    if (!ours() || state.runaway_serial.load() != state.serial.load())
+        return;
+    // In host code the request is met where that code returns to the module.
+    if (state.where.load() != kInModule)
+        return;
+    g_record = {Stop::Runaway, 0, 0, 0, 0, 0, 0};
+    record_context(context);
+    siglongjmp(g_landing, 1);
+}
+
+void interrupt_owner() { pthread_kill(g_owner, kRunawaySignal); }
+
+void install_once() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        action.sa_sigaction = on_fault;
+        for (int signal : kFaultSignals)
+            sigaction(signal, &action, &g_previous[signal]);
+        action.sa_sigaction = on_runaway;
+        sigaction(kRunawaySignal, &action, &g_previous[kRunawaySignal]);
+        start_watchdog(interrupt_owner, nullptr);
+    });
+    // A stack overflow is handled on a stack of its own; the thread may have one already.
+    static thread_local bool alternate = false;
+    if (!alternate) {
+        stack_t current;
+        if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+            stack_t ours{};
+            ours.ss_sp = new char[kAltStackBytes]; // the thread's for as long as it lives
+            ours.ss_size = kAltStackBytes;
+            sigaltstack(&ours, nullptr);
+        }
+        alternate = true;
+    }
+}
+
+
+// "Zarek_AOA.so+0x1a2c": the code's file and offset, or its address where no file holds it.
+std::string code_text(uintptr_t ip) {
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(ip), &info) && info.dli_fname && info.dli_fbase) {
+        std::string file = info.dli_fname;
+        const size_t slash = file.find_last_of('/');
+        if (slash != std::string::npos)
+            file = file.substr(slash + 1);
+        return (file.empty() ? "the bench" : file) + "+" +
+               address_text(ip - reinterpret_cast<uintptr_t>(info.dli_fbase));
+    }
+    return address_text(ip);
+}
+
+std::string fault_text(const Record& r) {
+    const std::string where = " in code at " + code_text(r.ip);
+    switch (r.signal) {
+    case SIGSEGV:
+    case SIGBUS: {
+        if (r.address < r.sp + 4096 && r.sp < r.address + kStackReach &&
+            r.address < guard_state().stack_top.load())
+            return "stack overflow (calls nested too deep)" + where;
+        const char* kind = r.signal == SIGBUS ? "bus error" : "memory fault";
+        if ((r.error & kFetchBit) || r.address == r.ip)
+            return std::string(kind) + " executing " + address_text(r.address) + ", where there is no code";
+        return std::string(kind) + ((r.error & kWriteBit) ? " writing " : " reading ") + address_text(r.address) +
+               where;
+    }
+    case SIGILL: return "illegal instruction" + where;
+    case SIGTRAP: return "breakpoint instruction" + where;
+    case SIGFPE:
+        return std::string(r.code == FPE_INTDIV   ? "integer division by zero"
+                           : r.code == FPE_INTOVF ? "integer overflow"
+                                                  : "arithmetic fault") +
+               where;
+    default: return "signal " + std::to_string(r.signal) + where;
+    }
+}
+
+} // namespace
+
+std::string contain_body(const char* activity, ContainedBody body, void* data) {
+    if (guard_state().depth.load() > 0) {
+        body(data);
+        return "";
+    }
+    install_once();
+    g_owner = pthread_self();
+    g_record = {};
+    g_abandoned.clear();
+    save_fpu(g_fpu);
+    guard_state().stack_top.store(address_of(__builtin_frame_address(0)));
+    if (sigsetjmp(g_landing, 0) != 0) {
+        // Back from a signal handler or an abandon: the signal may still be blocked.
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (int signal : kFaultSignals)
+            sigaddset(&signals, signal);
+        sigaddset(&signals, kRunawaySignal);
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        restore_fpu(g_fpu);
+        reset_guard();
+        return stop_text(g_record.stop, activity, g_record.stop == Stop::Fault ? fault_text(g_record) : g_abandoned,
+                         code_text(g_record.ip));
+    }
+    run_guarded(body, data);
+    return "";
+}
+
+void abandon(const std::string& why) {
+    if (!ours())
+        abandon_uncontained(why);
+    g_abandoned = why;
+    g_record = {Stop::Abandoned, 0, 0, 0, 0, 0, 0};
+    siglongjmp(g_landing, 1);
+}
+
+
+} // namespace bench

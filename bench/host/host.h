@@ -1,0 +1,362 @@
+// The bench's host: loads modules, serves their panel service calls and drives their gauges.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/host/module_file.h"
+#include "bench/host/needle.h"
+#include "bench/aircraft/systems.h"
+#include "bench/host/views.h"
+
+namespace bench {
+
+struct ServiceCall {
+    std::string_view service;
+    Address args[3];
+};
+
+// The latest entries of a record kept for as long as the host runs, and the count of all: a
+// ring of fixed size, so that adding an entry never allocates.
+template <typename T> class RecentLog {
+public:
+    explicit RecentLog(size_t capacity) : items_(capacity) {}
+
+    void push(const T& item) {
+        const size_t at = start_ + size_;
+        items_[at < items_.size() ? at : at - items_.size()] = item;
+        if (size_ < items_.size())
+            ++size_;
+        else if (++start_ == items_.size())
+            start_ = 0;
+        ++total_;
+    }
+    void clear() { start_ = size_ = 0; }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return items_.size(); }
+    // Entries pushed since the host started, kept or not.
+    uint64_t total() const { return total_; }
+    // The i-th oldest entry kept.
+    const T& operator[](size_t i) const { return items_[(start_ + i) % items_.size()]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    std::vector<T> to_vector() const {
+        std::vector<T> all;
+        for (size_t i = 0; i < size_; ++i)
+            all.push_back((*this)[i]);
+        return all;
+    }
+
+    struct Iterator {
+        const RecentLog* log;
+        size_t i;
+        const T& operator*() const { return (*log)[i]; }
+        const T* operator->() const { return &(*log)[i]; }
+        Iterator& operator++() { return ++i, *this; }
+        bool operator!=(const Iterator& other) const { return i != other.i; }
+        bool operator==(const Iterator& other) const { return i == other.i; }
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size_}; }
+
+private:
+    std::vector<T> items_;
+    size_t start_ = 0;
+    size_t size_ = 0;
+    uint64_t total_ = 0;
+};
+
+struct KeyEvent {
+    uint32_t id;
+    uint32_t value;
+    bool operator==(const KeyEvent&) const = default;
+};
+
+struct SoundCall {
+    std::string path;
+    uint32_t flags;
+};
+
+// One gauge a module lists, as validated when the module was loaded.
+struct GaugeInfo {
+    GaugeHeaderView header;
+    std::string name;
+    uint32_t version;
+};
+
+class Module {
+public:
+    const ModuleFile& file() const { return *file_; }
+    const std::vector<GaugeInfo>& gauges() const { return gauges_; }
+    const GaugeInfo* find(const std::string& name) const;
+    // A picture of this module; pictures that elements name were checked when it was loaded.
+    const Picture* picture(uint32_t id) const;
+    // The id step from a strip's or sprite's picture to its mask: 3 or 1 by module family.
+    uint32_t mask_step() const { return mask_step_; }
+    // What stopped the module's code, or "": a module that faulted or ran away is not called again.
+    const std::string& failure() const { return failure_; }
+    Address linkage() const { return linkage_; }
+    Address import_table() const { return import_table_; }
+
+private:
+    friend class Host;
+    std::unique_ptr<ModuleFile> file_;
+    Address linkage_ = 0;
+    Address import_table_ = 0;
+    std::vector<GaugeInfo> gauges_;
+    uint32_t mask_step_ = 3;
+    std::string failure_;
+    bool opened_ = false;
+    // Hashed, and each picture stays where it is as others are added: renderers keep pointers.
+    mutable std::unordered_map<uint32_t, std::optional<Picture>> pictures_;
+};
+
+// What the host shows of one element after the last update; a renderer only reads it.
+struct ElementState {
+    Address record = 0;
+    Kind kind = Kind::StaticImage;
+    int depth = 0;                 // place in the chain: 0 for the background
+    bool updated = false;          // an update has given it values
+    double value[3] = {0, 0, 0};   // axis values: needle or icon [0]; x, y; sprite x, y, rotation
+    double needle_deg = 0;         // screen angle the needle picture's right side points at
+    double strip_offset_px[2] = {0, 0};  // where the window starts within the strip, x and y
+    int window_px[2] = {0, 0};     // MovingImage and Sprite window: the mask's size
+    double slide_px[2] = {0, 0};   // Slider and Sprite movement
+    // A Sprite is a card behind the glass of window_px at the element's position, its picture
+    // centred on the offset point: the values move the view over the picture by slide_px, along
+    // the picture's own axes, and turn it by this many degrees clockwise on screen, so through
+    // the window the picture moves the other way and turns counter-clockwise. Beyond its edges
+    // the picture goes on with its edge pixels.
+    double sprite_deg = 0;
+    int icon_state = 0;
+
+    ElementView view() const { return {record}; }
+};
+
+struct GaugeOptions {
+    int width_px = 0;              // drawn width; 0 draws the background at its own width
+    uint32_t install_parameter = 0;
+    uint32_t generate_parameter = 0;
+};
+
+class Host;
+
+class Gauge {
+public:
+    const GaugeInfo& info() const { return info_; }
+    const Module& module() const { return module_; }
+    const std::vector<ElementState>& elements() const { return elements_; }
+    const ElementState* element(int depth) const;
+    int drawn_width() const { return drawn_w_; }
+    int drawn_height() const { return drawn_h_; }
+    int background_width() const { return background_w_; }
+    int background_height() const { return background_h_; }
+    bool mouse_registered() const { return mouse_registered_; }
+    Address mouse_areas() const { return mouse_areas_; }
+    bool running() const { return running_; }
+    uint32_t query_result() const { return query_result_; }
+
+private:
+    friend class Host;
+    Gauge(Host& host, const Module& module, const GaugeInfo& info, const GaugeOptions& options);
+
+    struct HostImageRecord {
+        uint32_t host_0 = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        uint32_t host_12[5] = {};
+    };
+
+    Host& host_;
+    const Module& module_;
+    GaugeInfo info_;
+    GaugeOptions options_;
+    int background_w_ = 0, background_h_ = 0, drawn_w_ = 0, drawn_h_ = 0;
+    Address installed_root_ = 0;
+    std::vector<ElementState> elements_;
+    std::vector<std::unique_ptr<HostImageRecord>> images_;
+    // Each element's needle, by its place in elements_: its kept scale and its angle as turned so
+    // far, unwrapped along the scale.
+    struct KeptNeedle {
+        KeptNeedleScale scale;
+        double unwrapped_deg = 0;
+    };
+    std::vector<KeptNeedle> needles_;
+    Address mouse_areas_ = 0;
+    int mouse_size_[2] = {0, 0};
+    bool mouse_registered_ = false;
+    bool running_ = false;
+    uint32_t query_result_ = 0;
+};
+
+class Host {
+public:
+    Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Loads and checks a module, hands it the services table and opens it.
+    // Throws BenchError naming the file and what is wrong with it.
+    Module& load(const std::string& path);
+
+    // Starts a gauge of a loaded module: query, install, initialize.
+    Gauge& start(const Module& module, const std::string& gauge_name, const GaugeOptions& options = {});
+    // One panel update of a gauge: update, generate, draw.
+    void update(Gauge& gauge);
+    // Removes a gauge from the panel (kill); its record stays readable until the host goes.
+    void kill(Gauge& gauge);
+    // Advances the tick counter by one for each tick, moves the systems model on and updates every
+    // running gauge each time.
+    void run_ticks(int ticks);
+    // Calls a version 0x2bc gauge's callback with any service id, as start and update do with
+    // ServiceInitialize and ServiceUpdate; nothing for a gauge without one.
+    void deliver_service(Gauge& gauge, uint32_t service_id, uint32_t value = 0);
+
+    // A click at a point of the gauge as drawn, in pixels from its top-left.
+    void click(Gauge& gauge, int x_px, int y_px);
+
+    // The first running gauge of that name in a module of that file stem, or null.
+    Gauge* find_running(const std::string& module_stem, const std::string& gauge_name);
+
+    void set(uint32_t token, double value) { variables_[token] = value; }
+    double value(uint32_t token) const;
+    // Every variable the store holds, by token.
+    std::vector<std::pair<uint32_t, double>> variables() const;
+    const Systems& systems() const { return systems_; }
+    // The aircraft's systems as another host left them, for a host made anew on the same panel.
+    void keep_systems(const Systems& systems) { systems_ = systems; }
+
+    // The latest service calls, key events and sounds, oldest first; clear_records() empties them.
+    const RecentLog<ServiceCall>& calls() const { return calls_; }
+    std::vector<KeyEvent> key_events() const { return key_events_.to_vector(); }
+    std::vector<SoundCall> sounds() const { return sounds_.to_vector(); }
+    void clear_records();
+    static constexpr size_t kRecentCalls = 4096;
+    static constexpr size_t kRecentEvents = 1024;
+
+    // Variable records the modules have bound or refreshed: the tokens the gauges read.
+    std::vector<uint32_t> tokens_read() const;
+    // A value callback's result that is not a finite number, and whose callback gave it.
+    struct NonFinite {
+        const Gauge* gauge;
+        int element;
+        double value;
+    };
+    // Set by an author's check: called with each value callback's result that is not finite.
+    void watch_values(void (*watcher)(void* data, const NonFinite& found), void* data) {
+        value_watcher_ = watcher;
+        value_watcher_data_ = data;
+    }
+
+    // Called by the services table; public so the table's routines can reach them.
+    uint32_t service_query(Address root);
+    void service_install(Address root, uint32_t parameter);
+    void service_initialize(Address root);
+    void service_update(Address root);
+    void service_generate(Address root, uint32_t parameter);
+    void service_draw(Address root);
+    void service_release(Address root);
+    void service_prepare_mouse(Address areas, Address header, Address size);
+    void service_register_mouse(Address areas, Address header);
+    void service_withdraw_mouse(Address areas, Address header);
+    void service_key_event(uint32_t id, uint32_t value);
+    void service_bind(Address variable);
+    void service_refresh(Address variable);
+    void service_sound(const char* path, uint32_t flags);
+    // A module called an entry of the services table the bench does not provide.
+    [[noreturn]] void service_missing(uint32_t offset);
+
+    static Host* current();
+    static constexpr uint32_t kTickToken = 1;
+    static constexpr uint32_t kServiceInitialize = 4;
+    static constexpr uint32_t kServiceUpdate = 6;
+
+private:
+    // What the host is calling into a module, innermost last, for the message when it stops.
+    struct CallSite {
+        const Gauge* gauge;
+        const char* what; // "update routine", "value callback", "mouse function", "update_elements" ...
+        int element;      // chain depth of the element, or -1
+        int area;         // index in the mouse-area list, or -1
+        Address routine;  // what is called, 0 for the bench's own services
+    };
+    static constexpr int kMaxCallDepth = 16;
+    class Site;
+    template <typename F> void run_contained(const Module& module, const char* activity, F&& body);
+    // After a stop in a contained stretch: charges it to the module and throws its one line.
+    [[noreturn]] void stop(const Module& module, const char* activity, const std::string& stopped,
+                           int outer_sites);
+    std::string site_text() const;
+    uint32_t call(const CallSite& site, const uint32_t* args, uint32_t count);
+    double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);
+    void close_module(Module& module);
+    bool variable_record_ok(Address at, uint32_t size) const;
+    // Inline, with the service's name measured where it is written: called for every service.
+    void record(std::string_view service, Address a = 0, Address b = 0, Address c = 0) {
+        calls_.push({service, {a, b, c}});
+    }
+    void fail(const std::string& why);
+    // Throws the error a service left, if any: checked after every call into a module.
+    void throw_pending(const Gauge& gauge) {
+        if (!pending_error_.empty())
+            raise_pending(gauge);
+    }
+    [[noreturn]] void raise_pending(const Gauge& gauge);
+    Gauge* driving(const char* service) {
+        if (!driving_)
+            fail_outside(service);
+        return driving_;
+    }
+    void fail_outside(const char* service);
+    void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
+    Address tree_root(const Gauge& gauge, Address passed) const;
+    void install_tree(Gauge& gauge, Address root);
+    void update_tree(Gauge& gauge, Address root);
+    void update_element(Gauge& gauge, ElementState& state);
+    double evaluate_axis(const Gauge& gauge, const ElementState& state, const AxisLayout& axis);
+    // Notes a variable record the modules bound, refreshed or had read, once each: a table of
+    // fixed size probed from the address, so that a record already noted costs a few steps.
+    void note_variable(Address at) {
+        for (size_t slot = (at >> 2) & (noted_.size() - 1);; slot = (slot + 1) & (noted_.size() - 1)) {
+            if (noted_[slot] == at)
+                return;
+            if (noted_[slot] == 0) {
+                if (read_variables_.size() < kRecentEvents) {
+                    noted_[slot] = at;
+                    read_variables_.push_back(at);
+                }
+                return;
+            }
+        }
+    }
+    void send_key_event(uint32_t id, uint32_t value);
+
+    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<std::unique_ptr<Gauge>> gauges_;
+    Variables variables_;
+    Systems systems_;
+    RecentLog<ServiceCall> calls_{kRecentCalls};
+    RecentLog<KeyEvent> key_events_{kRecentEvents};
+    RecentLog<SoundCall> sounds_{kRecentEvents};
+    std::vector<Address> read_variables_;
+    std::array<Address, 2 * kRecentEvents> noted_ = {}; // half full at most, so a probe ends
+    CallSite sites_[kMaxCallDepth] = {};
+    int site_count_ = 0;
+    bool in_callbacks_ = false;
+    const Module* loading_ = nullptr;
+    void (*value_watcher_)(void*, const NonFinite&) = nullptr;
+    void* value_watcher_data_ = nullptr;
+    std::string pending_error_;
+    Gauge* driving_ = nullptr;
+    Host* previous_ = nullptr;
+};
+
+} // namespace bench

@@ -1,0 +1,568 @@
+// The bench's commands: list, check, render, sheet and demo-flight.
+#include "bench/tools/cli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include "bench/tools/check_module.h"
+#include "bench/tools/exercise.h"
+#include "bench/host/files.h"
+#include "bench/aircraft/flight_file.h"
+#include "bench/draw/layout.h"
+#include "bench/draw/render.h"
+#include "bench/serve/server.h"
+#include "bench/draw/sheet.h"
+#include "bench/host/text_lines.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace bench {
+
+const char* const kUsage = R"(usage: bench COMMAND ...
+
+  list MODULE [--names]
+      The gauges of a module: header, size, and each element of the chain with its bitmap.
+      --names prints only the gauge names, one a line.
+
+  check MODULE... [--exercise [--updates N] [--seed N]]
+      Loads each module as a host does and reports, gauge by gauge, what a host would reject
+      and what a gauge author wants to know: records, bitmaps and their sizes, masks,
+      calibration tables, mouse areas. Exits with 1 when any module has a problem.
+      --exercise then drives every gauge for N updates (1000) with the variables it reads set
+      to random and special values (infinities, NaN, extremes, zero) and clicks every mouse
+      area now and then; it reports each fault, hang, value callback result that is not a
+      finite number, and draw flag changed other than the hidden bit, with the inputs that
+      caused it. The same seed (--seed, 1) gives the same inputs.
+
+  render INPUT [options]
+      Draws a panel following a flight, into PNG pictures. INPUT is a layout file (see
+      layouts/) or a module file, whose gauges are then set side by side.
+      --flight FILE     the flight to follow; "demo" (the default) is the built-in demo flight
+      --at SECONDS      a picture at that time of the flight; repeat or list with commas;
+                        without --at and --frames, one picture at the flight's end
+      --frames FPS      a picture every 1/FPS seconds of the whole flight
+      --night           the night view: all but the luminous elements dimmed
+      --mouse           outlines the mouse areas, each labelled with its key event or
+                        mouse function (as an offset into the module)
+      --gauge NAME      with a module INPUT: only this gauge
+      --width PIXELS    with a module INPUT: the drawn width of each gauge
+      --scale FACTOR    the finished picture scaled by FACTOR
+      --modules DIR     where a layout's modules are (default: beside the bench, in
+                        ../linux/gauges on Linux and ../gauges on Windows)
+      -o PATH           a .png file for one picture; any other path is a folder of
+                        pictures named frame_00001.png ... or t0012.5.png ...
+
+  sheet MODULE [--gauge NAME] [--scale FACTOR] [-o PATH]
+      A calibration contact sheet of each gauge with needles or tapes: the gauge drawn at
+      every calibration value of each needle and half way between, and at the ends and
+      three inner values of each tape, each frame labelled, the pointer's tip marked in
+      cyan and the table point in magenta. Prints, per calibration entry, the distance in
+      pixels from the table point to the pointer's axis as drawn. -o names a .png file
+      for one gauge, or a folder of pictures named after the gauges.
+
+  serve LAYOUT [--flight FILE] [--port N] [--modules DIR]
+      Runs the layout's gauges live, 18 updates a second, and serves the panel to a web
+      browser on this machine only (127.0.0.1); prints the address to open. Click and drag
+      the gauges, fly with the arrow keys (up lowers the nose) and the throttle, pause, step
+      and speed up the clock, see it by night, edit host variables. Without --flight a small
+      flight model flies the aircraft; a module rebuilt on disk is reloaded, the host
+      variables kept. --port 0 takes any free port (default 8018). Linux bench only.
+
+  demo-flight
+      Prints the built-in demo flight, a starting point for flight files of your own.
+
+A module whose own code faults, or runs for more than 3 s in one call (BENCH_RUNAWAY_LIMIT in
+the environment sets other seconds, for runs under a slow tool), is stopped and named with the
+gauge and the element or routine it was running.
+
+  --help
+      This text.
+
+Layout files: "panel W H", optional "colour 0xRRGGBB", then one line per gauge:
+  gauge MODULE "GAUGE NAME" at X Y [width W]
+and panel windows, which a window button's key event opens and closes; a gauge that lies wholly
+inside one is shown only while it is open (it starts open unless "closed"):
+  window NAME at X Y size W H event ID [closed]
+Flight files set host variables at times in seconds, by token number or by a name, and click
+gauges as a pilot does, at a point X Y of the gauge's own picture (pixels from its top-left,
+whatever width the layout draws it at; a gauge not on the panel takes no click):
+  name NAME TOKEN             duration SECONDS
+  at T set TOKEN VALUE        at T ramp TOKEN VALUE over SECONDS
+  at T click MODULE "GAUGE NAME" X Y
+A set is written once, a ramp on every tick it runs: in between, the bench's systems model moves
+the variables that the panel's switches and levers command (battery, generator, lights, pitot
+heat, de-ice, gear, flaps, speed brake, throttle, the engine's start, the panel windows).
+A flight may fly a motion, which writes the position and heading (tokens 0x47, 0x48, 0x56):
+  start lat LAT lon LON [heading DEG] [airspeed KT]
+  leg SECONDS [heading DEG] [turn DEG_S] [airspeed KT] [accelerate KT_S] [wind FROM KT]
+and run the bench's engine, whose gauges' variables then follow the engine running (token 131),
+the throttle (558), the battery (364) and the generator switch (565); the fuel in pounds:
+  engine [fuel TANK_A TANK_B]
+Latitude is north positive, longitude east positive; headings and the wind's direction (the
+way it blows from) are true, airspeeds true in knots; turn is in degrees a second, positive
+to the right, accelerate in knots a second. A leg's heading and airspeed are taken as it
+begins; its turn, acceleration and wind last for the leg; the wind stays until a leg gives
+another (calm before the first). Legs follow one another from 0 s on the same clock as the
+changes, each lasting whole ticks (1/18 s); after the last leg the flight holds its heading,
+airspeed and wind. Without "duration" a flight lasts until its last change or leg ends; a
+change or a leg that ends past the duration is an error, and so is a flight with a start
+that also sets token 0x47, 0x48 or 0x56, or one with an engine that also sets a token the
+engine writes (624, 567, 638, 291, 297, 562, 561, 761, 762). Both files take # comments.
+Faults are reported as FILE:LINE: what is wrong.
+)";
+
+namespace {
+
+struct UsageError : BenchError {
+    using BenchError::BenchError;
+};
+
+class Args {
+public:
+    explicit Args(std::vector<std::string> words) : words_(std::move(words)) {}
+
+    // The value of an option that takes one, or nothing when it is absent.
+    std::optional<std::string> take(const std::string& name) {
+        std::optional<std::string> last;
+        for (size_t i = 0; i < words_.size();) {
+            if (words_[i] != name) {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= words_.size())
+                throw UsageError(name + " needs a value");
+            last = words_[i + 1];
+            words_.erase(words_.begin() + static_cast<long>(i), words_.begin() + static_cast<long>(i) + 2);
+        }
+        return last;
+    }
+    std::vector<std::string> take_all(const std::string& name) {
+        std::vector<std::string> values;
+        while (auto v = take_first(name))
+            values.push_back(*v);
+        return values;
+    }
+    bool flag(const std::string& name) {
+        const auto it = std::find(words_.begin(), words_.end(), name);
+        if (it == words_.end())
+            return false;
+        words_.erase(it);
+        return true;
+    }
+    // What is left: the command's plain arguments. Leftover options are usage errors.
+    std::vector<std::string> rest() const {
+        for (const std::string& w : words_)
+            if (w.size() > 1 && w[0] == '-' && !parse_number(w))
+                throw UsageError("unknown option " + w);
+        return words_;
+    }
+
+private:
+    std::optional<std::string> take_first(const std::string& name) {
+        const auto it = std::find(words_.begin(), words_.end(), name);
+        if (it == words_.end())
+            return std::nullopt;
+        if (it + 1 == words_.end())
+            throw UsageError(name + " needs a value");
+        std::string v = *(it + 1);
+        words_.erase(it, it + 2);
+        return v;
+    }
+    std::vector<std::string> words_;
+};
+
+double positive_number(const std::string& option, const std::string& text, double most) {
+    const auto v = parse_number(text);
+    if (!v || *v <= 0 || *v > most)
+        throw UsageError(option + " takes a number above 0 and at most " + std::to_string(int(most)) +
+                         ", not \"" + text + "\"");
+    return *v;
+}
+
+// The largest enlargement.
+constexpr double kMaxScale = 16;
+constexpr double kMaxFramesPerSecond = 60;
+constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
+constexpr double kMaxTime_s = 86400;   // a day, as long as a flight file's flight may be
+constexpr double kMaxExerciseUpdates = 1e7;
+
+std::string safe_file_name(const std::string& name) {
+    std::string out;
+    for (char c : name)
+        out += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
+    return out.empty() ? "gauge" : out;
+}
+
+std::string stem_of(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+bool is_png_path(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    return ext == ".png" || ext == ".PNG";
+}
+
+std::string executable_dir() {
+#if defined(_WIN32)
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    return std::filesystem::path(path).parent_path().string();
+#else
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::filesystem::path(std::string(path, static_cast<size_t>(n))).parent_path().string()
+                 : ".";
+#endif
+}
+
+std::string default_module_dir() {
+#if defined(_WIN32)
+    return executable_dir() + "/../gauges";
+#else
+    return executable_dir() + "/../linux/gauges";
+#endif
+}
+
+void write_picture(const Image& image, const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code failure;
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, failure);
+    if (failure)
+        throw BenchError(parent.string() + ": cannot create the folder: " + failure.message());
+    if (std::string why = write_png(image, path); !why.empty())
+        throw BenchError(why);
+}
+
+bool is_module_path(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    return ext == ".so" || ext == ".dll" || ext == ".DLL";
+}
+
+// A layout that sets a module's gauges side by side, in rows.
+Layout module_layout(const Module& module, const std::optional<std::string>& only, int width_px) {
+    constexpr int kMargin_px = 12;
+    constexpr int kRowWidth_px = 1600;
+    const std::string& path = module.file().path();
+    Layout layout;
+    layout.path = path;
+    int x = kMargin_px, y = kMargin_px, row_h = 0, widest = 0;
+    for (const GaugeInfo& info : module.gauges()) {
+        if (only && info.name != *only)
+            continue;
+        const Picture* background = module.picture(ElementView{info.header.root()}.bitmap());
+        const int w = width_px > 0 ? width_px : background->width;
+        const double h_px = std::round(double(background->height) * w / background->width);
+        if (std::string why = picture_size_problem(w, static_cast<int64_t>(h_px)); !why.empty())
+            throw UsageError("--width " + std::to_string(width_px) + " draws \"" + info.name + "\" " +
+                             std::to_string(w) + "x" + std::to_string(static_cast<int64_t>(h_px)) +
+                             ", which " + why);
+        const int h = static_cast<int>(h_px);
+        if (x > kMargin_px && x + w + kMargin_px > kRowWidth_px) {
+            x = kMargin_px;
+            y += row_h + kMargin_px;
+            row_h = 0;
+        }
+        layout.gauges.push_back({0, module.file().stem(), info.name, x, y, width_px});
+        x += w + kMargin_px;
+        widest = std::max(widest, x);
+        row_h = std::max(row_h, h);
+    }
+    if (layout.gauges.empty())
+        throw BenchError(path + ": no gauge named \"" + only.value_or("") + "\"");
+    layout.width_px = widest;
+    layout.height_px = y + row_h + kMargin_px;
+    if (std::string why = picture_size_problem(layout.width_px, layout.height_px); !why.empty())
+        throw UsageError(
+            std::string(width_px ? "--width " + std::to_string(width_px) + " makes" : "the module makes") +
+            " a panel of " + std::to_string(layout.width_px) + "x" + std::to_string(layout.height_px) +
+            ", which " + why);
+    return layout;
+}
+
+int list(Args args, std::ostream& out) {
+    const bool names_only = args.flag("--names");
+    const std::vector<std::string> rest = args.rest();
+    if (rest.size() != 1)
+        throw UsageError("list takes one module");
+    Host host;
+    const Module& module = host.load(rest[0]);
+    for (const GaugeInfo& info : module.gauges()) {
+        if (names_only) {
+            out << printable(info.name) << '\n';
+            continue;
+        }
+        Gauge& gauge = host.start(module, info.name);
+        char line[256];
+        std::snprintf(line, sizeof line, "\"%s\"  version 0x%x  %dx%d  nominal width %u\n",
+                      printable(info.name).c_str(), info.version, gauge.background_width(),
+                      gauge.background_height(), info.header.nominal_width());
+        out << line;
+        for (const ElementState& e : gauge.elements()) {
+            const ElementView v = e.view();
+            const Picture* picture = module.picture(v.bitmap());
+            std::snprintf(line, sizeof line, "  %2d %-11s bitmap %-5u %4dx%-4d at (%d, %d) flags 0x%x\n",
+                          e.depth, kind_name(e.kind), v.bitmap(), picture->width, picture->height, v.x(),
+                          v.y(), v.draw_flags());
+            out << line;
+        }
+        host.kill(gauge);
+    }
+    return 0;
+}
+
+int check(Args args, std::ostream& out) {
+    const bool exercise = args.flag("--exercise");
+    const auto updates = args.take("--updates");
+    const auto seed = args.take("--seed");
+    const std::vector<std::string> paths = args.rest();
+    if (paths.empty())
+        throw UsageError("check takes one or more modules");
+    if ((updates || seed) && !exercise)
+        throw UsageError("--updates and --seed go with --exercise");
+    ExerciseOptions options;
+    if (updates)
+        options.updates = static_cast<int>(positive_number("--updates", *updates, kMaxExerciseUpdates));
+    if (seed) {
+        const auto v = parse_whole(*seed);
+        if (!v || *v < 0 || *v > 0xffffffffLL)
+            throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + *seed + "\"");
+        options.seed = static_cast<uint32_t>(*v);
+    }
+    int problems = 0;
+    for (const std::string& path : paths) {
+        CheckReport report = check_module(path);
+        if (exercise)
+            exercise_module(path, options, report);
+        out << "check " << path << '\n';
+        std::string gauge = "\x01";
+        for (const Finding& f : report.findings) {
+            if (f.gauge != gauge && !f.gauge.empty())
+                out << "\"" << printable(f.gauge) << "\"\n";
+            gauge = f.gauge;
+            const char* level = f.level == Level::Ok     ? "ok     "
+                                : f.level == Level::Note ? "note   "
+                                                         : "PROBLEM";
+            out << "  " << level << " " << printable(f.text) << '\n';
+        }
+        const int n = report.problems();
+        out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
+            << "\n";
+        problems += n;
+    }
+    return problems == 0 ? 0 : 1;
+}
+
+int render(Args args, std::ostream& out, std::ostream& err) {
+    const std::string flight_name = args.take("--flight").value_or("demo");
+    std::vector<double> times;
+    for (const std::string& list : args.take_all("--at")) {
+        std::stringstream parts(list);
+        std::string part;
+        while (std::getline(parts, part, ',')) {
+            const auto t = parse_number(part);
+            if (!t || *t < 0 || *t > kMaxTime_s)
+                throw UsageError("--at takes times in seconds from 0 to 86400, not \"" + part + "\"");
+            times.push_back(*t);
+        }
+    }
+    const auto frames = args.take("--frames");
+    const bool night = args.flag("--night");
+    const bool mouse = args.flag("--mouse");
+    const auto only = args.take("--gauge");
+    const auto width = args.take("--width");
+    const auto scale = args.take("--scale");
+    const auto modules = args.take("--modules");
+    auto output = args.take("-o");
+    const std::vector<std::string> rest = args.rest();
+    if (rest.size() != 1)
+        throw UsageError("render takes one layout or module");
+    if (frames && !times.empty())
+        throw UsageError("give --at or --frames, not both");
+    const int width_px = width ? static_cast<int>(positive_number("--width", *width, kMaxPanelSide_px)) : 0;
+    if (output && output->empty())
+        throw UsageError("-o needs a file or folder name");
+    const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
+
+    const Flight flight = read_flight(flight_name);
+    std::vector<std::string> names;
+    if (frames) {
+        const double fps = positive_number("--frames", *frames, kMaxFramesPerSecond);
+        const int count = static_cast<int>(std::floor(flight.duration_s * fps + 1e-9)) + 1;
+        for (int i = 0; i < count; ++i) {
+            times.push_back(i / fps);
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%05d.png", i + 1);
+            names.push_back(name);
+        }
+    } else {
+        if (times.empty())
+            times.push_back(flight.duration_s);
+        std::sort(times.begin(), times.end());
+        for (double t : times) {
+            char name[32];
+            std::snprintf(name, sizeof name, "t%06.1f.png", t);
+            names.push_back(name);
+        }
+    }
+    const std::string input = rest[0];
+    if (!output)
+        output = times.size() > 1 ? stem_of(input) + "_frames" : stem_of(input) + ".png";
+    const bool into_folder = !is_png_path(*output);
+    if (times.size() > 1 && !into_folder)
+        throw UsageError("several pictures go into a folder; -o " + *output + " names a PNG file");
+
+    Host host;
+    const bool from_module = is_module_path(input);
+    if (!from_module && (only || width))
+        throw UsageError("--gauge and --width go with a module; a layout places its own gauges");
+    std::map<std::string, const Module*> loaded;
+    if (from_module) {
+        const Module& module = host.load(input);
+        loaded[module.file().stem()] = &module;
+    }
+    const Layout layout =
+        from_module ? module_layout(*loaded.begin()->second, only, width_px) : read_layout(input);
+    const Panel panel = open_panel(host, layout, modules.value_or(default_module_dir()), loaded);
+
+    Renderer renderer;
+    const View view{night};
+    FlightPlayer player(flight, host);
+    Image picture;
+    const size_t report_every = std::max<size_t>(1, times.size() / 10);
+    for (size_t i = 0; i < times.size(); ++i) {
+        player.play_to(std::max(1L, std::lround(times[i] * kTicksPerSecond)));
+        if (std::string why = picture_size_problem(std::llround(layout.width_px * scale_by),
+                                                   std::llround(layout.height_px * scale_by));
+            !why.empty())
+            throw UsageError("--scale " + scale.value_or("1") + " makes a picture that " + why);
+        render_panel(renderer, panel, view, picture, mouse, scale_by);
+        const std::string path = into_folder ? (std::filesystem::path(*output) / names[i]).string() : *output;
+        write_picture(picture, path);
+        if (times.size() >= 20 && ((i + 1) % report_every == 0 || i + 1 == times.size()))
+            err << "render: " << i + 1 << "/" << times.size() << " pictures\n";
+    }
+    out << "render: " << times.size() << (times.size() > 1 ? " pictures in " : " picture: ") << *output
+        << '\n';
+    return 0;
+}
+
+int sheet(Args args, std::ostream& out) {
+    const auto only = args.take("--gauge");
+    const auto scale = args.take("--scale");
+    auto output = args.take("-o");
+    const std::vector<std::string> rest = args.rest();
+    if (rest.size() != 1)
+        throw UsageError("sheet takes one module");
+    const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
+    if (output && output->empty())
+        throw UsageError("-o needs a file or folder name");
+    Host host;
+    const Module& module = host.load(rest[0]);
+    if (only && !module.find(*only))
+        throw BenchError(rest[0] + ": no gauge named \"" + *only + "\"");
+    Renderer renderer;
+    std::vector<std::pair<std::string, Sheet>> sheets;
+    for (const GaugeInfo& info : module.gauges()) {
+        if (only && info.name != *only)
+            continue;
+        Gauge& gauge = host.start(module, info.name);
+        if (gauge.background_width() * scale_by > kMaxFrame_px ||
+            gauge.background_height() * scale_by > kMaxFrame_px)
+            throw UsageError("--scale " + *scale + " makes the frames of \"" + info.name +
+                             "\" larger than " + std::to_string(int(kMaxFrame_px)) + " pixels a side");
+        host.update(gauge);
+        Sheet s = contact_sheet(renderer, gauge, scale_by);
+        host.kill(gauge);
+        if (!s.image.empty())
+            sheets.emplace_back(info.name, std::move(s));
+    }
+    if (sheets.empty()) {
+        out << "sheet: " << rest[0] << " has no gauge with needles or tapes\n";
+        return 0;
+    }
+    if (!output)
+        output = sheets.size() > 1 ? module.file().stem() + "_sheets"
+                                   : safe_file_name(sheets[0].first) + "_sheet.png";
+    const bool into_folder = !is_png_path(*output);
+    if (sheets.size() > 1 && !into_folder)
+        throw UsageError("the module has several gauges to sheet; -o " + *output + " names a PNG file");
+    for (const auto& [name, s] : sheets) {
+        out << s.report;
+        const std::string path =
+            into_folder ? (std::filesystem::path(*output) / (safe_file_name(name) + ".png")).string()
+                        : *output;
+        write_picture(s.image, path);
+        out << "sheet: " << path << '\n';
+    }
+    return 0;
+}
+
+int serve(Args args, std::ostream& out) {
+    const auto flight = args.take("--flight");
+    const auto port = args.take("--port");
+    const auto modules = args.take("--modules");
+    const std::vector<std::string> rest = args.rest();
+    if (rest.size() != 1)
+        throw UsageError("serve takes one layout");
+    const auto port_number = port ? parse_whole(*port) : std::optional<long long>(kDefaultPort);
+    if (!port_number || *port_number < 0 || *port_number > 65535)
+        throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + *port + "\"");
+    return serve_panel(
+        {{rest[0], modules.value_or(default_module_dir()), flight}, static_cast<int>(*port_number)}, out);
+}
+
+} // namespace
+
+int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+    if (words.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    const std::string command = words[0];
+    Args args(std::vector<std::string>(words.begin() + 1, words.end()));
+    try {
+        if (command == "--help" || command == "-h" || command == "help") {
+            out << kUsage;
+            return 0;
+        }
+        if (command == "list")
+            return list(std::move(args), out);
+        if (command == "check")
+            return check(std::move(args), out);
+        if (command == "render")
+            return render(std::move(args), out, err);
+        if (command == "sheet")
+            return sheet(std::move(args), out);
+        if (command == "serve")
+            return serve(std::move(args), out);
+        if (command == "demo-flight") {
+            if (!args.rest().empty())
+                throw UsageError("demo-flight takes no arguments");
+            out << demo_flight_text();
+            return 0;
+        }
+        throw UsageError("unknown command \"" + command + "\"");
+    } catch (const UsageError& e) {
+        err << "bench: " << printable(e.what()) << " (bench --help shows the commands)\n";
+        return 2;
+    } catch (const BenchError& e) {
+        err << "bench: " << printable(e.what()) << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "bench: out of memory\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "bench: " << printable(e.what()) << '\n';
+        return 1;
+    }
+}
+
+} // namespace bench
