@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/host/clock.h"
+
 namespace bench {
 
 class Host;
-
-inline constexpr int kTicksPerSecond = 18;
 
 // The host variables a flight writes. The bench is the host, so the units are its own: those
 // whose conversion in the gauges (10001750 units to 90 degrees of latitude; longitude times

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <numbers>
 
-#include "bench/tools/check_module.h"
 #include "bench/host/needle.h"
 #include "bench/host/strip.h"
 

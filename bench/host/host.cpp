@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "bench/tools/check_module.h"
 #include "bench/host/checks.h"
 #include "bench/host/guard.h"
 #include "bench/host/strip.h"
-#include "bench/aircraft/systems.h"
+#include "bench/host/systems.h"
 
 #define BENCH_CALL __attribute__((stdcall))
 

@@ -12,7 +12,7 @@
 
 #include "bench/host/module_file.h"
 #include "bench/host/needle.h"
-#include "bench/aircraft/systems.h"
+#include "bench/host/systems.h"
 #include "bench/host/views.h"
 
 namespace bench {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/host/memory.h"
-#include "bench/draw/picture.h"
+#include "bench/host/picture.h"
 
 namespace bench {
 

@@ -13,6 +13,19 @@ enum class Kind : uint32_t {
     Sprite = 6,
 };
 
+// The kind's name, for messages.
+constexpr const char* kind_name(Kind kind) {
+    switch (kind) {
+    case Kind::StaticImage: return "StaticImage";
+    case Kind::Needle: return "Needle";
+    case Kind::Slider: return "Slider";
+    case Kind::Icon: return "Icon";
+    case Kind::MovingImage: return "MovingImage";
+    case Kind::Sprite: return "Sprite";
+    }
+    return "?";
+}
+
 constexpr uint32_t kVersion262 = 0x262;
 constexpr uint32_t kVersion2bc = 0x2bc;
 constexpr uint32_t kLuminousBit = 0x4;

@@ -252,18 +252,6 @@ private:
 
 } // namespace
 
-const char* kind_name(Kind kind) {
-    switch (kind) {
-    case Kind::StaticImage: return "StaticImage";
-    case Kind::Needle: return "Needle";
-    case Kind::Slider: return "Slider";
-    case Kind::Icon: return "Icon";
-    case Kind::MovingImage: return "MovingImage";
-    case Kind::Sprite: return "Sprite";
-    }
-    return "?";
-}
-
 int CheckReport::problems() const {
     return static_cast<int>(std::count_if(findings.begin(), findings.end(),
                                           [](const Finding& f) { return f.level == Level::Problem; }));

@@ -21,8 +21,6 @@ struct CheckReport {
     int problems() const;
 };
 
-const char* kind_name(Kind kind);
-
 // Loads the module in a host of its own, starts each gauge and checks its records, pictures,
 // calibration tables and mouse areas. Never throws for a broken module: its faults are findings.
 CheckReport check_module(const std::string& path);

@@ -1,5 +1,5 @@
 // Parsing 8-bit device-independent bitmaps, from resources and from .bmp files.
-#include "bench/draw/picture.h"
+#include "bench/host/picture.h"
 
 #include <cstring>
 

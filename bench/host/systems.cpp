@@ -1,10 +1,10 @@
 // The systems model: one table row per key event the bench acts on, and what follows tick by tick.
-#include "bench/aircraft/systems.h"
+#include "bench/host/systems.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "bench/aircraft/flight.h"
+#include "bench/host/clock.h"
 
 namespace bench {
 namespace {
