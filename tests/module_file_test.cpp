@@ -6,7 +6,7 @@
 #include <set>
 
 #include "bench/host/pe_file.h"
-#include "bench/draw/picture.h"
+#include "bench/host/picture.h"
 #include "support.h"
 
 namespace {

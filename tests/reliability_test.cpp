@@ -11,7 +11,7 @@
 #include "bench/host/files.h"
 #include "bench/host/guard.h"
 #include "bench/host/pe_file.h"
-#include "bench/draw/picture.h"
+#include "bench/host/picture.h"
 #include "bench/draw/render.h"
 #include "support.h"
 
