@@ -96,7 +96,6 @@ double GAUGE_CALL roll_90(ElementHead* element) {
 
 extern GaugeHeader2bc header;
 
-constinit FailureRecord fail_20_0[] = {{20, 0, 0}, kFailureEnd};
 constinit CalibrationTable<5> table_b = calibration(kDiveTable);
 constinit CalibrationTable<5> table_c = calibration(kRollTable);
 

@@ -11,8 +11,6 @@ namespace {
 
 inline constexpr uint32_t kAmmunitionToken = 357;
 
-constinit FailureRecord fail_20_3[] = {{20, 3, 0}, kFailureEnd};
-
 } // namespace
 
 namespace master_caution {

@@ -15,8 +15,6 @@ inline constexpr uint32_t kAmpsToken = 762;
 inline constexpr uint32_t kNominalWidth = 56;
 inline constexpr int kRotationLimit_deg = 8;
 
-constinit FailureRecord fail_20_2[] = {{20, 2, 0}, kFailureEnd};
-
 // The face's luminous copy and the pointer's twins follow power and panel lights.
 constexpr uint32_t kToggled[] = {1, 2, 3};
 constexpr LitRule kLitRule = lit_rule(kToggled);

@@ -23,8 +23,6 @@ inline constexpr int kRotationLimit_deg = 0;
 double celsius_from_rankine(double rankine) { return (rankine - kRankineAtZeroCelsius) * kCelsiusPerRankine; }
 
 // Every pointer of the group but the fuel quantity's.
-constinit FailureRecord fail_20_1[] = {{20, 1, 0}, kFailureEnd};
-
 // The face's luminous copy and the pointer's twins follow power and panel lights.
 constexpr uint32_t kFaceAndPointer[] = {1, 2, 3};
 constexpr LitRule kFaceAndPointerRule = lit_rule(kFaceAndPointer);

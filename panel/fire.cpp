@@ -54,8 +54,6 @@ void GAUGE_CALL callback(GaugeHeader*, uint32_t service_id, uint32_t) {
 
 extern GaugeHeader2bc header;
 
-constinit FailureRecord fail_20_3[] = {{20, 3, 0}, kFailureEnd};
-
 constexpr GaugeHeader* self = &header.header;
 constexpr IconDrive lamp_drive = {kLampStates, 0, test_state};
 constexpr IconDrive button_drive = {kSwitchStates, 0, test_state};

@@ -62,8 +62,6 @@ double GAUGE_CALL gear_lamp(ElementHead* element) {
 
 extern GaugeHeader2bc header;
 
-constinit FailureRecord fail_20_3[] = {{20, 3, 0}, kFailureEnd};
-
 constexpr GaugeHeader* self = &header.header;
 constexpr IconDrive nose_drive = {kGearLampStates, kNoseGearToken, gear_lamp};
 constexpr IconDrive left_drive = {kGearLampStates, kLeftGearToken, gear_lamp};

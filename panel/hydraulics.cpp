@@ -27,8 +27,6 @@ uint32_t GAUGE_CALL alternate_click(int32_t*, uint32_t) {
 
 extern GaugeHeader2bc header;
 
-constinit FailureRecord fail_20_1[] = {{20, 1, 0}, kFailureEnd};
-constinit FailureRecord fail_20_3[] = {{20, 3, 0}, kFailureEnd};
 constinit CalibrationTable<4> table = calibration(kHydraulicTable);
 
 constexpr GaugeHeader* self = &header.header;
@@ -97,8 +95,6 @@ void GAUGE_CALL callback(GaugeHeader*, uint32_t service_id, uint32_t) {
 
 extern GaugeHeader2bc header;
 
-constinit FailureRecord fail_20_1[] = {{20, 1, 0}, kFailureEnd};
-
 constexpr GaugeHeader* self = &header.header;
 constexpr IconDrive engine_drive = {kSwitchStates, kEngineDeiceToken, engine_deice_state};
 constexpr IconDrive fuselage_drive = {kSwitchStates, 0, fuselage_deice_state};
@@ -142,8 +138,6 @@ double GAUGE_CALL spoiler_out(ElementHead* element) { return icon_value(element)
 void GAUGE_CALL callback(GaugeHeader*, uint32_t, uint32_t) {}
 
 extern GaugeHeader2bc header;
-
-constinit FailureRecord fail_20_0[] = {{20, 0, 0}, kFailureEnd};
 
 constexpr GaugeHeader* self = &header.header;
 constexpr SliderDrive flap_drive = {{kFlapToken, 0.0}, {kFlapToken, kFlapScale_px}};

@@ -8,6 +8,11 @@ namespace panel {
 using gauge::kDrawHidden;
 using gauge::variable;
 
+constinit gauge::FailureRecord fail_20_0[2] = {{20, 0, 0}, gauge::kFailureEnd};
+constinit gauge::FailureRecord fail_20_1[2] = {{20, 1, 0}, gauge::kFailureEnd};
+constinit gauge::FailureRecord fail_20_2[2] = {{20, 2, 0}, gauge::kFailureEnd};
+constinit gauge::FailureRecord fail_20_3[2] = {{20, 3, 0}, gauge::kFailureEnd};
+
 constinit HostVariable MasterPowerVar = variable(kMasterPowerToken);
 constinit HostVariable GeneratorVar = variable(kGeneratorToken);
 constinit HostVariable PanelLightsVar = variable(kPanelLightsToken);

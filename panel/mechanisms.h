@@ -36,6 +36,12 @@ extern HostVariable EngineRunningVar;
 extern HostVariable TickVar; // the host's tick counter, declared with the fire control panel
 extern int32_t FuelPumpOn;
 
+// The failure lists the gauges share: system 20 with the action the gauge takes when it fails.
+extern gauge::FailureRecord fail_20_0[2];
+extern gauge::FailureRecord fail_20_1[2];
+extern gauge::FailureRecord fail_20_2[2];
+extern gauge::FailureRecord fail_20_3[2];
+
 inline void refresh(HostVariable& variable) { gauge::services()->refresh_variable(&variable); }
 
 // The element at chain index n (the root is 0), or null when the chain ends before it.

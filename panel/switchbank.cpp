@@ -46,8 +46,6 @@ void GAUGE_CALL callback(GaugeHeader*, uint32_t service_id, uint32_t) {
 
 extern GaugeHeader2bc header;
 
-constinit FailureRecord fail_20_0[] = {{20, 0, 0}, kFailureEnd};
-
 constexpr GaugeHeader* self = &header.header;
 constexpr IconDrive instrument_drive = {kSwitchStates, kInstrumentLightsToken, switch_on};
 constexpr IconDrive navigation_drive = {kSwitchStates, kNavigationLightsToken, switch_on};

@@ -56,8 +56,6 @@ void GAUGE_CALL callback(GaugeHeader* header, uint32_t service_id, uint32_t) {
 
 extern GaugeHeader2bc header;
 
-constinit FailureRecord fail_20_0[] = {{20, 0, 0}, kFailureEnd};
-
 constexpr GaugeHeader* self = &header.header;
 constexpr SliderDrive lever_drive = {{kThrottleToken, kThrottleRight_px}, {kThrottleToken, kThrottleUp_px}};
 
@@ -90,8 +88,6 @@ inline constexpr uint32_t kNominalWidth = 39;
 
 extern GaugeHeader2bc header;
 
-constinit FailureRecord fail_20_3[] = {{20, 3, 0}, kFailureEnd};
-
 constexpr GaugeHeader* self = &header.header;
 
 // clang-format off
@@ -120,8 +116,6 @@ namespace lower_pnl_ctl {
 inline constexpr uint32_t kNominalWidth = 43;
 
 extern GaugeHeader2bc header;
-
-constinit FailureRecord fail_20_3[] = {{20, 3, 0}, kFailureEnd};
 
 constexpr GaugeHeader* self = &header.header;
 
