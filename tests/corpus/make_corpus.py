@@ -35,6 +35,13 @@ class Image:
         sections = [struct.unpack_from("<10I", self.data, shoff + 40 * i) for i in range(shnum)]
         dynsym = next(s for s in sections if s[1] == 11)
         dynstr = sections[dynsym[6]]
+        # Words the loader rewrites: a module built position-dependent has them in its code too.
+        self.relocated = set()
+        for rel in (s for s in sections if s[1] == 9):
+            for k in range(rel[5] // 8):
+                where, info = struct.unpack_from("<II", self.data, rel[4] + 8 * k)
+                if info & 0xFF:
+                    self.relocated.add(where)
         self.exports = {}
         for k in range(dynsym[5] // 16):
             name, value = struct.unpack_from("<II", self.data, dynsym[4] + 16 * k)
@@ -71,6 +78,13 @@ class Image:
             if start <= vaddr < start + filesz:
                 return off + vaddr - start
         raise ValueError("no file bytes at 0x%x" % vaddr)
+
+    def unrelocated_code(self, vaddr, size):
+        """The first address from vaddr on where size bytes of code lie that the loader leaves alone."""
+        relocated = getattr(self, "relocated", set())
+        while any(vaddr - 3 <= r < vaddr + size for r in relocated):
+            vaddr += 1
+        return vaddr
 
     def ptr(self, vaddr):
         return self.u32(self.offset(vaddr))
@@ -166,8 +180,10 @@ def corpus(source, out):
                            # with it: mov edi, esp; mov ecx, 0x4000; xor eax, eax; cld; rep stosd
                            ("callback_smashes_stack", b"\x89\xe7\xb9\x00\x40\x00\x00\x31\xc0\xfc\xf3\xab")):
             broken = Image(source)
-            at = broken.offset(callback)
+            patched = broken.unrelocated_code(callback, len(code))
+            at = broken.offset(patched)
             broken.data[at:at + len(code)] = code
+            broken.set_ptr(slot, patched)
             emit(name, broken)
 
     # A value callback that is the gauge's own update routine: it calls back into the bench.
