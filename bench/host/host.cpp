@@ -184,7 +184,11 @@ const Picture* Module::picture(uint32_t id) const {
 }
 
 Gauge::Gauge(Host& host, const Module& module, const GaugeInfo& info, const GaugeOptions& options)
-    : host_(host), module_(module), info_(info), options_(options) {}
+    : host_(host), module_(module), info_(info), options_(options) {
+    for (uint32_t r = 0; r < RoutineCount; ++r)
+        routine_sites_[r] = {this, kRoutineSites[r], -1, -1, 0};
+    callback_site_ = {this, "gauge callback", -1, -1, 0};
+}
 
 const ElementState* Gauge::element(int depth) const {
     for (const auto& e : elements_)
@@ -216,28 +220,40 @@ Host::~Host() {
 
 // Marks host code as being in a call of a module's routine (or in one of the host's services)
 // for as long as it lasts. Not popped by a stop: the stop's handling reads the sites, then empties them.
+// A site kept by the host (a gauge's routines, an element's value callback, a service) is
+// marked by its address; one made for a single call is kept in the host while the call runs.
 class Host::Site {
 public:
+    Site(Host& host, const CallSite* site) : host_(host) {
+        if (host_.site_count_ == kMaxCallDepth)
+            too_deep();
+        host_.sites_[host_.site_count_++] = site;
+    }
     Site(Host& host, const CallSite& site) : host_(host) {
         if (host_.site_count_ == kMaxCallDepth)
-            abandon("calls nest " + std::to_string(kMaxCallDepth) +
-                    " deep: the module's routines call back into it through the bench in a loop");
-        host_.sites_[host_.site_count_++] = site;
+            too_deep();
+        host_.site_copies_[host_.site_count_] = site;
+        host_.sites_[host_.site_count_] = &host_.site_copies_[host_.site_count_];
+        ++host_.site_count_;
     }
     ~Site() { --host_.site_count_; }
     Site(const Site&) = delete;
     Site& operator=(const Site&) = delete;
 
 private:
+    [[noreturn]] static void too_deep() {
+        abandon("calls nest " + std::to_string(kMaxCallDepth) +
+                " deep: the module's routines call back into it through the bench in a loop");
+    }
     Host& host_;
 };
 
 std::string Host::site_text() const {
     std::string text;
     int inner = site_count_ - 1;
-    while (inner >= 0 && sites_[inner].routine == 0)
+    while (inner >= 0 && sites_[inner]->routine == 0)
         --inner;
-    const CallSite* site = inner >= 0 ? &sites_[inner] : nullptr;
+    const CallSite* site = inner >= 0 ? sites_[inner] : nullptr;
     if (site && site->gauge)
         text = "gauge \"" + site->gauge->info_.name + "\": ";
     if (site && site->element >= 0) {
@@ -248,12 +264,12 @@ std::string Host::site_text() const {
     if (site && site->area >= 0)
         text += "mouse area " + std::to_string(site->area) + ": ";
     if (site) {
-        const Address base = site->gauge ? site->gauge->module_.file().range().begin : 0;
+        const Address base = site->gauge ? site->gauge->module_.range().begin : 0;
         text += std::string("its ") + site->what +
                 (base && site->routine >= base ? " (at +" + hex(site->routine - base) + ")" : "");
     }
-    if (site_count_ > 0 && sites_[site_count_ - 1].routine == 0)
-        text += std::string(text.empty() ? "" : ", ") + "in the bench's " + sites_[site_count_ - 1].what;
+    if (site_count_ > 0 && sites_[site_count_ - 1]->routine == 0)
+        text += std::string(text.empty() ? "" : ", ") + "in the bench's " + sites_[site_count_ - 1]->what;
     return text;
 }
 
@@ -291,8 +307,13 @@ uint32_t Host::call(const CallSite& site, const uint32_t* args, uint32_t count) 
     return call_module(site.routine, args, count);
 }
 
+uint32_t Host::call_kept(const CallSite& site, const uint32_t* args, uint32_t count) {
+    const Site marked(*this, &site);
+    return call_module(site.routine, args, count);
+}
+
 double Host::call_f64(const CallSite& site, const uint32_t* args, uint32_t count) {
-    const Site marked(*this, site);
+    const Site marked(*this, &site);
     return call_module_f64(site.routine, args, count);
 }
 
@@ -338,6 +359,7 @@ std::vector<uint32_t> Host::tokens_read() const {
 Module& Host::load(const std::string& path) {
     auto module = std::make_unique<Module>();
     module->file_ = ModuleFile::open(path);
+    module->range_ = &module->file_->range();
     const ImageRange& image = module->file_->range();
     auto reject = [&](const std::string& why) { throw BenchError(path + ": " + why); };
 
@@ -529,7 +551,8 @@ void Host::deliver_service(Gauge& gauge, uint32_t service_id, uint32_t value) {
         Gauge* outer = driving_;
         driving_ = &gauge;
         const uint32_t args[3] = {gauge.info_.header.at, service_id, value};
-        call({&gauge, "gauge callback", -1, -1, gauge.info_.header.callback()}, args, 3);
+        gauge.callback_site_.routine = gauge.info_.header.callback();
+        call_kept(gauge.callback_site_, args, 3);
         driving_ = outer;
         throw_pending(gauge);
     });
@@ -545,9 +568,10 @@ Address Host::tree_root(const Gauge& gauge, Address passed) const {
 void Host::call_routine(Gauge& gauge, Routine routine, uint32_t parameter) {
     Gauge* outer = driving_;
     driving_ = &gauge;
-    const Address fn = gauge.info_.header.routine(routine);
+    CallSite& site = gauge.routine_sites_[routine];
+    site.routine = gauge.info_.header.routine(routine);
     const bool takes_parameter = routine == Install || routine == Generate;
-    call({&gauge, kRoutineSites[routine], -1, -1, fn}, &parameter, takes_parameter ? 1 : 0);
+    call_kept(site, &parameter, takes_parameter ? 1 : 0);
     driving_ = outer;
     throw_pending(gauge);
 }
@@ -570,13 +594,15 @@ void Host::raise_pending(const Gauge& gauge) {
 // The element services act on a gauge's tree; a value callback that calls one while the host
 // walks that tree is refused, so that the walk never sees its tree change beneath it.
 #define ELEMENT_SERVICE(name)                                                                                \
-    const Site serving(*this, {driving_, name, -1, -1, 0});                                                  \
+    static constexpr CallSite service_site{nullptr, name, -1, -1, 0};                                        \
+    const Site serving(*this, &service_site);                                                                \
     if (in_callbacks_)                                                                                       \
     return fail(std::string("a value callback called ") + name + ", which serves only the gauge's routines")
 
 uint32_t Host::service_query(Address root) {
     record("query_elements", root);
-    const Site serving(*this, {driving_, "query_elements", -1, -1, 0});
+    static constexpr CallSite service_site{nullptr, "query_elements", -1, -1, 0};
+    const Site serving(*this, &service_site);
     if (in_callbacks_) {
         fail("a value callback called query_elements, which serves only the gauge's routines");
         return 0;
@@ -586,7 +612,7 @@ uint32_t Host::service_query(Address root) {
         return 0;
     std::vector<ChainEntry> chain;
     if (std::string why =
-            check_tree(tree_root(*gauge, root), gauge->info_.version, gauge->module_.file().range(), chain);
+            check_tree(tree_root(*gauge, root), gauge->info_.version, gauge->module_.range(), chain);
         !why.empty()) {
         fail(why);
         return 0;
@@ -603,11 +629,11 @@ void Host::service_install(Address root, uint32_t parameter) {
 
 void Host::install_tree(Gauge& gauge, Address root) {
     std::vector<ChainEntry> chain;
-    if (std::string why = check_tree(root, gauge.info_.version, gauge.module_.file().range(), chain);
+    if (std::string why = check_tree(root, gauge.info_.version, gauge.module_.range(), chain);
         !why.empty())
         return fail(why);
     gauge.elements_.clear();
-    gauge.needles_.assign(chain.size(), {});
+    gauge.plans_.assign(chain.size(), {});
     gauge.installed_root_ = root;
     const double scale = double(gauge.drawn_w_) / gauge.background_w_;
     for (const ChainEntry& entry : chain) {
@@ -633,6 +659,25 @@ void Host::install_tree(Gauge& gauge, Address root) {
             state.window_px[0] = mask->width;
             state.window_px[1] = mask->height;
         }
+        Gauge::ElementPlan& plan = gauge.plans_[gauge.elements_.size()];
+        plan.site = {&gauge, "value callback", entry.depth, -1, 0};
+        // Version 0x2bc records carry their callbacks in element form, version 0x262 records in
+        // variable form; the host calls only the form of the record's version.
+        const AxisLayout* axes[3] = {};
+        switch (state.kind) {
+        case Kind::StaticImage: break;
+        case Kind::Needle: axes[0] = &NeedleView::kAxis; break;
+        case Kind::MovingImage: axes[0] = &MovingImageView::kX, axes[1] = &MovingImageView::kY; break;
+        case Kind::Slider: axes[0] = &SliderView::kX, axes[1] = &SliderView::kY; break;
+        case Kind::Icon: axes[0] = &IconView::kAxis; break;
+        case Kind::Sprite:
+            axes[0] = &SpriteView::kX, axes[1] = &SpriteView::kY, axes[2] = &SpriteView::kRotation;
+            break;
+        }
+        for (int a = 0; a < 3; ++a)
+            if (axes[a])
+                plan.callback_at[a] = gauge.info_.version == kVersion2bc ? axes[a]->element_callback
+                                                                          : axes[a]->variable_callback;
         gauge.elements_.push_back(state);
     }
 }
@@ -657,69 +702,72 @@ void Host::update_tree(Gauge& gauge, Address root) {
             return;
     }
     in_callbacks_ = true;
-    for (ElementState& state : gauge.elements_)
-        update_element(gauge, state);
+    for (size_t i = 0; i < gauge.elements_.size(); ++i)
+        update_element(gauge, gauge.elements_[i], gauge.plans_[i]);
     in_callbacks_ = false;
 }
 
-double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, const AxisLayout& axis) {
+double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge::ElementPlan& plan, int axis,
+                           uint32_t variable_at) {
     const Address element = state.record;
-    const HostVariableView variable{element + axis.variable};
-    if (variable.token() != 0) {
-        variable.set_value(value(variable.token()));
+    const HostVariableView variable{element + variable_at};
+    if (const uint32_t token = variable.token(); token != 0) {
+        variable.set_value(variables_.value(token));
         if (!state.updated) // the element's record, and so its variable's, stays where it is
             note_variable(variable.at);
     }
-    // Version 0x2bc records carry their callbacks in element form, version 0x262 records in
-    // variable form; the host calls only the form of the record's version.
-    const bool element_form = gauge.info_.version == kVersion2bc;
-    const Address callback = element_form
-                                 ? (axis.element_callback ? read_u32(element + axis.element_callback) : 0)
-                                 : read_u32(element + axis.variable_callback);
+    const Address callback = plan.callback_at[axis] ? read_u32(element + plan.callback_at[axis]) : 0;
     if (!callback)
         return variable.value();
     // The pointer was checked with the records; a module may have changed it since.
-    if (!gauge.module_.file().range().holds(callback, 1, Access::Execute)) {
-        fail("element " + std::to_string(state.depth) + ": its value callback now points at " +
-             hex(callback) + ", outside the module's code");
-        return variable.value();
+    if (callback != plan.checked[axis]) {
+        if (!gauge.module_.range().holds(callback, 1, Access::Execute)) {
+            fail("element " + std::to_string(state.depth) + ": its value callback now points at " +
+                 hex(callback) + ", outside the module's code");
+            return variable.value();
+        }
+        plan.checked[axis] = callback;
     }
-    const uint32_t argument = element_form ? element : variable.at;
-    const double v = call_f64({&gauge, "value callback", state.depth, -1, callback}, &argument, 1);
+    const uint32_t argument = gauge.info_.version == kVersion2bc ? element : variable.at;
+    plan.site.routine = callback;
+    const double v = call_f64(plan.site, &argument, 1);
     if (!std::isfinite(v) && value_watcher_)
         value_watcher_(value_watcher_data_, {&gauge, state.depth, v});
     return v;
 }
 
-void Host::update_element(Gauge& gauge, ElementState& state) {
+void Host::update_element(Gauge& gauge, ElementState& state, Gauge::ElementPlan& plan) {
     const Address at = state.record;
     const bool first = !state.updated;
     switch (state.kind) {
     case Kind::StaticImage: return;
     case Kind::Needle: {
         const NeedleView needle{{at}};
-        const double v = evaluate_axis(gauge, state, NeedleView::kAxis);
+        const double v = evaluate_axis(gauge, state, plan, 0, NeedleView::kAxis.variable);
         state.value[0] = v;
         if (std::isnan(v))
             break;  // a value that compares with nothing leaves the needle where it was
-        Gauge::KeptNeedle& kept = gauge.needles_[static_cast<size_t>(&state - gauge.elements_.data())];
-        const double target_deg = kept.scale.of(needle).angle_deg(v);
-        double& shown_deg = kept.unwrapped_deg;
+        const double target_deg = plan.scale.of(needle).angle_deg(v);
+        double& shown_deg = plan.unwrapped_deg;
         shown_deg = first ? target_deg : turn_toward(shown_deg, target_deg, needle.rotation_limit_deg());
         state.needle_deg = fold_deg(shown_deg);
         break;
     }
     case Kind::MovingImage: {
         const MovingImageView strip{{at}};
-        const Picture* picture = gauge.module_.picture(strip.bitmap());
+        if (strip.bitmap() != plan.bitmap || !plan.picture) {
+            plan.picture = gauge.module_.picture(strip.bitmap());
+            plan.bitmap = strip.bitmap();
+        }
+        const Picture* picture = plan.picture;
         if (!picture)
             return fail("element " + std::to_string(state.depth) + " now names bitmap " +
                         std::to_string(strip.bitmap()) + ", which the module lacks");
         const double range[2][2] = {{strip.x_min(), strip.x_max()}, {strip.y_min(), strip.y_max()}};
         const int length_px[2] = {picture->width, picture->height};
-        const AxisLayout* axes[2] = {&MovingImageView::kX, &MovingImageView::kY};
+        const uint32_t variable_at[2] = {MovingImageView::kX.variable, MovingImageView::kY.variable};
         for (int a = 0; a < 2; ++a) {
-            const double v = evaluate_axis(gauge, state, *axes[a]);
+            const double v = evaluate_axis(gauge, state, plan, a, variable_at[a]);
             state.value[a] = v;
             state.strip_offset_px[a] = strip_offset_px(v, range[a][0], range[a][1], length_px[a] - state.window_px[a],
                                                        state.strip_offset_px[a]);
@@ -728,24 +776,24 @@ void Host::update_element(Gauge& gauge, ElementState& state) {
     }
     case Kind::Slider: {
         const SliderView slider{{at}};
-        state.value[0] = evaluate_axis(gauge, state, SliderView::kX);
-        state.value[1] = evaluate_axis(gauge, state, SliderView::kY);
+        state.value[0] = evaluate_axis(gauge, state, plan, 0, SliderView::kX.variable);
+        state.value[1] = evaluate_axis(gauge, state, plan, 1, SliderView::kY.variable);
         move_if_finite(state.slide_px[0], state.value[0] * slider.x_scale());
         move_if_finite(state.slide_px[1], state.value[1] * slider.y_scale());
         break;
     }
     case Kind::Icon: {
         const IconView icon{{at}};
-        const double v = evaluate_axis(gauge, state, IconView::kAxis);
+        const double v = evaluate_axis(gauge, state, plan, 0, IconView::kAxis.variable);
         state.value[0] = v;
         state.icon_state = icon_state(v, icon.picture_count());
         break;
     }
     case Kind::Sprite: {
         const SpriteView sprite{{at}};
-        state.value[0] = evaluate_axis(gauge, state, SpriteView::kX);
-        state.value[1] = evaluate_axis(gauge, state, SpriteView::kY);
-        state.value[2] = evaluate_axis(gauge, state, SpriteView::kRotation);
+        state.value[0] = evaluate_axis(gauge, state, plan, 0, SpriteView::kX.variable);
+        state.value[1] = evaluate_axis(gauge, state, plan, 1, SpriteView::kY.variable);
+        state.value[2] = evaluate_axis(gauge, state, plan, 2, SpriteView::kRotation.variable);
         move_if_finite(state.slide_px[0], state.value[0] * sprite.x_scale());
         move_if_finite(state.slide_px[1], state.value[1] * sprite.y_scale());
         move_if_finite(state.sprite_deg, state.value[2] * sprite.rotation_scale());
@@ -786,10 +834,10 @@ void Host::service_prepare_mouse(Address areas, Address header, Address size) {
     Gauge* gauge = driving("prepare_mouse_areas");
     if (!gauge)
         return;
-    if (std::string why = check_mouse_areas(areas, gauge->module_.file().range()); !why.empty())
+    if (std::string why = check_mouse_areas(areas, gauge->module_.range()); !why.empty())
         return fail(why);
     // The size is the module's, the picture record's the host made for it, or on the stack.
-    bool size_ok = gauge->module_.file().range().holds(size, 8) || on_contained_stack(size, 8);
+    bool size_ok = gauge->module_.range().holds(size, 8) || on_contained_stack(size, 8);
     for (const auto& image : gauge->images_)
         size_ok = size_ok ||
                   (size >= address_of(image.get()) && size + 8 <= address_of(image.get()) + sizeof *image);
@@ -832,12 +880,13 @@ void Host::send_key_event(uint32_t id, uint32_t value) {
 // A variable record the host writes: in the module's writable data, or on the stack of the call.
 bool Host::variable_record_ok(Address at, uint32_t size) const {
     const Module* module = driving_ ? &driving_->module_ : loading_;
-    return (module && module->file().range().holds(at, size, Access::Write)) || on_contained_stack(at, size);
+    return (module && module->range().holds(at, size, Access::Write)) || on_contained_stack(at, size);
 }
 
 void Host::service_bind(Address variable) {
     record("bind_variable", variable);
-    const Site serving(*this, {driving_, "bind_variable", -1, -1, 0});
+    static constexpr CallSite service_site{nullptr, "bind_variable", -1, -1, 0};
+    const Site serving(*this, &service_site);
     if (!variable_record_ok(variable, kHostVariableSize))
         return fail("bind_variable was given a variable record at " + hex(variable) +
                     ", outside the module's writable data");
@@ -846,7 +895,8 @@ void Host::service_bind(Address variable) {
 
 void Host::service_refresh(Address variable) {
     record("refresh_variable", variable);
-    const Site serving(*this, {driving_, "refresh_variable", -1, -1, 0});
+    static constexpr CallSite service_site{nullptr, "refresh_variable", -1, -1, 0};
+    const Site serving(*this, &service_site);
     if (!variable_record_ok(variable, kHostVariableSize))
         return fail("refresh_variable was given a variable record at " + hex(variable) +
                     ", outside the module's writable data");
@@ -857,12 +907,13 @@ void Host::service_refresh(Address variable) {
 
 void Host::service_sound(const char* path, uint32_t flags) {
     record("PlaySoundA", address_of(path), flags);
-    const Site serving(*this, {driving_, "PlaySoundA", -1, -1, 0});
+    static constexpr CallSite service_site{nullptr, "PlaySoundA", -1, -1, 0};
+    const Site serving(*this, &service_site);
     // The path is a text of the module's, or one it made on its stack.
     std::string text;
     const Address at = address_of(path);
     const Module* module = driving_ ? &driving_->module_ : loading_;
-    bool ok = module && read_text(at, module->file().range(), kMaxSoundPath, text);
+    bool ok = module && read_text(at, module->range(), kMaxSoundPath, text);
     for (uint32_t i = 0; !ok && i <= kMaxSoundPath && on_contained_stack(at + i, 1); ++i) {
         if (path[i] == 0) {
             ok = true;
@@ -924,11 +975,11 @@ void Host::click(Gauge& gauge, int x_px, int y_px) {
         if (!gauge.module_.failure_.empty())
             throw BenchError(gauge.module_.file().path() + ": stopped before: " + gauge.module_.failure_);
         const int area = static_cast<int>((hit.at - gauge.mouse_areas_) / kMouseAreaSize);
-        if (!gauge.module_.file().range().holds(hit.function(), 1, Access::Execute))
+        if (!gauge.module_.range().holds(hit.function(), 1, Access::Execute))
             throw BenchError(gauge.module_.file().path() + ": gauge \"" + gauge.info_.name +
                              "\": mouse area " + std::to_string(area) + ": its mouse function at " +
                              hex(hit.function()) + " " +
-                             gauge.module_.file().range().problem(hit.function(), 1, Access::Execute));
+                             gauge.module_.range().problem(hit.function(), 1, Access::Execute));
         run_contained(gauge.module_, "calling a mouse function", [&] {
             int32_t point[2] = {static_cast<int32_t>(std::lround(x_px - hit_x)),
                                 static_cast<int32_t>(std::lround(y_px - hit_y))};

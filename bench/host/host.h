@@ -1,6 +1,7 @@
 // The bench's host: loads modules, serves their panel service calls and drives their gauges.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,18 +24,18 @@ struct ServiceCall {
 };
 
 // The latest entries of a record kept for as long as the host runs, and the count of all: a
-// ring of fixed size, so that adding an entry never allocates.
+// ring of fixed size (a power of two, so that finding a place is a mask), so that adding an
+// entry never allocates.
 template <typename T> class RecentLog {
 public:
-    explicit RecentLog(size_t capacity) : items_(capacity) {}
+    explicit RecentLog(size_t capacity) : items_(std::bit_ceil(capacity)), mask_(items_.size() - 1) {}
 
     void push(const T& item) {
-        const size_t at = start_ + size_;
-        items_[at < items_.size() ? at : at - items_.size()] = item;
-        if (size_ < items_.size())
+        items_[(start_ + size_) & mask_] = item;
+        if (size_ <= mask_)
             ++size_;
-        else if (++start_ == items_.size())
-            start_ = 0;
+        else
+            start_ = (start_ + 1) & mask_;
         ++total_;
     }
     void clear() { start_ = size_ = 0; }
@@ -45,7 +46,7 @@ public:
     // Entries pushed since the host started, kept or not.
     uint64_t total() const { return total_; }
     // The i-th oldest entry kept.
-    const T& operator[](size_t i) const { return items_[(start_ + i) % items_.size()]; }
+    const T& operator[](size_t i) const { return items_[(start_ + i) & mask_]; }
     const T& back() const { return (*this)[size_ - 1]; }
     std::vector<T> to_vector() const {
         std::vector<T> all;
@@ -68,6 +69,7 @@ public:
 
 private:
     std::vector<T> items_;
+    size_t mask_;
     size_t start_ = 0;
     size_t size_ = 0;
     uint64_t total_ = 0;
@@ -94,6 +96,8 @@ struct GaugeInfo {
 class Module {
 public:
     const ModuleFile& file() const { return *file_; }
+    // Where the module lies, as its file gave it when it was opened.
+    const ImageRange& range() const { return *range_; }
     const std::vector<GaugeInfo>& gauges() const { return gauges_; }
     const GaugeInfo* find(const std::string& name) const;
     // A picture of this module; pictures that elements name were checked when it was loaded.
@@ -108,6 +112,7 @@ public:
 private:
     friend class Host;
     std::unique_ptr<ModuleFile> file_;
+    const ImageRange* range_ = nullptr;
     Address linkage_ = 0;
     Address import_table_ = 0;
     std::vector<GaugeInfo> gauges_;
@@ -146,6 +151,17 @@ struct GaugeOptions {
     uint32_t generate_parameter = 0;
 };
 
+class Gauge;
+
+// What the host is calling into a module, innermost last, for the message when it stops.
+struct CallSite {
+    const Gauge* gauge;
+    const char* what; // "update routine", "value callback", "mouse function", "update_elements" ...
+    int element;      // chain depth of the element, or -1
+    int area;         // index in the mouse-area list, or -1
+    Address routine;  // what is called, 0 for the bench's own services
+};
+
 class Host;
 
 class Gauge {
@@ -182,13 +198,21 @@ private:
     Address installed_root_ = 0;
     std::vector<ElementState> elements_;
     std::vector<std::unique_ptr<HostImageRecord>> images_;
-    // Each element's needle, by its place in elements_: its kept scale and its angle as turned so
-    // far, unwrapped along the scale.
-    struct KeptNeedle {
-        KeptNeedleScale scale;
-        double unwrapped_deg = 0;
+    // What the host keeps of each element from update to update, by its place in elements_.
+    struct ElementPlan {
+        // Where the record holds each axis's value callback, in the form its version calls: 0, none.
+        uint32_t callback_at[3] = {};
+        Address checked[3] = {}; // the callback each axis last found in the module's code
+        CallSite site = {};      // the value callback being called, as a stop names it
+        uint32_t bitmap = 0;     // a strip's picture as last looked up
+        const Picture* picture = nullptr;
+        KeptNeedleScale scale;   // a needle's kept scale, and its angle as turned so far,
+        double unwrapped_deg = 0; // unwrapped along the scale
     };
-    std::vector<KeptNeedle> needles_;
+    std::vector<ElementPlan> plans_;
+    // The sites of the gauge's routines and of its gauge callback: where the host calls from.
+    CallSite routine_sites_[RoutineCount] = {};
+    CallSite callback_site_ = {};
     Address mouse_areas_ = 0;
     int mouse_size_[2] = {0, 0};
     bool mouse_registered_ = false;
@@ -280,14 +304,6 @@ public:
     static constexpr uint32_t kServiceUpdate = 6;
 
 private:
-    // What the host is calling into a module, innermost last, for the message when it stops.
-    struct CallSite {
-        const Gauge* gauge;
-        const char* what; // "update routine", "value callback", "mouse function", "update_elements" ...
-        int element;      // chain depth of the element, or -1
-        int area;         // index in the mouse-area list, or -1
-        Address routine;  // what is called, 0 for the bench's own services
-    };
     static constexpr int kMaxCallDepth = 16;
     class Site;
     template <typename F> void run_contained(const Module& module, const char* activity, F&& body);
@@ -296,6 +312,8 @@ private:
                            int outer_sites);
     std::string site_text() const;
     uint32_t call(const CallSite& site, const uint32_t* args, uint32_t count);
+    // The same for a site the host keeps, which is marked where it lies.
+    uint32_t call_kept(const CallSite& site, const uint32_t* args, uint32_t count);
     double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);
     void close_module(Module& module);
     bool variable_record_ok(Address at, uint32_t size) const;
@@ -320,8 +338,9 @@ private:
     Address tree_root(const Gauge& gauge, Address passed) const;
     void install_tree(Gauge& gauge, Address root);
     void update_tree(Gauge& gauge, Address root);
-    void update_element(Gauge& gauge, ElementState& state);
-    double evaluate_axis(const Gauge& gauge, const ElementState& state, const AxisLayout& axis);
+    void update_element(Gauge& gauge, ElementState& state, Gauge::ElementPlan& plan);
+    double evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge::ElementPlan& plan, int axis,
+                         uint32_t variable_at);
     // Notes a variable record the modules bound, refreshed or had read, once each: a table of
     // fixed size probed from the address, so that a record already noted costs a few steps.
     void note_variable(Address at) {
@@ -348,7 +367,8 @@ private:
     RecentLog<SoundCall> sounds_{kRecentEvents};
     std::vector<Address> read_variables_;
     std::array<Address, 2 * kRecentEvents> noted_ = {}; // half full at most, so a probe ends
-    CallSite sites_[kMaxCallDepth] = {};
+    const CallSite* sites_[kMaxCallDepth] = {};
+    CallSite site_copies_[kMaxCallDepth] = {}; // where sites made for one call are kept while it runs
     int site_count_ = 0;
     bool in_callbacks_ = false;
     const Module* loading_ = nullptr;

@@ -1,22 +1,13 @@
 // Needle angles from calibration tables.
 #include "bench/host/needle.h"
 
-#include <cmath>
+#include <emmintrin.h>
+
 #include <cstring>
 
 namespace bench {
 
 constexpr double kPi = 3.14159265358979323846;
-
-double fold_deg(double angle_deg) {
-    // Within a turn fmod gives the angle back as it is: it is only called beyond.
-    double a = std::fabs(angle_deg) < 360.0 ? angle_deg : std::fmod(angle_deg, 360.0);
-    if (a <= -180.0)
-        a += 360.0;
-    else if (a > 180.0)
-        a -= 360.0;
-    return a;
-}
 
 NeedleScale::NeedleScale(double pivot_x_px, double pivot_y_px, const std::vector<CalibrationPoint>& points)
     : points_(points) {
@@ -26,6 +17,9 @@ NeedleScale::NeedleScale(double pivot_x_px, double pivot_y_px, const std::vector
         angles_deg_.push_back(i == 0 ? seen_deg : angles_deg_.back() + fold_deg(seen_deg - angles_deg_.back()));
     }
     ascending_ = points_.empty() || points_.back().value >= points_.front().value;
+    for (size_t i = 1; i < points_.size(); ++i)
+        ordered_ = ordered_ && (ascending_ ? points_[i].value >= points_[i - 1].value
+                                           : points_[i].value <= points_[i - 1].value);
 }
 
 double NeedleScale::angle_deg(double value) const {
@@ -37,9 +31,17 @@ double NeedleScale::angle_deg(double value) const {
         return angles_deg_[0];
     if (!before(value, points_[last].value))
         return angles_deg_[last];
-    size_t i = 0;
-    while (i + 1 < last && !before(value, points_[i + 1].value))
-        ++i;
+    // The first segment whose far end lies beyond the value; in an ordered table that is the
+    // one the value lies within, so the last one found is tried first.
+    size_t i = segment_;
+    const bool still = ordered_ && i < last && (i == 0 || !before(value, points_[i].value)) &&
+                       (i + 1 == last || before(value, points_[i + 1].value));
+    if (!still) {
+        i = 0;
+        while (i + 1 < last && !before(value, points_[i + 1].value))
+            ++i;
+        segment_ = i;
+    }
     const double span = points_[i + 1].value - points_[i].value;
     const double t = span == 0.0 ? 0.0 : (value - points_[i].value) / span;
     return angles_deg_[i] + t * (angles_deg_[i + 1] - angles_deg_[i]);
@@ -52,12 +54,29 @@ NeedleScale needle_scale(const NeedleView& needle) {
     return NeedleScale(needle.x(), needle.y(), points);
 }
 
+namespace {
+
+// Whether `size` bytes at a and b are the same: sixteen at a time, the differences gathered and
+// tested once, since on nearly every update there are none.
+bool same_bytes(const uint8_t* a, const uint8_t* b, size_t size) {
+    __m128i differ = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= size; i += 16)
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xffff)
+        return false;
+    return std::memcmp(a + i, b + i, size - i) == 0;
+}
+
+} // namespace
+
 bool KeptNeedleScale::built_from(const NeedleView& needle) const {
     // The whole table at once, its host-managed bytes too: no module writes those, and one
     // comparison of the block costs less than one of each point.
     return scale_ && needle.x() == pivot_x_ && needle.y() == pivot_y_ && needle.table() == table_ &&
-           needle.table_count() * kCalibrationEntrySize == table_bytes_.size() &&
-           std::memcmp(pointer_to<const uint8_t>(table_), table_bytes_.data(), table_bytes_.size()) == 0;
+           needle.table_count() == count_ &&
+           same_bytes(pointer_to<const uint8_t>(table_), table_bytes_.data(), table_bytes_.size());
 }
 
 const NeedleScale& KeptNeedleScale::of(const NeedleView& needle) {
@@ -65,17 +84,11 @@ const NeedleScale& KeptNeedleScale::of(const NeedleView& needle) {
         scale_ = needle_scale(needle);
         pivot_x_ = needle.x(), pivot_y_ = needle.y();
         table_ = needle.table();
+        count_ = needle.table_count();
         const uint8_t* table = pointer_to<const uint8_t>(table_);
-        table_bytes_.assign(table, table + needle.table_count() * kCalibrationEntrySize);
+        table_bytes_.assign(table, table + size_t{count_} * kCalibrationEntrySize);
     }
     return *scale_;
-}
-
-double turn_toward(double current_deg, double target_deg, double limit_deg) {
-    const double delta = target_deg - current_deg;
-    if (limit_deg <= 0.0 || std::fabs(delta) <= limit_deg)
-        return target_deg;
-    return current_deg + (delta > 0 ? limit_deg : -limit_deg);
 }
 
 } // namespace bench

@@ -1,5 +1,6 @@
 // How the bench turns a needle: calibration points seen from the pivot, interpolated and limited.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -29,6 +30,9 @@ private:
     std::vector<CalibrationPoint> points_;
     std::vector<double> angles_deg_;
     bool ascending_ = true; // the values grow along the table
+    bool ordered_ = true;   // and never turn back, so that a value's segment is its bracket
+    // The segment the last value fell in: a needle's next value mostly falls in it again.
+    mutable size_t segment_ = 0;
 };
 
 // The scale of a needle record: its pivot and calibration table as the host reads them now.
@@ -47,13 +51,27 @@ private:
     std::optional<NeedleScale> scale_;
     int32_t pivot_x_ = 0, pivot_y_ = 0;
     Address table_ = 0;
+    uint32_t count_ = 0;
     std::vector<uint8_t> table_bytes_; // the table as it was
 };
 
-// The next displayed angle: the target, or a turn of at most limit_deg toward it (0: no limit).
-double turn_toward(double current_deg, double target_deg, double limit_deg);
-
 // The angle folded into (-180, 180].
-double fold_deg(double angle_deg);
+inline double fold_deg(double angle_deg) {
+    // Within a turn fmod gives the angle back as it is: it is only called beyond.
+    double a = std::fabs(angle_deg) < 360.0 ? angle_deg : std::fmod(angle_deg, 360.0);
+    if (a <= -180.0)
+        a += 360.0;
+    else if (a > 180.0)
+        a -= 360.0;
+    return a;
+}
+
+// The next displayed angle: the target, or a turn of at most limit_deg toward it (0: no limit).
+inline double turn_toward(double current_deg, double target_deg, double limit_deg) {
+    const double delta = target_deg - current_deg;
+    if (limit_deg <= 0.0 || std::fabs(delta) <= limit_deg)
+        return target_deg;
+    return current_deg + (delta > 0 ? limit_deg : -limit_deg);
+}
 
 } // namespace bench
