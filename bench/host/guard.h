@@ -36,12 +36,30 @@ inline bool contained() { return guard_state().depth.load(std::memory_order_rela
 // The runaway limit for contained bodies from now on (tests shorten it).
 void set_runaway_limit(double seconds);
 
+// The call frames of module_call.cpp: they copy the arguments to an aligned stack of their own,
+// call, and put the stack and the callee-saved registers back, whatever the routine did.
+extern "C" uint32_t bench_call32(uint32_t routine, const uint32_t* args, uint32_t count) __asm__("bench_call32");
+extern "C" double bench_call64(uint32_t routine, const uint32_t* args, uint32_t count) __asm__("bench_call64");
+
 // Calls a module's stdcall routine with `count` 32-bit arguments, so that a routine that pops
 // more or fewer arguments than it was given, or leaves the floating-point stack unbalanced, does
-// not upset the bench. Only inside a contained body.
-uint32_t call_module(Address routine, const uint32_t* args, uint32_t count);
+// not upset the bench. Only inside a contained body. Inline: the host calls one for every
+// routine and value callback of every update.
+inline uint32_t call_module(Address routine, const uint32_t* args, uint32_t count) {
+    const int outer = enter(kInModule);
+    const uint32_t result = bench_call32(routine, args, count);
+    leave(outer);
+    check_runaway();
+    return result;
+}
 // The same for a routine that returns a 64-bit floating-point value.
-double call_module_f64(Address routine, const uint32_t* args, uint32_t count);
+inline double call_module_f64(Address routine, const uint32_t* args, uint32_t count) {
+    const int outer = enter(kInModule);
+    const double result = bench_call64(routine, args, count);
+    leave(outer);
+    check_runaway();
+    return result;
+}
 
 // Marks host code that a module calls (a panel service): a runaway is not stopped inside it,
 // but as it returns to the module.

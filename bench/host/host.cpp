@@ -712,7 +712,12 @@ double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge:
     const Address element = state.record;
     const HostVariableView variable{element + variable_at};
     if (const uint32_t token = variable.token(); token != 0) {
-        variable.set_value(variables_.value(token));
+        if (token != plan.token[axis] || plan.generation[axis] != variables_.generation()) {
+            plan.token[axis] = token;
+            plan.slot[axis] = variables_.find(token);
+            plan.generation[axis] = variables_.generation();
+        }
+        variable.set_value(plan.slot[axis] ? *plan.slot[axis] : 0.0);
         if (!state.updated) // the element's record, and so its variable's, stays where it is
             note_variable(variable.at);
     }
@@ -880,7 +885,15 @@ void Host::send_key_event(uint32_t id, uint32_t value) {
 // A variable record the host writes: in the module's writable data, or on the stack of the call.
 bool Host::variable_record_ok(Address at, uint32_t size) const {
     const Module* module = driving_ ? &driving_->module_ : loading_;
-    return (module && module->range().holds(at, size, Access::Write)) || on_contained_stack(at, size);
+    if (!module)
+        return on_contained_stack(at, size);
+    if (const Segment* s = module->variables_segment_; s && at >= s->begin && at < s->end && size <= s->end - at)
+        return true;
+    if (const Segment* s = module->range().segment_of(at); s && s->writable && size <= s->end - at) {
+        module->variables_segment_ = s;
+        return true;
+    }
+    return on_contained_stack(at, size);
 }
 
 void Host::service_bind(Address variable) {

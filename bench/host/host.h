@@ -121,6 +121,8 @@ private:
     bool opened_ = false;
     // Hashed, and each picture stays where it is as others are added: renderers keep pointers.
     mutable std::unordered_map<uint32_t, std::optional<Picture>> pictures_;
+    // The writable segment that last held a variable record of the module: the next is mostly there.
+    mutable const Segment* variables_segment_ = nullptr;
 };
 
 // What the host shows of one element after the last update; a renderer only reads it.
@@ -203,6 +205,11 @@ private:
         // Where the record holds each axis's value callback, in the form its version calls: 0, none.
         uint32_t callback_at[3] = {};
         Address checked[3] = {}; // the callback each axis last found in the module's code
+        // Each axis's token as last read, and where the host's table keeps its value, good
+        // while the table's generation stays the same.
+        uint32_t token[3] = {};
+        const double* slot[3] = {};
+        uint32_t generation[3] = {};
         CallSite site = {};      // the value callback being called, as a stop names it
         uint32_t bitmap = 0;     // a strip's picture as last looked up
         const Picture* picture = nullptr;

@@ -6,11 +6,6 @@
 // bench_call(routine, args, count): copies the arguments to a 16-byte aligned stack, calls, and
 // restores the stack pointer from the frame pointer; callee-saved registers are kept as well.
 // The floating-point stack is emptied afterwards, less the result bench_call_f64 takes.
-extern "C" uint32_t bench_call32(uint32_t routine, const uint32_t* args,
-                                 uint32_t count) __asm__("bench_call32");
-extern "C" double bench_call64(uint32_t routine, const uint32_t* args,
-                               uint32_t count) __asm__("bench_call64");
-
 #if defined(_WIN32)
 #define BENCH_CALL_TYPE(name)
 #else
@@ -63,23 +58,3 @@ asm(".text\n"
                                         "pop %ebx\n"
                                         "pop %ebp\n"
                                         "ret\n");
-
-namespace bench {
-
-uint32_t call_module(Address routine, const uint32_t* args, uint32_t count) {
-    const int outer = enter(kInModule);
-    const uint32_t result = bench_call32(routine, args, count);
-    leave(outer);
-    check_runaway();
-    return result;
-}
-
-double call_module_f64(Address routine, const uint32_t* args, uint32_t count) {
-    const int outer = enter(kInModule);
-    const double result = bench_call64(routine, args, count);
-    leave(outer);
-    check_runaway();
-    return result;
-}
-
-} // namespace bench

@@ -27,6 +27,7 @@ public:
             }
             slots_[i] = {key, true, Value{}};
             ++count_;
+            ++generation_;
         }
         return slots_[i].value;
     }
@@ -37,6 +38,13 @@ public:
         return s.used ? s.value : Value{};
     }
     bool holds(uint32_t key) const { return slots_[index(key)].used; }
+    // Where the key's value lies, or null for a key not in the table: good until a key is added.
+    const Value* find(uint32_t key) const {
+        const Slot& s = slots_[index(key)];
+        return s.used ? &s.value : nullptr;
+    }
+    // Counts the keys added: a place found stays good while this stays the same.
+    uint32_t generation() const { return generation_; }
     size_t size() const { return count_; }
 
     // Every key and value, by key.
@@ -79,6 +87,7 @@ private:
     std::vector<Slot> slots_;
     int bits_ = kFirstBits;
     size_t count_ = 0;
+    uint32_t generation_ = 0;
 };
 
 using Variables = KeyTable<double>;
