@@ -62,6 +62,30 @@ TEST(KeptNeedleScale, RebuiltOnlyWhenThePivotOrTheTablePointsChange) {
     EXPECT_EQ(&kept.of(record.view()), first) << "one scale, kept in place";
 }
 
+TEST(KeptNeedleScale, EveryAngleAsTheTableIsNow) {
+    // Each step edits the record, then turns the needle to a value: the kept scale must give what
+    // a scale built from the record as it is now gives, whichever points the edit touched.
+    NeedleRecord record;
+    bench::KeptNeedleScale kept;
+    const struct {
+        int point; // the point moved, or -1
+        NeedleRecord::Point to;
+        double value;
+    } steps[] = {
+        {-1, {}, 5},                 {-1, {}, 15},               {2, {10, 10, 20, {}}, 5},
+        {-1, {}, 15},                {-1, {}, 25},               {1, {0, 10, 10, {}}, 2},
+        {0, {-10, 0, 4, {}}, 2},     {0, {-10, 0, 0, {}}, 12},   {2, {10, 0, 30, {}}, 12},
+        {1, {0, -10, 10, {}}, -5},   {-1, {}, 19},               {2, {10, 0, 20, {}}, 19},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        if (steps[i].point >= 0)
+            record.table[steps[i].point] = steps[i].to;
+        EXPECT_NEAR(kept.of(record.view()).angle_deg(steps[i].value),
+                    bench::needle_scale(record.view()).angle_deg(steps[i].value), 1e-9)
+            << "step " << i;
+    }
+}
+
 TEST(TurnToward, LimitsEachTurn) {
     const struct {
         double from, to, limit, next;

@@ -56,17 +56,22 @@ NeedleScale needle_scale(const NeedleView& needle) {
 
 namespace {
 
-// Whether `size` bytes at a and b are the same: sixteen at a time, the differences gathered and
-// tested once, since on nearly every update there are none.
+// Whether `size` bytes at a and b are the same: sixteen at a time, then eight, the differences
+// gathered and tested once, since on nearly every update there are none. Tables are whole
+// points of 24 bytes, so nothing shorter is left over.
 bool same_bytes(const uint8_t* a, const uint8_t* b, size_t size) {
     __m128i differ = _mm_setzero_si128();
     size_t i = 0;
     for (; i + 16 <= size; i += 16)
         differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
                                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xffff)
-        return false;
-    return std::memcmp(a + i, b + i, size - i) == 0;
+    if (i + 8 <= size) {
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)),
+                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i))));
+        i += 8;
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff &&
+           (i == size || std::memcmp(a + i, b + i, size - i) == 0);
 }
 
 } // namespace
