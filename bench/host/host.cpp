@@ -312,7 +312,7 @@ uint32_t Host::call_kept(const CallSite& site, const uint32_t* args, uint32_t co
     return call_module(site.routine, args, count);
 }
 
-double Host::call_f64(const CallSite& site, const uint32_t* args, uint32_t count) {
+inline double Host::call_f64(const CallSite& site, const uint32_t* args, uint32_t count) {
     const Site marked(*this, &site);
     return call_module_f64(site.routine, args, count);
 }
@@ -707,7 +707,7 @@ void Host::update_tree(Gauge& gauge, Address root) {
     in_callbacks_ = false;
 }
 
-double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge::ElementPlan& plan, int axis,
+inline double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge::ElementPlan& plan, int axis,
                            uint32_t variable_at) {
     const Address element = state.record;
     const HostVariableView variable{element + variable_at};
@@ -882,13 +882,9 @@ void Host::send_key_event(uint32_t id, uint32_t value) {
     systems_.key_event(id, value, variables_);
 }
 
-// A variable record the host writes: in the module's writable data, or on the stack of the call.
-bool Host::variable_record_ok(Address at, uint32_t size) const {
-    const Module* module = driving_ ? &driving_->module_ : loading_;
+bool Host::variable_record_found(const Module* module, Address at, uint32_t size) const {
     if (!module)
         return on_contained_stack(at, size);
-    if (const Segment* s = module->variables_segment_; s && at >= s->begin && at < s->end && size <= s->end - at)
-        return true;
     if (const Segment* s = module->range().segment_of(at); s && s->writable && size <= s->end - at) {
         module->variables_segment_ = s;
         return true;
@@ -914,8 +910,7 @@ void Host::service_refresh(Address variable) {
         return fail("refresh_variable was given a variable record at " + hex(variable) +
                     ", outside the module's writable data");
     const HostVariableView view{variable};
-    view.set_value(value(view.token()));
-    note_variable(variable);
+    view.set_value(noted_value(note_variable(variable), view.token()));
 }
 
 void Host::service_sound(const char* path, uint32_t flags) {

@@ -321,9 +321,8 @@ private:
     uint32_t call(const CallSite& site, const uint32_t* args, uint32_t count);
     // The same for a site the host keeps, which is marked where it lies.
     uint32_t call_kept(const CallSite& site, const uint32_t* args, uint32_t count);
-    double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);
+    [[gnu::always_inline]] double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);
     void close_module(Module& module);
-    bool variable_record_ok(Address at, uint32_t size) const;
     // Inline, with the service's name measured where it is written: called for every service.
     void record(std::string_view service, Address a = 0, Address b = 0, Address c = 0) {
         calls_.push({service, {a, b, c}});
@@ -346,23 +345,49 @@ private:
     void install_tree(Gauge& gauge, Address root);
     void update_tree(Gauge& gauge, Address root);
     void update_element(Gauge& gauge, ElementState& state, Gauge::ElementPlan& plan);
-    double evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge::ElementPlan& plan, int axis,
+    [[gnu::always_inline]] double evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge::ElementPlan& plan, int axis,
                          uint32_t variable_at);
-    // Notes a variable record the modules bound, refreshed or had read, once each: a table of
-    // fixed size probed from the address, so that a record already noted costs a few steps.
-    void note_variable(Address at) {
+    // A variable record the modules bound, refreshed or had read, and where the host's table
+    // keeps the value of its token as last read (good while the table's generation stays).
+    struct NotedVariable {
+        Address at = 0;
+        uint32_t token = 0;
+        const double* slot = nullptr;
+        uint32_t generation = 0;
+    };
+    // Notes a variable record once: a table of fixed size probed from the address, so that a
+    // record already noted costs a few steps. Null when the table holds all it may.
+    NotedVariable* note_variable(Address at) {
         for (size_t slot = (at >> 2) & (noted_.size() - 1);; slot = (slot + 1) & (noted_.size() - 1)) {
-            if (noted_[slot] == at)
-                return;
-            if (noted_[slot] == 0) {
-                if (read_variables_.size() < kRecentEvents) {
-                    noted_[slot] = at;
-                    read_variables_.push_back(at);
-                }
-                return;
+            if (noted_[slot].at == at)
+                return &noted_[slot];
+            if (noted_[slot].at == 0) {
+                if (read_variables_.size() == kRecentEvents)
+                    return nullptr;
+                noted_[slot] = {at, 0, nullptr, variables_.generation() - 1};
+                read_variables_.push_back(at);
+                return &noted_[slot];
             }
         }
     }
+    // The value of a token for a noted record, found where the table keeps it.
+    double noted_value(NotedVariable* noted, uint32_t token) {
+        if (!noted)
+            return variables_.value(token);
+        if (noted->token != token || noted->generation != variables_.generation()) {
+            noted->token = token;
+            noted->slot = variables_.find(token);
+            noted->generation = variables_.generation();
+        }
+        return noted->slot ? *noted->slot : 0.0;
+    }
+    // A variable record the host writes: in the module's writable data, or on the stack of the call.
+    bool variable_record_ok(Address at, uint32_t size) const {
+        const Module* module = driving_ ? &driving_->module_ : loading_;
+        const Segment* s = module ? module->variables_segment_ : nullptr;
+        return (s && at >= s->begin && at < s->end && size <= s->end - at) || variable_record_found(module, at, size);
+    }
+    bool variable_record_found(const Module* module, Address at, uint32_t size) const;
     void send_key_event(uint32_t id, uint32_t value);
 
     std::vector<std::unique_ptr<Module>> modules_;
@@ -373,7 +398,7 @@ private:
     RecentLog<KeyEvent> key_events_{kRecentEvents};
     RecentLog<SoundCall> sounds_{kRecentEvents};
     std::vector<Address> read_variables_;
-    std::array<Address, 2 * kRecentEvents> noted_ = {}; // half full at most, so a probe ends
+    std::array<NotedVariable, 2 * kRecentEvents> noted_ = {}; // half full at most, so a probe ends
     const CallSite* sites_[kMaxCallDepth] = {};
     CallSite site_copies_[kMaxCallDepth] = {}; // where sites made for one call are kept while it runs
     int site_count_ = 0;
