@@ -634,6 +634,7 @@ void Host::install_tree(Gauge& gauge, Address root) {
         return fail(why);
     gauge.elements_.clear();
     gauge.plans_.assign(chain.size(), {});
+    gauge.moving_.clear();
     gauge.installed_root_ = root;
     const double scale = double(gauge.drawn_w_) / gauge.background_w_;
     for (const ChainEntry& entry : chain) {
@@ -678,6 +679,8 @@ void Host::install_tree(Gauge& gauge, Address root) {
             if (axes[a])
                 plan.callback_at[a] = gauge.info_.version == kVersion2bc ? axes[a]->element_callback
                                                                           : axes[a]->variable_callback;
+        if (state.kind != Kind::StaticImage)
+            gauge.moving_.push_back(static_cast<uint32_t>(gauge.elements_.size()));
         gauge.elements_.push_back(state);
     }
 }
@@ -702,7 +705,7 @@ void Host::update_tree(Gauge& gauge, Address root) {
             return;
     }
     in_callbacks_ = true;
-    for (size_t i = 0; i < gauge.elements_.size(); ++i)
+    for (const uint32_t i : gauge.moving_)
         update_element(gauge, gauge.elements_[i], gauge.plans_[i]);
     in_callbacks_ = false;
 }

@@ -30,27 +30,27 @@ template <typename T> class RecentLog {
 public:
     explicit RecentLog(size_t capacity) : items_(std::bit_ceil(capacity)), mask_(items_.size() - 1) {}
 
+    // The n-th entry ever pushed goes to place n of the ring, over the entry a ring's length before.
     void push(const T& item) {
-        items_[(start_ + size_) & mask_] = item;
-        if (size_ <= mask_)
-            ++size_;
-        else
-            start_ = (start_ + 1) & mask_;
+        items_[static_cast<size_t>(total_) & mask_] = item;
         ++total_;
     }
-    void clear() { start_ = size_ = 0; }
+    void clear() { cleared_ = total_; }
 
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    size_t size() const {
+        const uint64_t kept = total_ - cleared_;
+        return kept < items_.size() ? static_cast<size_t>(kept) : items_.size();
+    }
+    bool empty() const { return size() == 0; }
     size_t capacity() const { return items_.size(); }
     // Entries pushed since the host started, kept or not.
     uint64_t total() const { return total_; }
     // The i-th oldest entry kept.
-    const T& operator[](size_t i) const { return items_[(start_ + i) & mask_]; }
-    const T& back() const { return (*this)[size_ - 1]; }
+    const T& operator[](size_t i) const { return items_[(static_cast<size_t>(total_ - size()) + i) & mask_]; }
+    const T& back() const { return (*this)[size() - 1]; }
     std::vector<T> to_vector() const {
         std::vector<T> all;
-        for (size_t i = 0; i < size_; ++i)
+        for (size_t i = 0; i < size(); ++i)
             all.push_back((*this)[i]);
         return all;
     }
@@ -65,14 +65,13 @@ public:
         bool operator==(const Iterator& other) const { return i == other.i; }
     };
     Iterator begin() const { return {this, 0}; }
-    Iterator end() const { return {this, size_}; }
+    Iterator end() const { return {this, size()}; }
 
 private:
     std::vector<T> items_;
     size_t mask_;
-    size_t start_ = 0;
-    size_t size_ = 0;
     uint64_t total_ = 0;
+    uint64_t cleared_ = 0; // the total when the log was last cleared
 };
 
 struct KeyEvent {
@@ -217,6 +216,7 @@ private:
         double unwrapped_deg = 0; // unwrapped along the scale
     };
     std::vector<ElementPlan> plans_;
+    std::vector<uint32_t> moving_; // the places of the elements an update moves: all but static images
     // The sites of the gauge's routines and of its gauge callback: where the host calls from.
     CallSite routine_sites_[RoutineCount] = {};
     CallSite callback_site_ = {};

@@ -54,34 +54,20 @@ NeedleScale needle_scale(const NeedleView& needle) {
     return NeedleScale(needle.x(), needle.y(), points);
 }
 
-namespace {
-
-// Whether `size` bytes at a and b are the same: sixteen at a time, then eight, the differences
-// gathered and tested once, since on nearly every update there are none. Tables are whole
-// points of 24 bytes, so nothing shorter is left over.
-bool same_bytes(const uint8_t* a, const uint8_t* b, size_t size) {
-    __m128i differ = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 16 <= size; i += 16)
-        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
-                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
-    if (i + 8 <= size) {
-        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + i)),
-                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i))));
-        i += 8;
-    }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff &&
-           (i == size || std::memcmp(a + i, b + i, size - i) == 0);
-}
-
-} // namespace
-
 bool KeptNeedleScale::built_from(const NeedleView& needle) const {
-    // The whole table at once, its host-managed bytes too: no module writes those, and one
-    // comparison of the block costs less than one of each point.
-    return scale_ && needle.x() == pivot_x_ && needle.y() == pivot_y_ && needle.table() == table_ &&
-           needle.table_count() == count_ &&
-           same_bytes(pointer_to<const uint8_t>(table_), table_bytes_.data(), table_bytes_.size());
+    if (!scale_ || needle.x() != pivot_x_ || needle.y() != pivot_y_ || needle.table() != table_ ||
+        needle.table_count() != count_)
+        return false;
+    // A point's position and value are its first 16 bytes: compared a point at a time, the
+    // differences gathered and tested once, since on nearly every update there are none.
+    const uint8_t* at = pointer_to<const uint8_t>(table_);
+    __m128i differ = _mm_setzero_si128();
+    for (const PointBytes& kept : points_) {
+        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                                                    _mm_load_si128(reinterpret_cast<const __m128i*>(kept.bytes))));
+        at += kCalibrationEntrySize;
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
 }
 
 const NeedleScale& KeptNeedleScale::of(const NeedleView& needle) {
@@ -90,8 +76,10 @@ const NeedleScale& KeptNeedleScale::of(const NeedleView& needle) {
         pivot_x_ = needle.x(), pivot_y_ = needle.y();
         table_ = needle.table();
         count_ = needle.table_count();
-        const uint8_t* table = pointer_to<const uint8_t>(table_);
-        table_bytes_.assign(table, table + size_t{count_} * kCalibrationEntrySize);
+        points_.resize(count_);
+        for (uint32_t i = 0; i < count_; ++i)
+            std::memcpy(points_[i].bytes, pointer_to<const uint8_t>(table_ + i * kCalibrationEntrySize),
+                        sizeof points_[i].bytes);
     }
     return *scale_;
 }

@@ -39,8 +39,9 @@ private:
 NeedleScale needle_scale(const NeedleView& needle);
 
 // A needle's scale as the host keeps it from update to update: built at its first use, and again
-// only when the record's pivot or calibration table (where it lies, its count, its bytes) differ
-// from what it was built from. Looking it up allocates nothing.
+// only when the record's pivot or calibration table (where it lies, its count, the bytes of its
+// points' positions and values) differ from what it was built from. Looking it up allocates
+// nothing.
 class KeptNeedleScale {
 public:
     const NeedleScale& of(const NeedleView& needle);
@@ -52,7 +53,11 @@ private:
     int32_t pivot_x_ = 0, pivot_y_ = 0;
     Address table_ = 0;
     uint32_t count_ = 0;
-    std::vector<uint8_t> table_bytes_; // the table as it was
+    // Each point's position and value as they were: 16 bytes a point, in 16-byte blocks.
+    struct alignas(16) PointBytes {
+        uint8_t bytes[16];
+    };
+    std::vector<PointBytes> points_;
 };
 
 // The angle folded into (-180, 180].
