@@ -64,7 +64,7 @@ bool KeptNeedleScale::built_from(const NeedleView& needle) const {
     __m128i differ = _mm_setzero_si128();
     for (const PointBytes& kept : points_) {
         differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
-                                                    _mm_load_si128(reinterpret_cast<const __m128i*>(kept.bytes))));
+                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept.bytes))));
         at += kCalibrationEntrySize;
     }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;

@@ -53,8 +53,8 @@ private:
     int32_t pivot_x_ = 0, pivot_y_ = 0;
     Address table_ = 0;
     uint32_t count_ = 0;
-    // Each point's position and value as they were: 16 bytes a point, in 16-byte blocks.
-    struct alignas(16) PointBytes {
+    // Each point's position and value as they were: 16 bytes a point.
+    struct PointBytes {
         uint8_t bytes[16];
     };
     std::vector<PointBytes> points_;
