@@ -17,28 +17,29 @@ NeedleScale::NeedleScale(double pivot_x_px, double pivot_y_px, const std::vector
         angles_deg_.push_back(i == 0 ? seen_deg : angles_deg_.back() + fold_deg(seen_deg - angles_deg_.back()));
     }
     ascending_ = points_.empty() || points_.back().value >= points_.front().value;
-    for (size_t i = 1; i < points_.size(); ++i)
-        ordered_ = ordered_ && (ascending_ ? points_[i].value >= points_[i - 1].value
-                                           : points_[i].value <= points_[i - 1].value);
+    // Along the scale's direction every comparison is a plain "less than".
+    for (const CalibrationPoint& p : points_)
+        along_.push_back(ascending_ ? p.value : -p.value);
+    for (size_t i = 1; i < along_.size(); ++i)
+        ordered_ = ordered_ && along_[i] >= along_[i - 1];
 }
 
 double NeedleScale::angle_deg(double value) const {
     if (points_.empty())
         return 0.0;
     const size_t last = points_.size() - 1;
-    auto before = [this](double a, double b) { return ascending_ ? a < b : a > b; };
-    if (!before(points_[0].value, value))
+    const double v = ascending_ ? value : -value;
+    if (!(along_[0] < v))
         return angles_deg_[0];
-    if (!before(value, points_[last].value))
+    if (!(v < along_[last]))
         return angles_deg_[last];
     // The first segment whose far end lies beyond the value; in an ordered table that is the
     // one the value lies within, so the last one found is tried first.
     size_t i = segment_;
-    const bool still = ordered_ && i < last && (i == 0 || !before(value, points_[i].value)) &&
-                       (i + 1 == last || before(value, points_[i + 1].value));
+    const bool still = ordered_ && i < last && (i == 0 || !(v < along_[i])) && (i + 1 == last || v < along_[i + 1]);
     if (!still) {
         i = 0;
-        while (i + 1 < last && !before(value, points_[i + 1].value))
+        while (i + 1 < last && !(v < along_[i + 1]))
             ++i;
         segment_ = i;
     }

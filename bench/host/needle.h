@@ -29,6 +29,7 @@ public:
 private:
     std::vector<CalibrationPoint> points_;
     std::vector<double> angles_deg_;
+    std::vector<double> along_; // the values, negated when they fall along the table
     bool ascending_ = true; // the values grow along the table
     bool ordered_ = true;   // and never turn back, so that a value's segment is its bracket
     // The segment the last value fell in: a needle's next value mostly falls in it again.
