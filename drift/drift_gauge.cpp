@@ -19,25 +19,22 @@ inline constexpr uint32_t kFailureAction = 0;
 
 // The four drums, worked out together from one ground speed and kept while it stays: it changes
 // only when the estimator takes a sample. At load the ground speed is 0, where every drum stands.
-static_assert(kThousandsSteps < kHundredsSteps && kHundredsSteps < kTensSteps && kTensSteps < kUnitsSteps,
-              "the units drum takes the most steps");
 struct DrumPositions {
     double units, tens, hundreds, thousands;
 };
 constinit uint64_t drum_speed_bits = 0;
 constinit DrumPositions drum_positions = {};
 
+double ground_speed_digits(int steps) { return digit_extraction(GroundSpeed, kGroundSpeedScale, steps); }
+
 const DrumPositions& drums() {
-    if (takes_new_value(drum_speed_bits, GroundSpeed)) {
-        double a[kUnitsSteps];
-        digit_extractions(GroundSpeed, kGroundSpeedScale, a);
+    if (takes_new_value(drum_speed_bits, GroundSpeed))
         drum_positions = {
-            .units = rolling_drum_lowest(a[kUnitsSteps - 1]),
-            .tens = rolling_drum(a[kTensSteps - 1], kTensThreshold, kTensGain),
-            .hundreds = rolling_drum(a[kHundredsSteps - 1], kHundredsThreshold, kHundredsGain),
-            .thousands = rolling_drum(a[kThousandsSteps - 1], kThousandsThreshold, kThousandsGain),
+            .units = rolling_drum_lowest(ground_speed_digits(kUnitsSteps)),
+            .tens = rolling_drum(ground_speed_digits(kTensSteps), kTensThreshold, kTensGain),
+            .hundreds = rolling_drum(ground_speed_digits(kHundredsSteps), kHundredsThreshold, kHundredsGain),
+            .thousands = rolling_drum(ground_speed_digits(kThousandsSteps), kThousandsThreshold, kThousandsGain),
         };
-    }
     return drum_positions;
 }
 

@@ -22,19 +22,6 @@ inline double digit_extraction(double v, double scale, int steps) {
     return a;
 }
 
-// Digit extraction of one value with 1, 2, ... N steps at once: a[i] is what digit_extraction
-// gives with i + 1 steps.
-template <int N> inline void digit_extractions(double v, double scale, double (&a)[N]) {
-    if (!__builtin_isfinite(v)) {
-        for (double& step : a)
-            step = 0.0;
-        return;
-    }
-    double step = v * scale;
-    for (int i = 0; i < N; ++i)
-        a[i] = step = (step - trunc_toward_zero(step)) * 10.0;
-}
-
 // Position of the lowest rolling drum: it turns continuously with its digit and fraction.
 inline double rolling_drum_lowest(double a) { return a * 10.0; }
 

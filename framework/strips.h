@@ -2,6 +2,8 @@
 #pragma once
 #include <stdint.h>
 
+#include <array>
+
 #include "framework/counters.h"
 #include "framework/records.h"
 #include "framework/values.h"
@@ -43,12 +45,6 @@ inline double stepped_drum(double a, double guard) {
     return 10.0 * digit + 0.0;
 }
 
-// Stepped drum of a counter whose lowest drum takes `counter_steps` steps: the drum whose digit
-// extraction takes `steps`. A value that is not finite gives 0.
-inline double counter_drum(double v, double scale, int steps, int counter_steps) {
-    return stepped_drum(digit_extraction(v, scale, steps), counter_guard(steps, counter_steps));
-}
-
 // Every drum of one counter, worked out together from the value the first drum is given and kept
 // while the drums are given that value again: the host hands each drum the same variable.
 template <double Scale, int CounterSteps> struct CounterDrums {
@@ -63,12 +59,18 @@ template <double Scale, int CounterSteps> struct CounterDrums {
 
 private:
     // Out of line: the drums are asked again for the same value far more often than for a new one.
+    // Each drum's digit extraction from the value itself, as a drum worked out alone has it.
     [[gnu::noinline]] static void work_out(double v) {
-        double a[kDrums];
-        digit_extractions(v, Scale, a);
         for (int i = 0; i < kDrums; ++i)
-            positions[i] = stepped_drum(a[i], counter_guard(i + 1, kDrums));
+            positions[i] = stepped_drum(digit_extraction(v, Scale, i + 1), kGuards[i]);
     }
+
+    static constexpr std::array<double, kDrums> kGuards = [] {
+        std::array<double, kDrums> guards{};
+        for (int i = 0; i < kDrums; ++i)
+            guards[i] = counter_guard(i + 1, kDrums);
+        return guards;
+    }();
 
     // At load: kept for a NaN, whose drums all stand at 0, as they do.
     static constinit inline uint64_t kept_bits = kNotANumberBits;
