@@ -33,7 +33,8 @@ const DrumPositions& drums() {
             .units = rolling_drum_lowest(ground_speed_digits(kUnitsSteps)),
             .tens = rolling_drum(ground_speed_digits(kTensSteps), kTensThreshold, kTensGain),
             .hundreds = rolling_drum(ground_speed_digits(kHundredsSteps), kHundredsThreshold, kHundredsGain),
-            .thousands = rolling_drum(ground_speed_digits(kThousandsSteps), kThousandsThreshold, kThousandsGain),
+            .thousands =
+                rolling_drum(ground_speed_digits(kThousandsSteps), kThousandsThreshold, kThousandsGain),
         };
     return drum_positions;
 }

@@ -96,7 +96,8 @@ double arc_from_last_rad(const Latitude& lat, double lon_rad) {
 // Direction of the sum of the filled entries as unit vectors, so that courses either side of
 // north average to north; 0 to 360 degrees.
 double circular_mean_deg() {
-    const double mean_deg = atan2(TrackEast.sum(TrackFilled), TrackNorth.sum(TrackFilled)) / kRadiansPerDegree;
+    const double mean_deg =
+        atan2(TrackEast.sum(TrackFilled), TrackNorth.sum(TrackFilled)) / kRadiansPerDegree;
     return mean_deg < 0 ? mean_deg + kFullCircle_deg : mean_deg;
 }
 

@@ -146,8 +146,8 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit LitShown lit_shown;
-constinit GaugeHeader2bc header =
-    panel_header("Fuel_Flow", &root, kNominalWidth, mouse_areas, lit_rule_callback<kFaceAndPointerRule, lit_shown>);
+constinit GaugeHeader2bc header = panel_header("Fuel_Flow", &root, kNominalWidth, mouse_areas,
+                                               lit_rule_callback<kFaceAndPointerRule, lit_shown>);
 
 } // namespace fuel_flow
 
@@ -235,8 +235,8 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit LitShown lit_shown;
-constinit GaugeHeader2bc header =
-    panel_header("Oil_Press", &root, kNominalWidth, mouse_areas, lit_rule_callback<kFaceAndPointerRule, lit_shown>);
+constinit GaugeHeader2bc header = panel_header("Oil_Press", &root, kNominalWidth, mouse_areas,
+                                               lit_rule_callback<kFaceAndPointerRule, lit_shown>);
 
 } // namespace oil_press
 
@@ -272,8 +272,8 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit LitShown lit_shown;
-constinit GaugeHeader2bc header =
-    panel_header("Oil_Temp", &root, kNominalWidth, mouse_areas, lit_rule_callback<kFaceAndPointerRule, lit_shown>);
+constinit GaugeHeader2bc header = panel_header("Oil_Temp", &root, kNominalWidth, mouse_areas,
+                                               lit_rule_callback<kFaceAndPointerRule, lit_shown>);
 
 } // namespace oil_temp
 

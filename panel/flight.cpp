@@ -133,8 +133,8 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit LitShown lit_shown;
-constinit GaugeHeader2bc header =
-    panel_header("Turn_Coordinator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+constinit GaugeHeader2bc header = panel_header("Turn_Coordinator", &root, kNominalWidth, mouse_areas,
+                                               lit_rule_callback<kLitRule, lit_shown>);
 
 } // namespace turn_coordinator
 

@@ -46,7 +46,8 @@ void show_lit_set(ElementHead* root, const LitRule& rule, uint32_t lit_bit) {
         if (!element)
             return;
         const uint32_t flags = element->draw_flags;
-        element->draw_flags = (flags & ~kDrawHidden) | ((flags ^ lit_bit) & gauge::kDrawLuminous) * kLuminousToHidden;
+        element->draw_flags =
+            (flags & ~kDrawHidden) | ((flags ^ lit_bit) & gauge::kDrawLuminous) * kLuminousToHidden;
     }
 }
 

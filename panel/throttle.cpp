@@ -107,8 +107,8 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit LitShown lit_shown;
-constinit GaugeHeader2bc header =
-    panel_header("Panel_control", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule, lit_shown>);
+constinit GaugeHeader2bc header = panel_header("Panel_control", &root, kNominalWidth, mouse_areas,
+                                               lit_rule_callback<kButtonsLitRule, lit_shown>);
 
 } // namespace panel_control
 
@@ -136,8 +136,8 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit LitShown lit_shown;
-constinit GaugeHeader2bc header =
-    panel_header("Lower_pnl_ctl", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule, lit_shown>);
+constinit GaugeHeader2bc header = panel_header("Lower_pnl_ctl", &root, kNominalWidth, mouse_areas,
+                                               lit_rule_callback<kButtonsLitRule, lit_shown>);
 
 } // namespace lower_pnl_ctl
 

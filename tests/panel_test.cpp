@@ -175,7 +175,9 @@ TEST_F(Panel, EachGaugeSwitchesItsOwnTwinsFromItsFirstUpdate) {
     } groups[][3] = {
         {{"EGT", {0, 1, 3, 4}, {0, 2, 4}}, {"Fuel_Flow", {0, 1, 3}, {0, 2}}, {"Fuel_Qty", {0, 1, 3}, {0, 2}}},
         {{"Panel_control", {0, 1}, {0}}, {"Lower_pnl_ctl", {0, 1}, {0}}, {"Oil_Temp", {0, 1, 3}, {0, 2}}},
-        {{"Airspeed", {0, 1, 3, 5, 7}, {0, 2, 4, 6}}, {"Voltmeter", {0, 1, 3}, {0, 2}}, {"Oil_Press", {0, 1, 3}, {0, 2}}},
+        {{"Airspeed", {0, 1, 3, 5, 7}, {0, 2, 4, 6}},
+         {"Voltmeter", {0, 1, 3}, {0, 2}},
+         {"Oil_Press", {0, 1, 3}, {0, 2}}},
     };
     // Each step updates one gauge; then each gauge shows its lit set (l), its unlit set (u) or,
     // not yet updated, every element (*).
@@ -195,13 +197,15 @@ TEST_F(Panel, EachGaugeSwitchesItsOwnTwinsFromItsFirstUpdate) {
             set_lit_conditions(step.power, step.lights, 0.0);
             host.update(*gauges[step.updated]);
             for (size_t i = 0; i < 3; ++i) {
-                SCOPED_TRACE(testing::Message() << group[i].gauge << " after updating " << group[step.updated].gauge
-                                                << " to " << step.shown);
+                SCOPED_TRACE(testing::Message() << group[i].gauge << " after updating "
+                                                << group[step.updated].gauge << " to " << step.shown);
                 std::vector<int> every(gauges[i]->elements().size());
                 for (size_t e = 0; e < every.size(); ++e)
                     every[e] = static_cast<int>(e);
                 const char shown = step.shown[i];
-                EXPECT_EQ(drawn_depths(*gauges[i]), shown == 'l' ? group[i].lit : shown == 'u' ? group[i].unlit : every);
+                EXPECT_EQ(drawn_depths(*gauges[i]), shown == 'l'   ? group[i].lit
+                                                    : shown == 'u' ? group[i].unlit
+                                                                   : every);
             }
         }
         for (bench::Gauge* g : gauges)
