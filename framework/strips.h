@@ -48,8 +48,6 @@ inline double stepped_drum(double a, double guard) {
 // Every drum of one counter, worked out together from the value the first drum is given and kept
 // while the drums are given that value again: the host hands each drum the same variable.
 template <double Scale, int CounterSteps> struct CounterDrums {
-    static constexpr int kDrums = CounterSteps;
-
     // Drum n (1 = the highest) for value v.
     static double position(double v, int steps) {
         if (takes_new_value(kept_bits, v))
@@ -61,20 +59,20 @@ private:
     // Out of line: the drums are asked again for the same value far more often than for a new one.
     // Each drum's digit extraction from the value itself, as a drum worked out alone has it.
     [[gnu::noinline]] static void work_out(double v) {
-        for (int i = 0; i < kDrums; ++i)
+        for (int i = 0; i < CounterSteps; ++i)
             positions[i] = stepped_drum(digit_extraction(v, Scale, i + 1), kGuards[i]);
     }
 
-    static constexpr std::array<double, kDrums> kGuards = [] {
-        std::array<double, kDrums> guards{};
-        for (int i = 0; i < kDrums; ++i)
-            guards[i] = counter_guard(i + 1, kDrums);
+    static constexpr std::array<double, CounterSteps> kGuards = [] {
+        std::array<double, CounterSteps> guards{};
+        for (int i = 0; i < CounterSteps; ++i)
+            guards[i] = counter_guard(i + 1, CounterSteps);
         return guards;
     }();
 
     // At load: kept for a NaN, whose drums all stand at 0, as they do.
     static constinit inline uint64_t kept_bits = kNotANumberBits;
-    static constinit inline double positions[kDrums] = {};
+    static constinit inline double positions[CounterSteps] = {};
 };
 
 // The value callback of one drum of a counter.
