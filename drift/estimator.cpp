@@ -22,14 +22,41 @@ double GroundTrack;
 
 namespace {
 
-double DistanceHistory[kDistanceSamples]; // radians of arc between successive samples, newest last
-double TickHistory[kDistanceSamples];     // ticks between the same samples
-double TrackHistory[kTrackSamples];       // radians, course of the samples that moved, newest last
-double TrackEast[kTrackSamples];          // the sine and cosine of each course, worked out once
-double TrackNorth[kTrackSamples];         // when it is entered
-int32_t TrackFilled;                      // entries of TrackHistory entered since load, up to 18
+// A moving window of the latest N entries, kept where they were entered: the oldest is
+// overwritten, nothing moves. Entries not yet entered are 0.
+template <int N> struct Window {
+    double entries[N];
+    int32_t oldest; // the slot the next entry takes
+
+    void enter(double newest) {
+        entries[oldest] = newest;
+        oldest = oldest + 1 == N ? 0 : oldest + 1;
+    }
+
+    // The sum of the latest `count` entries, oldest first, as a list kept in order would sum them.
+    double sum(int32_t count = N) const {
+        double total = 0;
+        int32_t first = oldest - count;
+        if (first < 0) {
+            for (int32_t i = first + N; i < N; ++i)
+                total += entries[i];
+            first = 0;
+        }
+        for (int32_t i = first; i < oldest; ++i)
+            total += entries[i];
+        return total;
+    }
+};
+
+Window<kDistanceSamples> DistanceHistory; // radians of arc between successive samples
+Window<kDistanceSamples> TickHistory;     // ticks between the same samples
+Window<kTrackSamples> TrackEast;          // the sine and cosine of the course of each sample that
+Window<kTrackSamples> TrackNorth;         // moved, worked out once when it is entered
+int32_t TrackFilled;                      // courses entered since load, up to 18
 double LastLatitude;                      // radians, at the last sample
-double LastLongitude;                     // radians, westward positive
+double LastLatitudeSin;                   // and its sine and cosine, worked out at that sample
+double LastLatitudeCos;
+double LastLongitude; // radians, westward positive
 double LastTick;
 int32_t PositionPrimed;
 
@@ -43,29 +70,25 @@ double longitude_rad(double units) {
     return west_deg * kRadiansPerDegree;
 }
 
-template <int N>
-void push(double (&history)[N], double newest) {
-    for (int i = 0; i < N - 1; ++i)
-        history[i] = history[i + 1];
-    history[N - 1] = newest;
-}
-
-template <int N>
-double sum(const double (&history)[N]) {
-    double total = 0;
-    for (double entry : history)
-        total += entry;
-    return total;
-}
-
 double squared(double v) { return v * v; }
+
+// A sample's latitude with its sine and cosine.
+struct Latitude {
+    double rad, sin, cos;
+};
+
+Latitude latitude_of(double units) {
+    Latitude lat{latitude_rad(units), 0, 0};
+    lat.sin = sin(lat.rad);
+    lat.cos = cos(lat.rad);
+    return lat;
+}
 
 // Haversine arc from the last sample. For nearly opposite points rounding can lift the half
 // chord just past 1, where the arc sine is not a number; the arc is then half a circle.
-double arc_from_last_rad(double lat_rad, double lon_rad) {
-    const double a =
-        squared(sin((LastLatitude - lat_rad) * kHaversineHalf)) +
-        cos(lat_rad) * cos(LastLatitude) * squared(sin((LastLongitude - lon_rad) * kHaversineHalf));
+double arc_from_last_rad(const Latitude& lat, double lon_rad) {
+    const double a = squared(sin((LastLatitude - lat.rad) * kHaversineHalf)) +
+                     lat.cos * LastLatitudeCos * squared(sin((LastLongitude - lon_rad) * kHaversineHalf));
     const double half_chord = sqrt(a);
     return 2 * asin(half_chord > 1 ? 1 : half_chord);
 }
@@ -73,43 +96,42 @@ double arc_from_last_rad(double lat_rad, double lon_rad) {
 // Direction of the sum of the filled entries as unit vectors, so that courses either side of
 // north average to north; 0 to 360 degrees.
 double circular_mean_deg() {
-    double east = 0;
-    double north = 0;
-    for (int i = kTrackSamples - TrackFilled; i < kTrackSamples; ++i) {
-        east += TrackEast[i];
-        north += TrackNorth[i];
-    }
-    const double mean_deg = atan2(east, north) / kRadiansPerDegree;
+    const double mean_deg =
+        atan2(TrackEast.sum(TrackFilled), TrackNorth.sum(TrackFilled)) / kRadiansPerDegree;
     return mean_deg < 0 ? mean_deg + kFullCircle_deg : mean_deg;
 }
 
 // Initial great-circle course from the last sample into the track window. Rounding can put the
 // arc cosine's argument just outside -1 to 1 along a meridian; a course that is no number at
 // all (leaving a pole) is left out.
-void enter_course(double lat_rad, double lon_rad, double arc_rad) {
-    const double c = (sin(lat_rad) - sin(LastLatitude) * cos(arc_rad)) / (sin(arc_rad) * cos(LastLatitude));
+void enter_course(const Latitude& lat, double lon_rad, double arc_rad) {
+    const double c = (lat.sin - LastLatitudeSin * cos(arc_rad)) / (sin(arc_rad) * LastLatitudeCos);
     if (!__builtin_isfinite(c))
         return;
     const double t_rad = acos(gauge::limit(c, -1, 1));
     // Longitude grows westward: a negative sine of its change is a move to the east.
     const double course_rad = sin(lon_rad - LastLongitude) < 0 ? t_rad : kFullCircle_rad - t_rad;
-    push(TrackHistory, course_rad);
-    push(TrackEast, sin(course_rad));
-    push(TrackNorth, cos(course_rad));
+    TrackEast.enter(sin(course_rad));
+    TrackNorth.enter(cos(course_rad));
     if (TrackFilled < kTrackSamples)
         ++TrackFilled;
     GroundTrack = circular_mean_deg();
 }
 
+void keep_position(const Latitude& lat, double lon_rad) {
+    LastLatitude = lat.rad;
+    LastLatitudeSin = lat.sin;
+    LastLatitudeCos = lat.cos;
+    LastLongitude = lon_rad;
+}
+
 } // namespace
 
 void estimator_step() {
-    const double lat_rad = latitude_rad(LatitudeVar.value);
     const double lon_rad = longitude_rad(LongitudeVar.value);
     const double tick = TickVar.value;
     if (!PositionPrimed) {
-        LastLatitude = lat_rad;
-        LastLongitude = lon_rad;
+        keep_position(latitude_of(LatitudeVar.value), lon_rad);
         LastTick = tick;
         PositionPrimed = 1;
     }
@@ -119,17 +141,17 @@ void estimator_step() {
     if (elapsed_ticks < kSampleTicks)
         return;
 
-    const double arc_rad = arc_from_last_rad(lat_rad, lon_rad);
-    push(DistanceHistory, arc_rad);
-    push(TickHistory, elapsed_ticks);
+    const Latitude lat = latitude_of(LatitudeVar.value);
+    const double arc_rad = arc_from_last_rad(lat, lon_rad);
+    DistanceHistory.enter(arc_rad);
+    TickHistory.enter(elapsed_ticks);
     // Unfilled entries are 0 in both sums, so the first samples already give a true average.
-    GroundSpeed = sum(DistanceHistory) * kNauticalMilesPerRadian / (sum(TickHistory) * kHoursPerTick);
+    GroundSpeed = DistanceHistory.sum() * kNauticalMilesPerRadian / (TickHistory.sum() * kHoursPerTick);
     if (arc_rad > 0)
-        enter_course(lat_rad, lon_rad, arc_rad);
+        enter_course(lat, lon_rad, arc_rad);
 
     LastTick = tick;
-    LastLatitude = lat_rad;
-    LastLongitude = lon_rad;
+    keep_position(lat, lon_rad);
 }
 
 } // namespace drift

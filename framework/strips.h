@@ -2,6 +2,8 @@
 #pragma once
 #include <stdint.h>
 
+#include <array>
+
 #include "framework/counters.h"
 #include "framework/records.h"
 #include "framework/values.h"
@@ -17,15 +19,19 @@ constexpr double tape_from_top(double v, double lo, double hi) { return hi - lim
 // of the lowest digit is far below anything the counter means to tell apart.
 inline constexpr double kCounterBoundaryGuard = 1e-6;
 
-// Stepped drum of a counter whose lowest drum takes `counter_steps` steps: 10 x the digit that
-// digit extraction gives with `steps` steps, a digit a hair below the next one taken as that one.
-// The guard of a higher drum is tenfold smaller per step, so a carry reaches every drum alike.
-// Negative values give negative digits, a value that is not finite 0.
-inline double counter_drum(double v, double scale, int steps, int counter_steps) {
-    const double a = digit_extraction(v, scale, steps);
+// The guard of the drum whose digit extraction takes `steps` steps, in a counter whose lowest drum
+// takes `counter_steps`: tenfold smaller per step above the lowest, so a carry reaches every drum
+// alike.
+constexpr double counter_guard(int steps, int counter_steps) {
     double guard = kCounterBoundaryGuard;
     for (int i = steps; i < counter_steps; ++i)
         guard /= 10.0;
+    return guard;
+}
+
+// Stepped drum from its digit extraction `a`: 10 x the digit, a digit less than `guard` below the
+// next one taken as that one. Negative values give negative digits.
+inline double stepped_drum(double a, double guard) {
     double digit = trunc_toward_zero(a);
     const double fraction = a - digit;
     if (fraction >= 1.0 - guard)
@@ -39,10 +45,40 @@ inline double counter_drum(double v, double scale, int steps, int counter_steps)
     return 10.0 * digit + 0.0;
 }
 
+// Every drum of one counter, worked out together from the value the first drum is given and kept
+// while the drums are given that value again: the host hands each drum the same variable.
+template <double Scale, int CounterSteps> struct CounterDrums {
+    // Drum n (1 = the highest) for value v.
+    static double position(double v, int steps) {
+        if (takes_new_value(kept_bits, v))
+            work_out(v);
+        return positions[steps - 1];
+    }
+
+private:
+    // Out of line: the drums are asked again for the same value far more often than for a new one.
+    // Each drum's digit extraction from the value itself, as a drum worked out alone has it.
+    [[gnu::noinline]] static void work_out(double v) {
+        for (int i = 0; i < CounterSteps; ++i)
+            positions[i] = stepped_drum(digit_extraction(v, Scale, i + 1), kGuards[i]);
+    }
+
+    static constexpr std::array<double, CounterSteps> kGuards = [] {
+        std::array<double, CounterSteps> guards{};
+        for (int i = 0; i < CounterSteps; ++i)
+            guards[i] = counter_guard(i + 1, CounterSteps);
+        return guards;
+    }();
+
+    // At load: kept for a NaN, whose drums all stand at 0, as they do.
+    static constinit inline uint64_t kept_bits = kNotANumberBits;
+    static constinit inline double positions[CounterSteps] = {};
+};
+
 // The value callback of one drum of a counter.
 template <double Scale, int Steps, int CounterSteps>
 double GAUGE_CALL counter_drum_callback(HostVariable* variable) {
-    return counter_drum(variable->value, Scale, Steps, CounterSteps);
+    return CounterDrums<Scale, CounterSteps>::position(variable->value, Steps);
 }
 
 } // namespace gauge

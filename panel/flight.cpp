@@ -53,8 +53,9 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
+constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("VSI", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
+    panel_header("VSI", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
 
 } // namespace vsi
 
@@ -88,8 +89,9 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
+constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Gyro", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
+    panel_header("Gyro", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
 
 } // namespace gyro
 
@@ -130,8 +132,9 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header =
-    panel_header("Turn_Coordinator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
+constinit LitShown lit_shown;
+constinit GaugeHeader2bc header = panel_header("Turn_Coordinator", &root, kNominalWidth, mouse_areas,
+                                               lit_rule_callback<kLitRule, lit_shown>);
 
 } // namespace turn_coordinator
 

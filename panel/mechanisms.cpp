@@ -37,6 +37,20 @@ void clear_draw_flags(ElementHead* root, uint32_t n, uint32_t mask) {
         element->draw_flags &= ~mask;
 }
 
+void show_lit_set(ElementHead* root, const LitRule& rule, uint32_t lit_bit) {
+    ElementHead* element = root;
+    uint32_t at = 0;
+    for (const uint32_t *n = rule.toggled, *end = rule.toggled + rule.count; n != end; ++n) {
+        for (; element && at < *n; ++at)
+            element = element->children ? element->children[0] : nullptr;
+        if (!element)
+            return;
+        const uint32_t flags = element->draw_flags;
+        element->draw_flags =
+            (flags & ~kDrawHidden) | ((flags ^ lit_bit) & gauge::kDrawLuminous) * kLuminousToHidden;
+    }
+}
+
 void hide_element(ElementHead* root, uint32_t n) { set_draw_flags(root, n, kDrawHidden); }
 void show_element(ElementHead* root, uint32_t n) { clear_draw_flags(root, n, kDrawHidden); }
 

@@ -118,43 +118,49 @@ inline bool lit(const LitRule& rule) {
 inline constexpr uint32_t kLuminousToHidden = gauge::kDrawHidden / gauge::kDrawLuminous;
 static_assert(kLuminousToHidden * gauge::kDrawLuminous == gauge::kDrawHidden);
 
-// Lit: shows the luminous toggled elements and hides the others; unlit: the reverse. One walk
-// down the chain: the toggled indices ascend, so each element is reached from the last. Inline,
-// so that a gauge's own rule unrolls into its callback.
-inline void apply_lit_rule(GaugeHeader* header, const LitRule& rule) {
+// What a gauge's lit rule last left in its chain: the luminous bit of the toggled elements it
+// shows, or kLitNeverApplied before the gauge's first update. Only the rule changes those
+// elements' hidden bits, so while the lit state stays the same there is nothing to change.
+inline constexpr uint32_t kLitNeverApplied = ~0u;
+struct LitShown {
+    uint32_t lit_bit = kLitNeverApplied;
+};
+
+// Shows the toggled elements whose luminous bit is `lit_bit` and hides the others, in one walk
+// down the chain: the toggled indices ascend, so each element is reached from the last.
+void show_lit_set(ElementHead* root, const LitRule& rule, uint32_t lit_bit);
+
+// Lit: shows the luminous toggled elements and hides the others; unlit: the reverse. The chain is
+// walked only when the lit state differs from what the rule last left in it; the test is inline
+// in each gauge's callback, the rare walk is not.
+inline void apply_lit_rule(GaugeHeader* header, const LitRule& rule, LitShown& shown) {
     const uint32_t lit_bit = lit(rule) ? gauge::kDrawLuminous : 0;
-    ElementHead* element = *header->root;
-    uint32_t at = 0;
-    for (const uint32_t *n = rule.toggled, *end = rule.toggled + rule.count; n != end; ++n) {
-        for (; element && at < *n; ++at)
-            element = element->children ? element->children[0] : nullptr;
-        if (!element)
-            return;
-        const uint32_t flags = element->draw_flags;
-        element->draw_flags =
-            (flags & ~gauge::kDrawHidden) | ((flags ^ lit_bit) & gauge::kDrawLuminous) * kLuminousToHidden;
-    }
+    if (lit_bit == shown.lit_bit)
+        return;
+    shown.lit_bit = lit_bit;
+    show_lit_set(*header->root, rule, lit_bit);
 }
 
 // The ServiceUpdate work of an instrument that only follows its lit rule: refresh MasterPowerVar,
 // PanelLightsVar and the rule's own condition, in that order, then apply the rule.
-inline void follow_lit_rule(GaugeHeader* header, const LitRule& rule) {
+inline void follow_lit_rule(GaugeHeader* header, const LitRule& rule, LitShown& shown) {
     refresh(MasterPowerVar);
     refresh(PanelLightsVar);
     if (rule.also_required)
         refresh(*rule.also_required);
-    apply_lit_rule(header, rule);
+    apply_lit_rule(header, rule, shown);
 }
 
 // The value callback of a strip axis that does not move (its range is 0 to 0): 1.0 whatever the
 // element holds.
 double GAUGE_CALL constant_one(ElementHead* element);
 
-// The whole gauge callback of such an instrument; every other service id changes nothing.
-template <const LitRule& Rule>
+// The whole gauge callback of such an instrument, which keeps what its rule left in `Shown`;
+// every other service id changes nothing.
+template <const LitRule& Rule, LitShown& Shown>
 void GAUGE_CALL lit_rule_callback(GaugeHeader* header, uint32_t service_id, uint32_t) {
     if (service_id == gauge::ServiceUpdate)
-        follow_lit_rule(header, Rule);
+        follow_lit_rule(header, Rule, Shown);
 }
 
 // The gauge callback of a gauge with no work of its own: nothing for any service id.

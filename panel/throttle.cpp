@@ -106,8 +106,9 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header =
-    panel_header("Panel_control", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule>);
+constinit LitShown lit_shown;
+constinit GaugeHeader2bc header = panel_header("Panel_control", &root, kNominalWidth, mouse_areas,
+                                               lit_rule_callback<kButtonsLitRule, lit_shown>);
 
 } // namespace panel_control
 
@@ -134,8 +135,9 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header =
-    panel_header("Lower_pnl_ctl", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule>);
+constinit LitShown lit_shown;
+constinit GaugeHeader2bc header = panel_header("Lower_pnl_ctl", &root, kNominalWidth, mouse_areas,
+                                               lit_rule_callback<kButtonsLitRule, lit_shown>);
 
 } // namespace lower_pnl_ctl
 
@@ -162,8 +164,9 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 // The lit rule of a gauge with nothing luminous: it keeps the shared values fresh and shows nothing.
+constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("CFP", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule>);
+    panel_header("CFP", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule, lit_shown>);
 
 } // namespace cfp
 

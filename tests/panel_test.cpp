@@ -166,6 +166,53 @@ TEST_F(Panel, BothTwinsAreDrawnBeforeTheFirstUpdate) {
     EXPECT_EQ(drawn_depths(roll_dive), (std::vector<int>{0, 1, 2, 3, 4, 5})) << "until its own update";
 }
 
+// Gauges whose rules toggle the same indices each switch their own chain, from their own first
+// update on, whether that update finds the panel lit or unlit and whatever the others last did.
+TEST_F(Panel, EachGaugeSwitchesItsOwnTwinsFromItsFirstUpdate) {
+    const struct {
+        const char* gauge;
+        std::vector<int> lit, unlit;
+    } groups[][3] = {
+        {{"EGT", {0, 1, 3, 4}, {0, 2, 4}}, {"Fuel_Flow", {0, 1, 3}, {0, 2}}, {"Fuel_Qty", {0, 1, 3}, {0, 2}}},
+        {{"Panel_control", {0, 1}, {0}}, {"Lower_pnl_ctl", {0, 1}, {0}}, {"Oil_Temp", {0, 1, 3}, {0, 2}}},
+        {{"Airspeed", {0, 1, 3, 5, 7}, {0, 2, 4, 6}},
+         {"Voltmeter", {0, 1, 3}, {0, 2}},
+         {"Oil_Press", {0, 1, 3}, {0, 2}}},
+    };
+    // Each step updates one gauge; then each gauge shows its lit set (l), its unlit set (u) or,
+    // not yet updated, every element (*).
+    const struct {
+        double power, lights;
+        int updated;
+        const char* shown;
+    } steps[] = {
+        {1.0, 0.0, 0, "u**"}, {1.0, 1.0, 1, "ul*"}, {1.0, 1.0, 2, "ull"},
+        {1.0, 1.0, 0, "lll"}, {0.0, 1.0, 1, "lul"}, {0.0, 1.0, 0, "uul"},
+    };
+    for (const auto& group : groups) {
+        std::vector<bench::Gauge*> gauges;
+        for (const auto& g : group)
+            gauges.push_back(&host.start(*module, g.gauge));
+        for (const auto& step : steps) {
+            set_lit_conditions(step.power, step.lights, 0.0);
+            host.update(*gauges[step.updated]);
+            for (size_t i = 0; i < 3; ++i) {
+                SCOPED_TRACE(testing::Message() << group[i].gauge << " after updating "
+                                                << group[step.updated].gauge << " to " << step.shown);
+                std::vector<int> every(gauges[i]->elements().size());
+                for (size_t e = 0; e < every.size(); ++e)
+                    every[e] = static_cast<int>(e);
+                const char shown = step.shown[i];
+                EXPECT_EQ(drawn_depths(*gauges[i]), shown == 'l'   ? group[i].lit
+                                                    : shown == 'u' ? group[i].unlit
+                                                                   : every);
+            }
+        }
+        for (bench::Gauge* g : gauges)
+            host.kill(*g);
+    }
+}
+
 // Each row follows the one before on the same gauges, so lit and unlit alternate update by update.
 TEST_F(Panel, LitRuleNeedsEveryConditionExactlyOne) {
     const double below = 0.9999999, above = 1.0000001;
