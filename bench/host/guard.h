@@ -41,24 +41,26 @@ void set_runaway_limit(double seconds);
 extern "C" uint32_t bench_call32(uint32_t routine, const uint32_t* args, uint32_t count) __asm__("bench_call32");
 extern "C" double bench_call64(uint32_t routine, const uint32_t* args, uint32_t count) __asm__("bench_call64");
 
+// Calls a module's routine through one of those frames, as module code for the watchdog.
+template <typename Result, Result (*Frame)(uint32_t, const uint32_t*, uint32_t)>
+inline Result call_through(Address routine, const uint32_t* args, uint32_t count) {
+    const int outer = enter(kInModule);
+    const Result result = Frame(routine, args, count);
+    leave(outer);
+    check_runaway();
+    return result;
+}
+
 // Calls a module's stdcall routine with `count` 32-bit arguments, so that a routine that pops
 // more or fewer arguments than it was given, or leaves the floating-point stack unbalanced, does
 // not upset the bench. Only inside a contained body. Inline: the host calls one for every
 // routine and value callback of every update.
 inline uint32_t call_module(Address routine, const uint32_t* args, uint32_t count) {
-    const int outer = enter(kInModule);
-    const uint32_t result = bench_call32(routine, args, count);
-    leave(outer);
-    check_runaway();
-    return result;
+    return call_through<uint32_t, bench_call32>(routine, args, count);
 }
 // The same for a routine that returns a 64-bit floating-point value.
 inline double call_module_f64(Address routine, const uint32_t* args, uint32_t count) {
-    const int outer = enter(kInModule);
-    const double result = bench_call64(routine, args, count);
-    leave(outer);
-    check_runaway();
-    return result;
+    return call_through<double, bench_call64>(routine, args, count);
 }
 
 // Marks host code that a module calls (a panel service): a runaway is not stopped inside it,
