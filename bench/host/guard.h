@@ -38,8 +38,10 @@ void set_runaway_limit(double seconds);
 
 // The call frames of module_call.cpp: they copy the arguments to an aligned stack of their own,
 // call, and put the stack and the callee-saved registers back, whatever the routine did.
-extern "C" uint32_t bench_call32(uint32_t routine, const uint32_t* args, uint32_t count) __asm__("bench_call32");
-extern "C" double bench_call64(uint32_t routine, const uint32_t* args, uint32_t count) __asm__("bench_call64");
+extern "C" uint32_t bench_call32(uint32_t routine, const uint32_t* args,
+                                 uint32_t count) __asm__("bench_call32");
+extern "C" double bench_call64(uint32_t routine, const uint32_t* args,
+                               uint32_t count) __asm__("bench_call64");
 
 // Calls a module's routine through one of those frames, as module code for the watchdog.
 template <typename Result, Result (*Frame)(uint32_t, const uint32_t*, uint32_t)>

@@ -629,8 +629,7 @@ void Host::service_install(Address root, uint32_t parameter) {
 
 void Host::install_tree(Gauge& gauge, Address root) {
     std::vector<ChainEntry> chain;
-    if (std::string why = check_tree(root, gauge.info_.version, gauge.module_.range(), chain);
-        !why.empty())
+    if (std::string why = check_tree(root, gauge.info_.version, gauge.module_.range(), chain); !why.empty())
         return fail(why);
     gauge.elements_.clear();
     gauge.plans_.assign(chain.size(), {});
@@ -678,7 +677,7 @@ void Host::install_tree(Gauge& gauge, Address root) {
         for (int a = 0; a < 3; ++a)
             if (axes[a])
                 plan.callback_at[a] = gauge.info_.version == kVersion2bc ? axes[a]->element_callback
-                                                                          : axes[a]->variable_callback;
+                                                                         : axes[a]->variable_callback;
         if (state.kind != Kind::StaticImage)
             gauge.moving_.push_back(static_cast<uint32_t>(gauge.elements_.size()));
         gauge.elements_.push_back(state);
@@ -710,8 +709,8 @@ void Host::update_tree(Gauge& gauge, Address root) {
     in_callbacks_ = false;
 }
 
-inline double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge::ElementPlan& plan, int axis,
-                           uint32_t variable_at) {
+inline double Host::evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge::ElementPlan& plan,
+                                  int axis, uint32_t variable_at) {
     const Address element = state.record;
     const HostVariableView variable{element + variable_at};
     if (const uint32_t token = variable.token(); token != 0) {

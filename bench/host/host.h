@@ -209,10 +209,10 @@ private:
         uint32_t token[3] = {};
         const double* slot[3] = {};
         uint32_t generation[3] = {};
-        CallSite site = {};      // the value callback being called, as a stop names it
-        uint32_t bitmap = 0;     // a strip's picture as last looked up
+        CallSite site = {};  // the value callback being called, as a stop names it
+        uint32_t bitmap = 0; // a strip's picture as last looked up
         const Picture* picture = nullptr;
-        KeptNeedleScale scale;   // a needle's kept scale, and its angle as turned so far,
+        KeptNeedleScale scale;    // a needle's kept scale, and its angle as turned so far,
         double unwrapped_deg = 0; // unwrapped along the scale
     };
     std::vector<ElementPlan> plans_;
@@ -345,8 +345,8 @@ private:
     void install_tree(Gauge& gauge, Address root);
     void update_tree(Gauge& gauge, Address root);
     void update_element(Gauge& gauge, ElementState& state, Gauge::ElementPlan& plan);
-    [[gnu::always_inline]] double evaluate_axis(const Gauge& gauge, const ElementState& state, Gauge::ElementPlan& plan, int axis,
-                         uint32_t variable_at);
+    [[gnu::always_inline]] double evaluate_axis(const Gauge& gauge, const ElementState& state,
+                                                Gauge::ElementPlan& plan, int axis, uint32_t variable_at);
     // A variable record the modules bound, refreshed or had read, and where the host's table
     // keeps the value of its token as last read (good while the table's generation stays).
     struct NotedVariable {
@@ -385,7 +385,8 @@ private:
     bool variable_record_ok(Address at, uint32_t size) const {
         const Module* module = driving_ ? &driving_->module_ : loading_;
         const Segment* s = module ? module->variables_segment_ : nullptr;
-        return (s && at >= s->begin && at < s->end && size <= s->end - at) || variable_record_found(module, at, size);
+        return (s && at >= s->begin && at < s->end && size <= s->end - at) ||
+               variable_record_found(module, at, size);
     }
     bool variable_record_found(const Module* module, Address at, uint32_t size) const;
     void send_key_event(uint32_t id, uint32_t value);

@@ -36,7 +36,8 @@ double NeedleScale::angle_deg(double value) const {
     // The first segment whose far end lies beyond the value; in an ordered table that is the
     // one the value lies within, so the last one found is tried first.
     size_t i = segment_;
-    const bool still = ordered_ && i < last && (i == 0 || !(v < along_[i])) && (i + 1 == last || v < along_[i + 1]);
+    const bool still =
+        ordered_ && i < last && (i == 0 || !(v < along_[i])) && (i + 1 == last || v < along_[i + 1]);
     if (!still) {
         i = 0;
         while (i + 1 < last && !(v < along_[i + 1]))
@@ -64,8 +65,9 @@ bool KeptNeedleScale::built_from(const NeedleView& needle) const {
     const uint8_t* at = pointer_to<const uint8_t>(table_);
     __m128i differ = _mm_setzero_si128();
     for (const PointBytes& kept : points_) {
-        differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
-                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept.bytes))));
+        differ = _mm_or_si128(differ,
+                              _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept.bytes))));
         at += kCalibrationEntrySize;
     }
     return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
