@@ -565,7 +565,7 @@ Address Host::tree_root(const Gauge& gauge, Address passed) const {
     return gauge.info_.version == kVersion2bc ? gauge.info_.header.root() : passed;
 }
 
-void Host::call_routine(Gauge& gauge, Routine routine, uint32_t parameter) {
+inline void Host::call_routine(Gauge& gauge, Routine routine, uint32_t parameter) {
     Gauge* outer = driving_;
     driving_ = &gauge;
     CallSite& site = gauge.routine_sites_[routine];
@@ -690,7 +690,7 @@ void Host::service_initialize(Address root) {
     driving("initialize_elements");
 }
 
-void Host::service_update(Address root) {
+inline void Host::service_update(Address root) {
     record("update_elements", root);
     ELEMENT_SERVICE("update_elements");
     if (Gauge* gauge = driving("update_elements"))
@@ -743,7 +743,7 @@ inline double Host::evaluate_axis(const Gauge& gauge, const ElementState& state,
     return v;
 }
 
-void Host::update_element(Gauge& gauge, ElementState& state, Gauge::ElementPlan& plan) {
+inline void Host::update_element(Gauge& gauge, ElementState& state, Gauge::ElementPlan& plan) {
     const Address at = state.record;
     const bool first = !state.updated;
     switch (state.kind) {
@@ -810,13 +810,13 @@ void Host::update_element(Gauge& gauge, ElementState& state, Gauge::ElementPlan&
     state.updated = true;
 }
 
-void Host::service_generate(Address root, uint32_t parameter) {
+inline void Host::service_generate(Address root, uint32_t parameter) {
     record("generate_elements", root, parameter);
     ELEMENT_SERVICE("generate_elements");
     driving("generate_elements");
 }
 
-void Host::service_draw(Address root) {
+inline void Host::service_draw(Address root) {
     record("draw_elements", root);
     ELEMENT_SERVICE("draw_elements");
     driving("draw_elements");
@@ -904,7 +904,7 @@ void Host::service_bind(Address variable) {
     note_variable(variable);
 }
 
-void Host::service_refresh(Address variable) {
+inline void Host::service_refresh(Address variable) {
     record("refresh_variable", variable);
     static constexpr CallSite service_site{nullptr, "refresh_variable", -1, -1, 0};
     const Site serving(*this, &service_site);

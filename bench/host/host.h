@@ -287,20 +287,21 @@ public:
         value_watcher_data_ = data;
     }
 
-    // Called by the services table; public so the table's routines can reach them.
+    // Called by the services table; public so the table's routines can reach them. Those each
+    // update calls are inlined into the table's routines.
     uint32_t service_query(Address root);
     void service_install(Address root, uint32_t parameter);
     void service_initialize(Address root);
-    void service_update(Address root);
-    void service_generate(Address root, uint32_t parameter);
-    void service_draw(Address root);
+    [[gnu::always_inline]] void service_update(Address root);
+    [[gnu::always_inline]] void service_generate(Address root, uint32_t parameter);
+    [[gnu::always_inline]] void service_draw(Address root);
     void service_release(Address root);
     void service_prepare_mouse(Address areas, Address header, Address size);
     void service_register_mouse(Address areas, Address header);
     void service_withdraw_mouse(Address areas, Address header);
     void service_key_event(uint32_t id, uint32_t value);
     void service_bind(Address variable);
-    void service_refresh(Address variable);
+    [[gnu::always_inline]] void service_refresh(Address variable);
     void service_sound(const char* path, uint32_t flags);
     // A module called an entry of the services table the bench does not provide.
     [[noreturn]] void service_missing(uint32_t offset);
@@ -340,11 +341,11 @@ private:
         return driving_;
     }
     void fail_outside(const char* service);
-    void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
+    [[gnu::always_inline]] void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
     Address tree_root(const Gauge& gauge, Address passed) const;
     void install_tree(Gauge& gauge, Address root);
     void update_tree(Gauge& gauge, Address root);
-    void update_element(Gauge& gauge, ElementState& state, Gauge::ElementPlan& plan);
+    [[gnu::always_inline]] void update_element(Gauge& gauge, ElementState& state, Gauge::ElementPlan& plan);
     [[gnu::always_inline]] double evaluate_axis(const Gauge& gauge, const ElementState& state,
                                                 Gauge::ElementPlan& plan, int axis, uint32_t variable_at);
     // A variable record the modules bound, refreshed or had read, and where the host's table
