@@ -203,4 +203,43 @@ TEST(Records, TheCallRecordKeepsTheLatestCallsAndCountsAll) {
     EXPECT_EQ(host.calls()[host.calls().size() - 3].service, "update_elements");
 }
 
+// The host keeps what it checked of each element from update to update; a module that changes a
+// callback or a strip's picture since is checked again, and changing it back works again.
+TEST(Records, ACallbackOrPictureChangedSinceIsCheckedAgain) {
+    bench::Host host;
+    const bench::Module& aoa = host.load(test::module_path("Zarek_AOA"));
+    bench::Gauge& needle_gauge = host.start(aoa, "Zarek AOA Gauge");
+    host.update(needle_gauge);
+    const bench::AxisLayout& axis = bench::NeedleView::kAxis;
+    const bench::Address slot =
+        needle_gauge.element(1)->record +
+        (needle_gauge.info().version == bench::kVersion2bc ? axis.element_callback : axis.variable_callback);
+    const uint32_t callback = bench::read_u32(slot);
+    bench::write_u32(slot, aoa.linkage());
+    EXPECT_NE(test::fault_of([&] {
+                  host.update(needle_gauge);
+              }).find("element 1: its value callback now points at"),
+              std::string::npos);
+    bench::write_u32(slot, callback);
+    EXPECT_EQ(test::fault_of([&] { host.update(needle_gauge); }), "(accepted)");
+
+    const bench::Module& airspeed = host.load(test::module_path("pellan_airspeed"));
+    bench::Gauge& strip_gauge = host.start(airspeed, "Pellan Airspeed Indicator");
+    host.update(strip_gauge);
+    const bench::ElementState* strip = nullptr;
+    for (const bench::ElementState& e : strip_gauge.elements())
+        if (!strip && e.kind == bench::Kind::MovingImage)
+            strip = &e;
+    ASSERT_NE(strip, nullptr);
+    const bench::Address bitmap_at = strip->record + 4;
+    const uint32_t bitmap = bench::read_u32(bitmap_at);
+    bench::write_u32(bitmap_at, 9999);
+    EXPECT_NE(test::fault_of([&] {
+                  host.update(strip_gauge);
+              }).find("now names bitmap 9999, which the module lacks"),
+              std::string::npos);
+    bench::write_u32(bitmap_at, bitmap);
+    EXPECT_EQ(test::fault_of([&] { host.update(strip_gauge); }), "(accepted)");
+}
+
 } // namespace
