@@ -203,6 +203,19 @@ TEST(Records, TheCallRecordKeepsTheLatestCallsAndCountsAll) {
     EXPECT_EQ(host.calls()[host.calls().size() - 3].service, "update_elements");
 }
 
+TEST(Records, TheRingKeepsTheLatestInOrderAndStartsAgainWhenCleared) {
+    bench::RecentLog<int> log(3);
+    EXPECT_EQ(log.capacity(), 4u) << "the next power of two";
+    for (int i = 1; i <= 6; ++i)
+        log.push(i);
+    EXPECT_EQ(log.to_vector(), (std::vector<int>{3, 4, 5, 6}));
+    log.clear();
+    EXPECT_TRUE(log.empty());
+    log.push(7);
+    EXPECT_EQ(log.to_vector(), (std::vector<int>{7}));
+    EXPECT_EQ(log.total(), 7u);
+}
+
 // The host keeps what it checked of each element from update to update; a module that changes a
 // callback or a strip's picture since is checked again, and changing it back works again.
 TEST(Records, ACallbackOrPictureChangedSinceIsCheckedAgain) {
