@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <emmintrin.h>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -176,6 +177,94 @@ inline Rgba blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, u
     return std::bit_cast<Rgba>(rb | (ga << 8));
 }
 
+// A premultiplied colour faded to `share` of 255.
+inline Rgba faded(Rgba p, unsigned share) {
+    if (share == 255)
+        return p;
+    auto f = [share](uint8_t c) { return static_cast<uint8_t>((c * share + 127) / 255); };
+    return {f(p.r), f(p.g), f(p.b), f(p.a)};
+}
+
+inline void put(Rgba& dst, Rgba src) {
+    if (src.a == 0)
+        return;
+    dst = src.a == 255 ? src : over(dst, src);
+}
+
+// Two pixels' channels in 16-bit lanes, and back; four pixels as two such halves.
+inline __m128i widened(const Rgba* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+inline void store(Rgba* p, __m128i v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+}
+inline __m128i loaded(const Rgba* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i low(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+inline __m128i high(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+// Each pixel's alpha in all four of its lanes.
+inline __m128i alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); }
+// v / 255 rounded down, exact for every 16-bit v.
+inline __m128i by_255(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(-0x7f7f)), 7); }
+// As lerp, the weights in lanes: p * less + q * more, rounded, over 256.
+inline __m128i lerped(__m128i p, __m128i q, __m128i more, __m128i less) {
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, less), _mm_mullo_epi16(q, more));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+// As over, and as faded by a share in lanes.
+inline __m128i laid_over(__m128i under, __m128i top) {
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alphas(top));
+    return _mm_add_epi16(top, by_255(_mm_add_epi16(_mm_mullo_epi16(under, keep), _mm_set1_epi16(127))));
+}
+inline __m128i faded_by(__m128i v, __m128i share) {
+    return by_255(_mm_add_epi16(_mm_mullo_epi16(v, share), _mm_set1_epi16(127)));
+}
+
+// Lays `count` pixels over a row, each mixed from two rows' neighbours with the same weights
+// (`top[i]`, `top[i + 1]` over `below[i]`, `below[i + 1]`) and faded by the alpha of `shows[i]`
+// (none: shown whole). As put and blend give pixel for pixel: a premultiplied pixel with no alpha
+// has no colour, and over such a pixel or under an opaque one changes nothing.
+void blend_rows(Rgba* out, const Rgba* top, const Rgba* below, const Rgba* shows, int count, uint32_t fx,
+                uint32_t fy) {
+    const __m128i more_x = _mm_set1_epi16(static_cast<int16_t>(fx)),
+                  less_x = _mm_set1_epi16(static_cast<int16_t>(256 - fx));
+    const __m128i more_y = _mm_set1_epi16(static_cast<int16_t>(fy)),
+                  less_y = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128i upper = lerped(widened(top + i), widened(top + i + 1), more_x, less_x);
+        const __m128i lower = lerped(widened(below + i), widened(below + i + 1), more_x, less_x);
+        __m128i src = lerped(upper, lower, more_y, less_y);
+        if (shows)
+            src = faded_by(src, alphas(widened(shows + i)));
+        store(out + i, laid_over(widened(out + i), src));
+    }
+    for (; i < count; ++i) {
+        const Rgba src =
+            blend(std::bit_cast<uint32_t>(top[i]), std::bit_cast<uint32_t>(top[i + 1]),
+                  std::bit_cast<uint32_t>(below[i]), std::bit_cast<uint32_t>(below[i + 1]), fx, fy);
+        put(out[i], faded(src, shows ? shows[i].a : 255));
+    }
+}
+
+// Lays `count` pixels of `in` over `out`, each faded by the alpha of `shows[i]` (none: shown whole);
+// as put and faded give pixel for pixel.
+void lay_span(Rgba* out, const Rgba* in, const Rgba* shows, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i src = loaded(in + i), under = loaded(out + i);
+        __m128i lo = low(src), hi = high(src);
+        if (shows) {
+            const __m128i share = loaded(shows + i);
+            lo = faded_by(lo, alphas(low(share)));
+            hi = faded_by(hi, alphas(high(share)));
+        }
+        const __m128i result = _mm_packus_epi16(laid_over(low(under), lo), laid_over(high(under), hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+    }
+    for (; i < count; ++i)
+        put(out[i], faded(in[i], shows ? shows[i].a : 255));
+}
+
 // A picture read along a target row: the source point steps by the same amount from pixel to
 // pixel, in 16.16 fixed point. Between pixels it samples bilinearly with 8-bit weights, two
 // channels at a time; taps outside the picture are transparent, or with `clamped` take the
@@ -206,10 +295,17 @@ public:
         }
     }
 
-    // On to the next pixel, unread.
-    void skip() {
-        u_ += step_u_, w_ += step_w_, ++sx_;
-        x_ += v_.m[0], y_ += v_.m[2];
+    // On past `count` pixels, unread.
+    void skip(int count) {
+        sx_ += count;
+        if (v_.whole)
+            return;
+        if (fixed_) {
+            u_ += count * step_u_, w_ += count * step_w_;
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            x_ += v_.m[0], y_ += v_.m[2];
     }
 
     // The source at the present pixel; then on to the next.
@@ -227,8 +323,79 @@ public:
         return p;
     }
 
+    // Lays the next `count` pixels over `out`, each faded by the alpha of `shows[i]` (none: shown
+    // whole), as put and faded give them; then on past them.
+    void lay(Rgba* out, int count, const Rgba* shows) {
+        if (v_.whole && !clamped_) {
+            // Straight along the picture's row; off the picture nothing shows.
+            if (sy_ >= 0 && sy_ < t_.height()) {
+                const int i0 = std::clamp(-sx_, 0, count), i1 = std::clamp(t_.width() - sx_, i0, count);
+                lay_span(out + i0, t_.row(sy_) + sx_ + i0, shows ? shows + i0 : nullptr, i1 - i0);
+            }
+            sx_ += count;
+            return;
+        }
+        int i = 0;
+        if (fixed_ && !v_.whole) {
+            const int width = t_.width();
+            for (; i + 2 <= count; i += 2) {
+                const Taps p = taps(u_, w_), q = taps(u_ + step_u_, w_ + step_w_);
+                if (!p.at || !q.at) {
+                    for (int k = i; k < i + 2; ++k)
+                        put(out[k], faded(next(), shows ? shows[k].a : 255));
+                    continue;
+                }
+                const __m128i across_p = across(p.fx), across_q = across(q.fx);
+                auto mixed = [&](int row) { // the pair's row mixed across, each pixel from its two taps
+                    const __m128i at_p = _mm_mullo_epi16(widened(p.at + row), across_p);
+                    const __m128i at_q = _mm_mullo_epi16(widened(q.at + row), across_q);
+                    const __m128i sum =
+                        _mm_add_epi16(_mm_unpacklo_epi64(at_p, at_q), _mm_unpackhi_epi64(at_p, at_q));
+                    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+                };
+                const __m128i more_y = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(p.fy)),
+                                                          _mm_set1_epi16(static_cast<int16_t>(q.fy)));
+                __m128i src =
+                    lerped(mixed(0), mixed(width), more_y, _mm_sub_epi16(_mm_set1_epi16(256), more_y));
+                if (shows)
+                    src = faded_by(src, alphas(widened(shows + i)));
+                store(out + i, laid_over(widened(out + i), src));
+                u_ += 2 * step_u_, w_ += 2 * step_w_;
+            }
+        }
+        for (; i < count; ++i)
+            put(out[i], faded(next(), shows ? shows[i].a : 255));
+    }
+
 private:
     static constexpr double kFar = 2 * kFixedRange_px;
+
+    // Where a source point's four neighbours lie when all four are within the picture (else
+    // `at` is null), and their weights across and down.
+    struct Taps {
+        const Rgba* at;
+        uint32_t fx, fy;
+    };
+    Taps taps(int32_t u, int32_t w) const {
+        const int width = t_.width(), height = t_.height();
+        if (clamped_) {
+            u = std::clamp(u, 0, (width - 1) * kOne);
+            w = std::clamp(w, 0, (height - 1) * kOne);
+        }
+        const int x0 = u >> kFraction, y0 = w >> kFraction;
+        if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
+            static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1))
+            return {t_.row(y0) + x0, weight(u), weight(w)};
+        return {nullptr, 0, 0};
+    }
+
+    // The weights of a pixel and its right neighbour, in their lanes: 256 - f and f.
+    static __m128i across(uint32_t f) {
+        const __m128i first = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
+        const __m128i base = _mm_set_epi16(0, 0, 0, 0, 256, 256, 256, 256);
+        const __m128i share = _mm_set1_epi16(static_cast<int16_t>(f));
+        return _mm_add_epi16(base, _mm_sub_epi16(_mm_xor_si128(share, first), first));
+    }
 
     Rgba moved(int x, int y) const {
         if (clamped_) {
@@ -278,18 +445,6 @@ private:
     int32_t u_ = 0, w_ = 0, step_u_ = 0, step_w_ = 0;
     int sx_ = 0, sy_ = 0;
 };
-
-// A premultiplied colour faded to `share` of 255.
-Rgba faded(Rgba p, unsigned share) {
-    auto f = [share](uint8_t c) { return static_cast<uint8_t>((c * share + 127) / 255); };
-    return {f(p.r), f(p.g), f(p.b), f(p.a)};
-}
-
-inline void put(Rgba& dst, Rgba src) {
-    if (src.a == 0)
-        return;
-    dst = src.a == 255 ? src : over(dst, src);
-}
 
 // A window a picture shows through: how much of it shows at each pixel (alpha of `shows`), and
 // where that lies on the target.
@@ -344,9 +499,8 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                     const int x0 = std::max(run.x0, lo), x1 = std::min(run.x1, hi);
                     if (run.opaque)
                         std::copy(in + x0, in + std::max(x0, x1), out + x0);
-                    else
-                        for (int x = x0; x < x1; ++x)
-                            put(out[x], in[x]);
+                    else if (x0 < x1)
+                        lay_span(out + x0, in + x0, nullptr, x1 - x0);
                 }
             }
             return;
@@ -385,16 +539,7 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
             continue;
         RowReader source(t, *v, clamped);
         source.start(first, ty, last - first + 1);
-        // A window that stands at whole pixels is read straight along its row: the clip keeps
-        // the row within what it shows.
-        std::optional<RowReader> window_row;
-        const Rgba* window_at = nullptr;
-        if (through && window->whole) {
-            window_at = through->shows->image.row(ty - window->step_y);
-        } else if (through) {
-            window_row.emplace(through->shows->image, *window, false);
-            window_row->start(first, ty, last - first + 1);
-        }
+        int read_to = first; // where the source reader stands
         // A picture only moved, by a part of a pixel (a strip at a value between its marks): the
         // same four neighbours' weights all along the row, its inner pixels read straight on.
         int inner_first = last + 1, inner_last = last;
@@ -409,22 +554,43 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                 inner_last = std::min(last, t.width() - 2 - across);
             }
         }
-        for (int tx = first; tx <= last; ++tx) {
-            const unsigned shows = window_at                ? window_at[tx - window->step_x].a
-                                   : window_row.has_value() ? window_row->next().a
-                                                            : 255;
-            Rgba src;
-            if (tx >= inner_first && tx <= inner_last) {
-                const int sx = tx + across;
-                src = blend(std::bit_cast<uint32_t>(top[sx]), std::bit_cast<uint32_t>(top[sx + 1]),
-                            std::bit_cast<uint32_t>(below[sx]), std::bit_cast<uint32_t>(below[sx + 1]),
-                            weight(shift_x), weight(shift_y));
-                source.skip();
-            } else {
-                src = source.next();
+        // The pixels x0 up to x1 laid over the row, each faded by how much of it the window
+        // shows there (`shows` from x0 on; none: all of it).
+        auto lay = [&](int x0, int x1, const Rgba* shows) {
+            const int in0 = std::clamp(inner_first, x0, x1), in1 = std::clamp(inner_last + 1, in0, x1);
+            auto shows_from = [&](int tx) { return shows ? shows + (tx - x0) : nullptr; };
+            source.skip(x0 - read_to);
+            source.lay(out + x0, in0 - x0, shows);
+            if (in0 < in1) {
+                blend_rows(out + in0, top + in0 + across, below + in0 + across, shows_from(in0), in1 - in0,
+                           weight(shift_x), weight(shift_y));
+                source.skip(in1 - in0);
             }
-            if (shows != 0)
-                put(out[tx], shows == 255 ? src : faded(src, shows));
+            source.lay(out + in1, x1 - in1, shows_from(in1));
+            read_to = x1;
+        };
+        if (through && window->whole) {
+            // A window that stands at whole pixels is read straight along its row, only its
+            // stretches that show: the clip keeps the row within what it shows.
+            const Renderer::Texture& w = *through->shows;
+            const int wy = ty - window->step_y;
+            const Rgba* window_at = w.image.row(wy);
+            for (uint32_t r = w.row_runs[wy]; r < w.row_runs[wy + 1]; ++r) {
+                const int x0 = std::max(first, w.runs[r].x0 + window->step_x);
+                const int x1 = std::min(last + 1, w.runs[r].x1 + window->step_x);
+                if (x0 < x1)
+                    lay(x0, x1, w.runs[r].opaque ? nullptr : window_at + (x0 - window->step_x));
+            }
+        } else if (through) {
+            RowReader window_row(through->shows->image, *window, false);
+            window_row.start(first, ty, last - first + 1);
+            for (int tx = first; tx <= last; ++tx) {
+                const unsigned shows = window_row.next().a;
+                if (const Rgba src = source.next(); shows != 0)
+                    put(out[tx], faded(src, shows));
+            }
+        } else {
+            lay(first, last + 1, nullptr);
         }
     }
 }
