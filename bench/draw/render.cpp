@@ -337,10 +337,27 @@ public:
         }
         int i = 0;
         if (fixed_ && !v_.whole) {
-            const int width = t_.width();
-            for (; i + 2 <= count; i += 2) {
-                const Taps p = taps(u_, w_), q = taps(u_ + step_u_, w_ + step_w_);
+            // Held in locals: the stores into `out` could otherwise be taken to change them.
+            const Rgba* const pixels = t_.row(0);
+            const int width = t_.width(), height = t_.height();
+            const bool clamped = clamped_;
+            const int32_t step_u = step_u_, step_w = step_w_;
+            int32_t u = u_, w = w_;
+            auto taps = [&](int32_t at_u, int32_t at_w) -> Taps {
+                if (clamped) {
+                    at_u = std::clamp(at_u, 0, (width - 1) * kOne);
+                    at_w = std::clamp(at_w, 0, (height - 1) * kOne);
+                }
+                const int x0 = at_u >> kFraction, y0 = at_w >> kFraction;
+                if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
+                    static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1))
+                    return {pixels + y0 * width + x0, weight(at_u), weight(at_w)};
+                return {nullptr, 0, 0};
+            };
+            for (; i + 2 <= count; i += 2, u += 2 * step_u, w += 2 * step_w) {
+                const Taps p = taps(u, w), q = taps(u + step_u, w + step_w);
                 if (!p.at || !q.at) {
+                    u_ = u, w_ = w;
                     for (int k = i; k < i + 2; ++k)
                         put(out[k], faded(next(), shows ? shows[k].a : 255));
                     continue;
@@ -360,8 +377,8 @@ public:
                 if (shows)
                     src = faded_by(src, alphas(widened(shows + i)));
                 store(out + i, laid_over(widened(out + i), src));
-                u_ += 2 * step_u_, w_ += 2 * step_w_;
             }
+            u_ = u, w_ = w;
         }
         for (; i < count; ++i)
             put(out[i], faded(next(), shows ? shows[i].a : 255));
@@ -376,19 +393,6 @@ private:
         const Rgba* at;
         uint32_t fx, fy;
     };
-    Taps taps(int32_t u, int32_t w) const {
-        const int width = t_.width(), height = t_.height();
-        if (clamped_) {
-            u = std::clamp(u, 0, (width - 1) * kOne);
-            w = std::clamp(w, 0, (height - 1) * kOne);
-        }
-        const int x0 = u >> kFraction, y0 = w >> kFraction;
-        if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
-            static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1))
-            return {t_.row(y0) + x0, weight(u), weight(w)};
-        return {nullptr, 0, 0};
-    }
-
     // The weights of a pixel and its right neighbour, in their lanes: 256 - f and f.
     static __m128i across(uint32_t f) {
         const __m128i first = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
