@@ -156,6 +156,13 @@ constexpr int32_t kOne = 1 << kFraction;
 constexpr uint32_t kLanes = 0x00ff00ff;
 constexpr double kFixedRange_px = 8192; // far beyond any picture, and 16.16 holds it
 
+// As std::lround, for a value well within 32 bits, without a call into the maths library.
+inline int32_t rounded(double v) {
+    const auto whole = static_cast<int32_t>(v); // towards zero
+    const double rest = v - whole;              // exact
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 // The 8-bit weight, 0 to 256, of the next pixel at a fixed-point position between two.
 inline uint32_t weight(int32_t at) { return ((at & (kOne - 1)) + 128) >> 8; }
 
@@ -288,10 +295,10 @@ public:
         fixed_ = std::fabs(x_) < kFixedRange_px && std::fabs(y_) < kFixedRange_px &&
                  std::fabs(end_x) < kFixedRange_px && std::fabs(end_y) < kFixedRange_px;
         if (fixed_) {
-            u_ = static_cast<int32_t>(std::lround(x_ * kOne));
-            w_ = static_cast<int32_t>(std::lround(y_ * kOne));
-            step_u_ = static_cast<int32_t>(std::lround(v_.m[0] * kOne));
-            step_w_ = static_cast<int32_t>(std::lround(v_.m[2] * kOne));
+            u_ = rounded(x_ * kOne);
+            w_ = rounded(y_ * kOne);
+            step_u_ = rounded(v_.m[0] * kOne);
+            step_w_ = rounded(v_.m[2] * kOne);
         }
     }
 
@@ -336,52 +343,61 @@ public:
             return;
         }
         int i = 0;
-        if (fixed_ && !v_.whole) {
-            // Held in locals: the stores into `out` could otherwise be taken to change them.
-            const Rgba* const pixels = t_.row(0);
-            const int width = t_.width(), height = t_.height();
-            const bool clamped = clamped_;
-            const int32_t step_u = step_u_, step_w = step_w_;
-            int32_t u = u_, w = w_;
-            auto taps = [&](int32_t at_u, int32_t at_w) -> Taps {
-                if (clamped) {
-                    at_u = std::clamp(at_u, 0, (width - 1) * kOne);
-                    at_w = std::clamp(at_w, 0, (height - 1) * kOne);
-                }
-                const int x0 = at_u >> kFraction, y0 = at_w >> kFraction;
-                if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
-                    static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1))
-                    return {pixels + y0 * width + x0, weight(at_u), weight(at_w)};
-                return {nullptr, 0, 0};
-            };
-            for (; i + 2 <= count; i += 2, u += 2 * step_u, w += 2 * step_w) {
-                const Taps p = taps(u, w), q = taps(u + step_u, w + step_w);
-                if (!p.at || !q.at) {
-                    u_ = u, w_ = w;
-                    for (int k = i; k < i + 2; ++k)
-                        put(out[k], faded(next(), shows ? shows[k].a : 255));
-                    continue;
-                }
-                const __m128i across_p = across(p.fx), across_q = across(q.fx);
-                auto mixed = [&](int row) { // the pair's row mixed across, each pixel from its two taps
-                    const __m128i at_p = _mm_mullo_epi16(widened(p.at + row), across_p);
-                    const __m128i at_q = _mm_mullo_epi16(widened(q.at + row), across_q);
-                    const __m128i sum =
-                        _mm_add_epi16(_mm_unpacklo_epi64(at_p, at_q), _mm_unpackhi_epi64(at_p, at_q));
-                    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
-                };
-                const __m128i more_y = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(p.fy)),
-                                                          _mm_set1_epi16(static_cast<int16_t>(q.fy)));
-                __m128i src =
-                    lerped(mixed(0), mixed(width), more_y, _mm_sub_epi16(_mm_set1_epi16(256), more_y));
-                if (shows)
-                    src = faded_by(src, alphas(widened(shows + i)));
-                store(out + i, laid_over(widened(out + i), src));
-            }
-            u_ = u, w_ = w;
-        }
+        if (fixed_ && !v_.whole)
+            i = clamped_ ? lay_pairs<true>(out, count, shows) : lay_pairs<false>(out, count, shows);
         for (; i < count; ++i)
             put(out[i], faded(next(), shows ? shows[i].a : 255));
+    }
+
+    // Lays the next pairs of pixels of `count` sampled from the picture, as lay does; returns how
+    // many it laid, the reader then past them.
+    template <bool kClamped> int lay_pairs(Rgba* out, int count, const Rgba* shows) {
+        int i = 0;
+        // Held in locals: the stores into `out` could otherwise be taken to change them.
+        const Rgba* const pixels = t_.row(0);
+        const int width = t_.width(), height = t_.height();
+        const int32_t step_u = step_u_, step_w = step_w_;
+        int32_t u = u_, w = w_;
+        auto taps = [&](int32_t at_u, int32_t at_w) -> Taps {
+            if constexpr (kClamped) {
+                at_u = std::clamp(at_u, 0, (width - 1) * kOne);
+                at_w = std::clamp(at_w, 0, (height - 1) * kOne);
+            }
+            const int x0 = at_u >> kFraction, y0 = at_w >> kFraction;
+            if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
+                static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1))
+                return {pixels + y0 * width + x0, weight(at_u), weight(at_w)};
+            return {nullptr, 0, 0};
+        };
+        for (; i + 2 <= count; i += 2, u += 2 * step_u, w += 2 * step_w) {
+            const Taps p = taps(u, w), q = taps(u + step_u, w + step_w);
+            if (!p.at || !q.at) {
+                u_ = u, w_ = w;
+                for (int k = i; k < i + 2; ++k)
+                    put(out[k], faded(next(), shows ? shows[k].a : 255));
+                continue;
+            }
+            // A needle's picture is transparent around its shape: nothing to lay there.
+            if (!kClamped && (p.at[0].a | p.at[1].a | p.at[width].a | p.at[width + 1].a | q.at[0].a |
+                              q.at[1].a | q.at[width].a | q.at[width + 1].a) == 0)
+                continue;
+            const __m128i across_p = across(p.fx), across_q = across(q.fx);
+            auto mixed = [&](int row) { // the pair's row mixed across, each pixel from its two taps
+                const __m128i at_p = _mm_mullo_epi16(widened(p.at + row), across_p);
+                const __m128i at_q = _mm_mullo_epi16(widened(q.at + row), across_q);
+                const __m128i sum =
+                    _mm_add_epi16(_mm_unpacklo_epi64(at_p, at_q), _mm_unpackhi_epi64(at_p, at_q));
+                return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+            };
+            const __m128i more_y = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(p.fy)),
+                                                      _mm_set1_epi16(static_cast<int16_t>(q.fy)));
+            __m128i src = lerped(mixed(0), mixed(width), more_y, _mm_sub_epi16(_mm_set1_epi16(256), more_y));
+            if (shows)
+                src = faded_by(src, alphas(widened(shows + i)));
+            store(out + i, laid_over(widened(out + i), src));
+        }
+        u_ = u, w_ = w;
+        return i;
     }
 
 private:
