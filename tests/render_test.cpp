@@ -395,6 +395,42 @@ TEST_F(RenderPanel, ValuesFarOffTheFaceDrawNothingThere) {
     }
 }
 
+// The background and the pictures standing still over it are kept from frame to frame: each
+// frame shows what a renderer that never drew the gauge before shows, whatever changed since.
+TEST_F(RenderPanel, PicturesStandingStillShowEachChange) {
+    host.update(*gauge);
+    const std::vector<bench::ElementState>& all = gauge->elements();
+    const auto icon = std::find_if(all.begin(), all.end(),
+                                   [](const bench::ElementState& e) { return e.kind == bench::Kind::Icon; });
+    ASSERT_NE(icon, all.end());
+    const struct {
+        int icon_state;
+        bool night;
+        int x;
+        bool with_icon;
+    } frames[] = {{0, false, 0, true}, {1, false, 0, true}, {2, true, 0, true},
+                  {2, false, 0, true}, {2, false, 7, true}, {2, false, 7, false}};
+    Image drawn(220, 150);
+    for (const auto& f : frames) {
+        SCOPED_TRACE(testing::Message() << "icon state " << f.icon_state << (f.night ? " night" : " day")
+                                        << " at " << f.x << (f.with_icon ? "" : ", without the icon"));
+        std::vector<bench::ElementState> states = {all.front()};
+        if (f.with_icon) {
+            states.push_back(*icon);
+            states.back().icon_state = f.icon_state;
+        }
+        const bench::GaugeBox box{f.x, 3, gauge->drawn_width(), gauge->drawn_height()};
+        Image fresh(drawn.width(), drawn.height());
+        bench::Renderer{}.draw(fresh, box, *gauge, states, {f.night});
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            renderer.draw(drawn, box, *gauge, states, {f.night});
+            EXPECT_TRUE(std::equal(fresh.row(0), fresh.row(0) + fresh.width() * fresh.height(), drawn.row(0)))
+                << "frame " << repeat;
+        }
+        drawn = Image(drawn.width(), drawn.height());
+    }
+}
+
 } // namespace
 
 namespace {

@@ -802,7 +802,9 @@ const Renderer::Texture* Renderer::texture(const Picture* picture, Role role, bo
 }
 
 void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gauge, const ElementState& state,
-                            const View& view, bool background) {
+                            const View& view, bool background, Standing* standing) {
+    if (standing && !background && state.kind != Kind::StaticImage && state.kind != Kind::Icon)
+        return;
     const Module& module = gauge.module();
     const ElementView e = state.view();
     const bool dim = !tint_for(state, view).full();
@@ -858,17 +860,27 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
     switch (state.kind) {
     case Kind::StaticImage:
     case Kind::Icon:
-        if (background) {
+        if (background && standing) {
+            const auto [w, h] = frame.size_of(*picture);
+            *standing = {texture(picture, role, dim, w, h), 0, 0};
+        } else if (background) {
             place(picture, role, shifted(left, top), kEverywhere, true, nullptr);
-        } else if (const auto [t, p] = settle(picture, role, shifted(left, top)); t) {
+        } else if (const auto [t, p] = settle(picture, role, shifted(left, top)); t && standing) {
+            if (const std::optional<Inverse> v = inverse(p); v && v->whole)
+                *standing = {t, v->step_x, v->step_y};
+        } else if (t) {
             draw_placed(canvas, *t, p, frame.clip, false, nullptr);
         }
         break;
     case Kind::Slider:
+        if (standing)
+            return;
         place(picture, role, shifted(left + state.slide_px[0], top + state.slide_px[1]), kEverywhere, false,
               nullptr);
         break;
     case Kind::Needle: {
+        if (standing)
+            return;
         Placement p = turned(state.needle_deg, 1, 1);
         p.from_x = e.offset_x(), p.from_y = e.offset_y();
         p.to_x = e.x(), p.to_y = e.y();
@@ -877,6 +889,8 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
     }
     case Kind::MovingImage:
     case Kind::Sprite: {
+        if (standing)
+            return;
         const Picture* mask = module.picture(e.bitmap() + module.mask_step());
         if (!mask)
             return;
@@ -925,13 +939,49 @@ void Renderer::draw(Image& target, const GaugeBox& box, const Gauge& gauge,
                           {0, 0, target.width(), target.height()})};
     if (frame.clip.empty() || !std::isfinite(frame.scale_x) || !std::isfinite(frame.scale_y))
         return;
+    const Box& clip = frame.clip;
     // Without its background a gauge is drawn on black.
-    if (!background_covers(states))
-        target.fill_rect(frame.clip.x0, frame.clip.y0, frame.clip.x1 - frame.clip.x0,
-                         frame.clip.y1 - frame.clip.y0, Rgba{0, 0, 0, 255});
-    for (const ElementState& state : states)
-        if (drawn(state))
-            draw_element(target, frame, gauge, state, view, state.depth == 0);
+    if (!background_covers(states)) {
+        target.fill_rect(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0, Rgba{0, 0, 0, 255});
+        for (const ElementState& state : states)
+            if (drawn(state))
+                draw_element(target, frame, gauge, state, view, state.depth == 0);
+        return;
+    }
+    // The background covers the box: what it and the pictures standing still over it draw
+    // depends on nothing else.
+    layers_.clear();
+    size_t moving = states.size();
+    for (size_t i = 0; i < states.size() && moving == states.size(); ++i) {
+        Standing standing;
+        if (!drawn(states[i]))
+            continue;
+        draw_element(target, frame, gauge, states[i], view, states[i].depth == 0, &standing);
+        if (standing.texture)
+            layers_.push_back({i, standing});
+        else
+            moving = i;
+    }
+    Still& still = still_[&gauge];
+    const bool same = still.layers == layers_ && still.x0 == clip.x0 && still.y0 == clip.y0 &&
+                      still.x1 == clip.x1 && still.y1 == clip.y1;
+    if (same && !still.pixels.empty()) {
+        target.copy(still.pixels, clip.x0, clip.y0);
+    } else {
+        for (size_t i = 0; i < moving; ++i)
+            if (drawn(states[i]))
+                draw_element(target, frame, gauge, states[i], view, states[i].depth == 0);
+        if (same) {
+            still.pixels = Image(clip.x1 - clip.x0, clip.y1 - clip.y0);
+            for (int y = clip.y0; y < clip.y1; ++y)
+                std::copy(target.row(y) + clip.x0, target.row(y) + clip.x1, still.pixels.row(y - clip.y0));
+        } else {
+            still = {layers_, clip.x0, clip.y0, clip.x1, clip.y1, {}};
+        }
+    }
+    for (size_t i = moving; i < states.size(); ++i)
+        if (drawn(states[i]))
+            draw_element(target, frame, gauge, states[i], view, states[i].depth == 0);
 }
 
 Image Renderer::native(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {
