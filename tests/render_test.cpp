@@ -109,6 +109,30 @@ TEST(RenderAoa, DrawnAtAnotherWidth) {
     }
 }
 
+// The gauge as the host shows it, cut by the picture's left or right edge at every column: each
+// pixel left shows as on the whole gauge, however the cut falls among the pixels the renderer
+// draws together; within a level, as a row's first pixel sets where its fixed-point steps start.
+void expect_cut_alike(const bench::Gauge& gauge, bool night) {
+    const int width = gauge.drawn_width(), height = gauge.drawn_height();
+    bench::Renderer renderer;
+    Image whole(width, height);
+    renderer.draw(whole, {0, 0, width, height}, gauge, gauge.elements(), {night});
+    auto alike = [](Rgba a, Rgba b) {
+        return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 && a.a == b.a;
+    };
+    for (int cut = 1; cut < width; ++cut) {
+        Image left(width, height), right(width - cut, height);
+        renderer.draw(left, {-cut, 0, width, height}, gauge, gauge.elements(), {night});
+        renderer.draw(right, {0, 0, width, height}, gauge, gauge.elements(), {night});
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += (x >= cut && !alike(whole.at(x, y), left.at(x - cut, y))) +
+                             (x < width - cut && !alike(whole.at(x, y), right.at(x, y)));
+        EXPECT_EQ(differing, 0) << "pixels differ when cut at " << cut << (night ? " at night" : "");
+    }
+}
+
 class RenderStrip : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -150,6 +174,14 @@ TEST_F(RenderStrip, HalfWayValueShowsTheBorderOfTwoCells) {
     const Image drawn = at(4.5);                               // the window starts 135 px down the strip
     EXPECT_TRUE(colour_is(drawn, 55, 30 + 10, rgb(0xe030e0))); // strip row 145: cell 4
     EXPECT_TRUE(colour_is(drawn, 55, 30 + 20, rgb(0x30e0e0))); // strip row 155: cell 5
+}
+
+TEST_F(RenderStrip, CutByThePicturesEdgeTheRestIsUnchanged) {
+    for (double value : {2.0, 2.47, 3.5}) {
+        SCOPED_TRACE(value);
+        at(value);
+        expect_cut_alike(*gauge, false);
+    }
 }
 
 TEST_F(RenderStrip, MouseAreasOutlinedOnRequest) {
@@ -344,6 +376,16 @@ TEST_F(RenderPanel, SpriteIsACardBehindTheGlass) {
         EXPECT_TRUE(colour_is(drawn, 111, 11, face)) << "the mask's corner shows the face";
         EXPECT_TRUE(colour_is(drawn, 100, 25, face)) << "outside the window";
     }
+}
+
+TEST_F(RenderPanel, CutByThePicturesEdgeTheRestIsUnchanged) {
+    host.set(601, 33);   // the needle turned
+    host.set(602, 3.3);  // the card moved between pixels
+    host.set(603, 17);   // and turned
+    host.set(604, 2.25); // the slider between pixels
+    host.update(*gauge);
+    for (bool night : {false, true})
+        expect_cut_alike(*gauge, night);
 }
 
 TEST_F(RenderPanel, SliderMovesByValueTimesScale) {

@@ -803,7 +803,7 @@ const Renderer::Texture* Renderer::texture(const Picture* picture, Role role, bo
 
 void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gauge, const ElementState& state,
                             const View& view, bool background, Standing* standing) {
-    if (standing && !background && state.kind != Kind::StaticImage && state.kind != Kind::Icon)
+    if (standing && state.kind != Kind::StaticImage && state.kind != Kind::Icon)
         return;
     const Module& module = gauge.module();
     const ElementView e = state.view();
@@ -861,8 +861,10 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
     case Kind::StaticImage:
     case Kind::Icon:
         if (background && standing) {
+            // Stretched over the box from its top-left, as the box alone decides.
             const auto [w, h] = frame.size_of(*picture);
-            *standing = {texture(picture, role, dim, w, h), 0, 0};
+            if (left == 0 && top == 0)
+                *standing = {texture(picture, role, dim, w, h), 0, 0};
         } else if (background) {
             place(picture, role, shifted(left, top), kEverywhere, true, nullptr);
         } else if (const auto [t, p] = settle(picture, role, shifted(left, top)); t && standing) {
@@ -873,14 +875,10 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
         }
         break;
     case Kind::Slider:
-        if (standing)
-            return;
         place(picture, role, shifted(left + state.slide_px[0], top + state.slide_px[1]), kEverywhere, false,
               nullptr);
         break;
     case Kind::Needle: {
-        if (standing)
-            return;
         Placement p = turned(state.needle_deg, 1, 1);
         p.from_x = e.offset_x(), p.from_y = e.offset_y();
         p.to_x = e.x(), p.to_y = e.y();
@@ -889,8 +887,6 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
     }
     case Kind::MovingImage:
     case Kind::Sprite: {
-        if (standing)
-            return;
         const Picture* mask = module.picture(e.bitmap() + module.mask_step());
         if (!mask)
             return;
