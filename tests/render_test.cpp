@@ -437,8 +437,20 @@ TEST_F(RenderPanel, ValuesFarOffTheFaceDrawNothingThere) {
     }
 }
 
-// The background and the pictures standing still over it are kept from frame to frame: each
-// frame shows what a renderer that never drew the gauge before shows, whatever changed since.
+// Drawn again and again by one renderer, which keeps the background and the pictures standing
+// still over it from frame to frame, a gauge shows what a renderer that never drew it shows.
+void expect_drawn_as_afresh(bench::Renderer& renderer, const bench::Gauge& gauge,
+                            const std::vector<bench::ElementState>& states, const bench::GaugeBox& box,
+                            int width_px, bool night) {
+    Image fresh(width_px, box.height + 6), drawn(fresh.width(), fresh.height());
+    bench::Renderer{}.draw(fresh, box, gauge, states, {night});
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        renderer.draw(drawn, box, gauge, states, {night});
+        EXPECT_TRUE(std::equal(fresh.row(0), fresh.row(0) + fresh.width() * fresh.height(), drawn.row(0)))
+            << "frame " << repeat;
+    }
+}
+
 TEST_F(RenderPanel, PicturesStandingStillShowEachChange) {
     host.update(*gauge);
     const std::vector<bench::ElementState>& all = gauge->elements();
@@ -452,7 +464,6 @@ TEST_F(RenderPanel, PicturesStandingStillShowEachChange) {
         bool with_icon;
     } frames[] = {{0, false, 0, true}, {1, false, 0, true}, {2, true, 0, true},
                   {2, false, 0, true}, {2, false, 7, true}, {2, false, 7, false}};
-    Image drawn(220, 150);
     for (const auto& f : frames) {
         SCOPED_TRACE(testing::Message() << "icon state " << f.icon_state << (f.night ? " night" : " day")
                                         << " at " << f.x << (f.with_icon ? "" : ", without the icon"));
@@ -461,15 +472,20 @@ TEST_F(RenderPanel, PicturesStandingStillShowEachChange) {
             states.push_back(*icon);
             states.back().icon_state = f.icon_state;
         }
-        const bench::GaugeBox box{f.x, 3, gauge->drawn_width(), gauge->drawn_height()};
-        Image fresh(drawn.width(), drawn.height());
-        bench::Renderer{}.draw(fresh, box, *gauge, states, {f.night});
-        for (int repeat = 0; repeat < 3; ++repeat) {
-            renderer.draw(drawn, box, *gauge, states, {f.night});
-            EXPECT_TRUE(std::equal(fresh.row(0), fresh.row(0) + fresh.width() * fresh.height(), drawn.row(0)))
-                << "frame " << repeat;
-        }
-        drawn = Image(drawn.width(), drawn.height());
+        expect_drawn_as_afresh(renderer, *gauge, states,
+                               {f.x, 3, gauge->drawn_width(), gauge->drawn_height()}, 220, f.night);
+    }
+}
+
+// Wider than the picture, the box moves while what the picture shows of it keeps its size.
+TEST(RenderAoa, BackgroundKeptMovesWithItsBox) {
+    bench::Host host;
+    const bench::Gauge& g = host.start(host.load(test::module_path("Zarek_AOA")), "Zarek AOA Gauge");
+    bench::Renderer renderer;
+    for (int x : {-3, -5, -5, -3}) {
+        SCOPED_TRACE(x);
+        expect_drawn_as_afresh(renderer, g, g.elements(), {x, 0, g.drawn_width(), g.drawn_height()}, 150,
+                               false);
     }
 }
 

@@ -864,7 +864,8 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
             // Stretched over the box from its top-left, as the box alone decides.
             const auto [w, h] = frame.size_of(*picture);
             if (left == 0 && top == 0)
-                *standing = {texture(picture, role, dim, w, h), 0, 0};
+                *standing = {texture(picture, role, dim, w, h), static_cast<int>(frame.x),
+                             static_cast<int>(frame.y)};
         } else if (background) {
             place(picture, role, shifted(left, top), kEverywhere, true, nullptr);
         } else if (const auto [t, p] = settle(picture, role, shifted(left, top)); t && standing) {
@@ -945,7 +946,7 @@ void Renderer::draw(Image& target, const GaugeBox& box, const Gauge& gauge,
         return;
     }
     // The background covers the box: what it and the pictures standing still over it draw
-    // depends on nothing else.
+    // depends on nothing else, and is kept when it stands still itself.
     layers_.clear();
     size_t moving = states.size();
     for (size_t i = 0; i < states.size() && moving == states.size(); ++i) {
@@ -959,8 +960,8 @@ void Renderer::draw(Image& target, const GaugeBox& box, const Gauge& gauge,
             moving = i;
     }
     Still& still = still_[&gauge];
-    const bool same = still.layers == layers_ && still.x0 == clip.x0 && still.y0 == clip.y0 &&
-                      still.x1 == clip.x1 && still.y1 == clip.y1;
+    const bool same = !layers_.empty() && still.layers == layers_ && still.x0 == clip.x0 &&
+                      still.y0 == clip.y0 && still.x1 == clip.x1 && still.y1 == clip.y1;
     if (same && !still.pixels.empty()) {
         target.copy(still.pixels, clip.x0, clip.y0);
     } else {
