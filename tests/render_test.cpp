@@ -109,6 +109,30 @@ TEST(RenderAoa, DrawnAtAnotherWidth) {
     }
 }
 
+// The gauge as the host shows it, cut by the picture's left or right edge at every column: each
+// pixel left shows as on the whole gauge, however the cut falls among the pixels the renderer
+// draws together; within a level, as a row's first pixel sets where its fixed-point steps start.
+void expect_cut_alike(const bench::Gauge& gauge, bool night) {
+    const int width = gauge.drawn_width(), height = gauge.drawn_height();
+    bench::Renderer renderer;
+    Image whole(width, height);
+    renderer.draw(whole, {0, 0, width, height}, gauge, gauge.elements(), {night});
+    auto alike = [](Rgba a, Rgba b) {
+        return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 && a.a == b.a;
+    };
+    for (int cut = 1; cut < width; ++cut) {
+        Image left(width, height), right(width - cut, height);
+        renderer.draw(left, {-cut, 0, width, height}, gauge, gauge.elements(), {night});
+        renderer.draw(right, {0, 0, width, height}, gauge, gauge.elements(), {night});
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += (x >= cut && !alike(whole.at(x, y), left.at(x - cut, y))) +
+                             (x < width - cut && !alike(whole.at(x, y), right.at(x, y)));
+        EXPECT_EQ(differing, 0) << "pixels differ when cut at " << cut << (night ? " at night" : "");
+    }
+}
+
 class RenderStrip : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -150,6 +174,14 @@ TEST_F(RenderStrip, HalfWayValueShowsTheBorderOfTwoCells) {
     const Image drawn = at(4.5);                               // the window starts 135 px down the strip
     EXPECT_TRUE(colour_is(drawn, 55, 30 + 10, rgb(0xe030e0))); // strip row 145: cell 4
     EXPECT_TRUE(colour_is(drawn, 55, 30 + 20, rgb(0x30e0e0))); // strip row 155: cell 5
+}
+
+TEST_F(RenderStrip, CutByThePicturesEdgeTheRestIsUnchanged) {
+    for (double value : {2.0, 2.47, 3.5}) {
+        SCOPED_TRACE(value);
+        at(value);
+        expect_cut_alike(*gauge, false);
+    }
 }
 
 TEST_F(RenderStrip, MouseAreasOutlinedOnRequest) {
@@ -346,6 +378,16 @@ TEST_F(RenderPanel, SpriteIsACardBehindTheGlass) {
     }
 }
 
+TEST_F(RenderPanel, CutByThePicturesEdgeTheRestIsUnchanged) {
+    host.set(601, 33);   // the needle turned
+    host.set(602, 3.3);  // the card moved between pixels
+    host.set(603, 17);   // and turned
+    host.set(604, 2.25); // the slider between pixels
+    host.update(*gauge);
+    for (bool night : {false, true})
+        expect_cut_alike(*gauge, night);
+}
+
 TEST_F(RenderPanel, SliderMovesByValueTimesScale) {
     const Rgba yellow = rgb(0xf0e040);
     host.set(604, 0);
@@ -392,6 +434,58 @@ TEST_F(RenderPanel, ValuesFarOffTheFaceDrawNothingThere) {
         const Image drawn = draw();
         EXPECT_TRUE(colour_is(drawn, 15, 105, face)) << "the slider has left its place";
         EXPECT_TRUE(colour_is(drawn, 146, 106, rgb(0xff2020))) << "the rest is drawn as before";
+    }
+}
+
+// Drawn again and again by one renderer, which keeps the background and the pictures standing
+// still over it from frame to frame, a gauge shows what a renderer that never drew it shows.
+void expect_drawn_as_afresh(bench::Renderer& renderer, const bench::Gauge& gauge,
+                            const std::vector<bench::ElementState>& states, const bench::GaugeBox& box,
+                            int width_px, bool night) {
+    Image fresh(width_px, box.height + 6), drawn(fresh.width(), fresh.height());
+    bench::Renderer{}.draw(fresh, box, gauge, states, {night});
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        renderer.draw(drawn, box, gauge, states, {night});
+        EXPECT_TRUE(std::equal(fresh.row(0), fresh.row(0) + fresh.width() * fresh.height(), drawn.row(0)))
+            << "frame " << repeat;
+    }
+}
+
+TEST_F(RenderPanel, PicturesStandingStillShowEachChange) {
+    host.update(*gauge);
+    const std::vector<bench::ElementState>& all = gauge->elements();
+    const auto icon = std::find_if(all.begin(), all.end(),
+                                   [](const bench::ElementState& e) { return e.kind == bench::Kind::Icon; });
+    ASSERT_NE(icon, all.end());
+    const struct {
+        int icon_state;
+        bool night;
+        int x;
+        bool with_icon;
+    } frames[] = {{0, false, 0, true}, {1, false, 0, true}, {2, true, 0, true},
+                  {2, false, 0, true}, {2, false, 7, true}, {2, false, 7, false}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(testing::Message() << "icon state " << f.icon_state << (f.night ? " night" : " day")
+                                        << " at " << f.x << (f.with_icon ? "" : ", without the icon"));
+        std::vector<bench::ElementState> states = {all.front()};
+        if (f.with_icon) {
+            states.push_back(*icon);
+            states.back().icon_state = f.icon_state;
+        }
+        expect_drawn_as_afresh(renderer, *gauge, states,
+                               {f.x, 3, gauge->drawn_width(), gauge->drawn_height()}, 220, f.night);
+    }
+}
+
+// Wider than the picture, the box moves while what the picture shows of it keeps its size.
+TEST(RenderAoa, BackgroundKeptMovesWithItsBox) {
+    bench::Host host;
+    const bench::Gauge& g = host.start(host.load(test::module_path("Zarek_AOA")), "Zarek AOA Gauge");
+    bench::Renderer renderer;
+    for (int x : {-3, -5, -5, -3}) {
+        SCOPED_TRACE(x);
+        expect_drawn_as_afresh(renderer, g, g.elements(), {x, 0, g.drawn_width(), g.drawn_height()}, 150,
+                               false);
     }
 }
 

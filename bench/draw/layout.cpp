@@ -244,19 +244,28 @@ void render_panel(Renderer& renderer, const Panel& panel, const View& view, Imag
         if (from < to)
             std::copy(colour_row.begin() + from, colour_row.begin() + to, into.row(y) + from);
     };
+    // Between two consecutive edges of the boxes every row has the same gaps.
+    std::vector<int> edges = {0, height_px};
+    for (const GaugeBox& b : covered)
+        edges.insert(edges.end(), {std::clamp(b.y, 0, height_px), std::clamp(b.y + b.height, 0, height_px)});
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     std::vector<std::pair<int, int>> spans;
-    for (int y = 0; y < height_px; ++y) {
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        const int y0 = edges[band], y1 = edges[band + 1];
         spans.clear();
         for (const GaugeBox& b : covered)
-            if (y >= b.y && y < b.y + b.height)
+            if (y0 >= b.y && y0 < b.y + b.height)
                 spans.push_back({b.x, b.x + b.width});
         std::sort(spans.begin(), spans.end());
-        int x = 0;
-        for (const auto& [from, to] : spans) {
-            fill(y, x, std::clamp(from, x, width_px));
-            x = std::clamp(to, x, width_px);
+        for (int y = y0; y < y1; ++y) {
+            int x = 0;
+            for (const auto& [from, to] : spans) {
+                fill(y, x, std::clamp(from, x, width_px));
+                x = std::clamp(to, x, width_px);
+            }
+            fill(y, x, width_px);
         }
-        fill(y, x, width_px);
     }
     std::vector<PlacedGauge> placed;
     for (size_t i = 0; i < panel.gauges.size(); ++i) {

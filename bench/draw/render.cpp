@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <emmintrin.h>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -155,6 +156,13 @@ constexpr int32_t kOne = 1 << kFraction;
 constexpr uint32_t kLanes = 0x00ff00ff;
 constexpr double kFixedRange_px = 8192; // far beyond any picture, and 16.16 holds it
 
+// As std::lround, for a value well within 32 bits, without a call into the maths library.
+inline int32_t rounded(double v) {
+    const auto whole = static_cast<int32_t>(v); // towards zero
+    const double rest = v - whole;              // exact
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 // The 8-bit weight, 0 to 256, of the next pixel at a fixed-point position between two.
 inline uint32_t weight(int32_t at) { return ((at & (kOne - 1)) + 128) >> 8; }
 
@@ -174,6 +182,94 @@ inline Rgba blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, u
     const uint32_t ga = lerp(lerp((a >> 8) & kLanes, (b >> 8) & kLanes, fx),
                              lerp((c >> 8) & kLanes, (d >> 8) & kLanes, fx), fy);
     return std::bit_cast<Rgba>(rb | (ga << 8));
+}
+
+// A premultiplied colour faded to `share` of 255.
+inline Rgba faded(Rgba p, unsigned share) {
+    if (share == 255)
+        return p;
+    auto f = [share](uint8_t c) { return static_cast<uint8_t>((c * share + 127) / 255); };
+    return {f(p.r), f(p.g), f(p.b), f(p.a)};
+}
+
+inline void put(Rgba& dst, Rgba src) {
+    if (src.a == 0)
+        return;
+    dst = src.a == 255 ? src : over(dst, src);
+}
+
+// Two pixels' channels in 16-bit lanes, and back; four pixels as two such halves.
+inline __m128i widened(const Rgba* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+inline void store(Rgba* p, __m128i v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+}
+inline __m128i loaded(const Rgba* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i low(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+inline __m128i high(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+// Each pixel's alpha in all four of its lanes.
+inline __m128i alphas(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xff), 0xff); }
+// v / 255 rounded down, exact for every 16-bit v.
+inline __m128i by_255(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(-0x7f7f)), 7); }
+// As lerp, the weights in lanes: p * less + q * more, rounded, over 256.
+inline __m128i lerped(__m128i p, __m128i q, __m128i more, __m128i less) {
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, less), _mm_mullo_epi16(q, more));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+// As over, and as faded by a share in lanes.
+inline __m128i laid_over(__m128i under, __m128i top) {
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alphas(top));
+    return _mm_add_epi16(top, by_255(_mm_add_epi16(_mm_mullo_epi16(under, keep), _mm_set1_epi16(127))));
+}
+inline __m128i faded_by(__m128i v, __m128i share) {
+    return by_255(_mm_add_epi16(_mm_mullo_epi16(v, share), _mm_set1_epi16(127)));
+}
+
+// Lays `count` pixels over a row, each mixed from two rows' neighbours with the same weights
+// (`top[i]`, `top[i + 1]` over `below[i]`, `below[i + 1]`) and faded by the alpha of `shows[i]`
+// (none: shown whole). As put and blend give pixel for pixel: a premultiplied pixel with no alpha
+// has no colour, and over such a pixel or under an opaque one changes nothing.
+void blend_rows(Rgba* out, const Rgba* top, const Rgba* below, const Rgba* shows, int count, uint32_t fx,
+                uint32_t fy) {
+    const __m128i more_x = _mm_set1_epi16(static_cast<int16_t>(fx)),
+                  less_x = _mm_set1_epi16(static_cast<int16_t>(256 - fx));
+    const __m128i more_y = _mm_set1_epi16(static_cast<int16_t>(fy)),
+                  less_y = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128i upper = lerped(widened(top + i), widened(top + i + 1), more_x, less_x);
+        const __m128i lower = lerped(widened(below + i), widened(below + i + 1), more_x, less_x);
+        __m128i src = lerped(upper, lower, more_y, less_y);
+        if (shows)
+            src = faded_by(src, alphas(widened(shows + i)));
+        store(out + i, laid_over(widened(out + i), src));
+    }
+    for (; i < count; ++i) {
+        const Rgba src =
+            blend(std::bit_cast<uint32_t>(top[i]), std::bit_cast<uint32_t>(top[i + 1]),
+                  std::bit_cast<uint32_t>(below[i]), std::bit_cast<uint32_t>(below[i + 1]), fx, fy);
+        put(out[i], faded(src, shows ? shows[i].a : 255));
+    }
+}
+
+// Lays `count` pixels of `in` over `out`, each faded by the alpha of `shows[i]` (none: shown whole);
+// as put and faded give pixel for pixel.
+void lay_span(Rgba* out, const Rgba* in, const Rgba* shows, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i src = loaded(in + i), under = loaded(out + i);
+        __m128i lo = low(src), hi = high(src);
+        if (shows) {
+            const __m128i share = loaded(shows + i);
+            lo = faded_by(lo, alphas(low(share)));
+            hi = faded_by(hi, alphas(high(share)));
+        }
+        const __m128i result = _mm_packus_epi16(laid_over(low(under), lo), laid_over(high(under), hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+    }
+    for (; i < count; ++i)
+        put(out[i], faded(in[i], shows ? shows[i].a : 255));
 }
 
 // A picture read along a target row: the source point steps by the same amount from pixel to
@@ -199,17 +295,24 @@ public:
         fixed_ = std::fabs(x_) < kFixedRange_px && std::fabs(y_) < kFixedRange_px &&
                  std::fabs(end_x) < kFixedRange_px && std::fabs(end_y) < kFixedRange_px;
         if (fixed_) {
-            u_ = static_cast<int32_t>(std::lround(x_ * kOne));
-            w_ = static_cast<int32_t>(std::lround(y_ * kOne));
-            step_u_ = static_cast<int32_t>(std::lround(v_.m[0] * kOne));
-            step_w_ = static_cast<int32_t>(std::lround(v_.m[2] * kOne));
+            u_ = rounded(x_ * kOne);
+            w_ = rounded(y_ * kOne);
+            step_u_ = rounded(v_.m[0] * kOne);
+            step_w_ = rounded(v_.m[2] * kOne);
         }
     }
 
-    // On to the next pixel, unread.
-    void skip() {
-        u_ += step_u_, w_ += step_w_, ++sx_;
-        x_ += v_.m[0], y_ += v_.m[2];
+    // On past `count` pixels, unread.
+    void skip(int count) {
+        sx_ += count;
+        if (v_.whole)
+            return;
+        if (fixed_) {
+            u_ += count * step_u_, w_ += count * step_w_;
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            x_ += v_.m[0], y_ += v_.m[2];
     }
 
     // The source at the present pixel; then on to the next.
@@ -227,8 +330,92 @@ public:
         return p;
     }
 
+    // Lays the next `count` pixels over `out`, each faded by the alpha of `shows[i]` (none: shown
+    // whole), as put and faded give them; then on past them.
+    void lay(Rgba* out, int count, const Rgba* shows) {
+        if (v_.whole && !clamped_) {
+            // Straight along the picture's row; off the picture nothing shows.
+            if (sy_ >= 0 && sy_ < t_.height()) {
+                const int i0 = std::clamp(-sx_, 0, count), i1 = std::clamp(t_.width() - sx_, i0, count);
+                lay_span(out + i0, t_.row(sy_) + sx_ + i0, shows ? shows + i0 : nullptr, i1 - i0);
+            }
+            sx_ += count;
+            return;
+        }
+        int i = 0;
+        if (fixed_ && !v_.whole)
+            i = clamped_ ? lay_pairs<true>(out, count, shows) : lay_pairs<false>(out, count, shows);
+        for (; i < count; ++i)
+            put(out[i], faded(next(), shows ? shows[i].a : 255));
+    }
+
+    // Lays the next pairs of pixels of `count` sampled from the picture, as lay does; returns how
+    // many it laid, the reader then past them.
+    template <bool kClamped> int lay_pairs(Rgba* out, int count, const Rgba* shows) {
+        int i = 0;
+        // Held in locals: the stores into `out` could otherwise be taken to change them.
+        const Rgba* const pixels = t_.row(0);
+        const int width = t_.width(), height = t_.height();
+        const int32_t step_u = step_u_, step_w = step_w_;
+        int32_t u = u_, w = w_;
+        auto taps = [&](int32_t at_u, int32_t at_w) -> Taps {
+            if constexpr (kClamped) {
+                at_u = std::clamp(at_u, 0, (width - 1) * kOne);
+                at_w = std::clamp(at_w, 0, (height - 1) * kOne);
+            }
+            const int x0 = at_u >> kFraction, y0 = at_w >> kFraction;
+            if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
+                static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1))
+                return {pixels + y0 * width + x0, weight(at_u), weight(at_w)};
+            return {nullptr, 0, 0};
+        };
+        for (; i + 2 <= count; i += 2, u += 2 * step_u, w += 2 * step_w) {
+            const Taps p = taps(u, w), q = taps(u + step_u, w + step_w);
+            if (!p.at || !q.at) {
+                u_ = u, w_ = w;
+                for (int k = i; k < i + 2; ++k)
+                    put(out[k], faded(next(), shows ? shows[k].a : 255));
+                continue;
+            }
+            // A needle's picture is transparent around its shape: nothing to lay there.
+            if (!kClamped && (p.at[0].a | p.at[1].a | p.at[width].a | p.at[width + 1].a | q.at[0].a |
+                              q.at[1].a | q.at[width].a | q.at[width + 1].a) == 0)
+                continue;
+            const __m128i across_p = across(p.fx), across_q = across(q.fx);
+            auto mixed = [&](int row) { // the pair's row mixed across, each pixel from its two taps
+                const __m128i at_p = _mm_mullo_epi16(widened(p.at + row), across_p);
+                const __m128i at_q = _mm_mullo_epi16(widened(q.at + row), across_q);
+                const __m128i sum =
+                    _mm_add_epi16(_mm_unpacklo_epi64(at_p, at_q), _mm_unpackhi_epi64(at_p, at_q));
+                return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+            };
+            const __m128i more_y = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(p.fy)),
+                                                      _mm_set1_epi16(static_cast<int16_t>(q.fy)));
+            __m128i src = lerped(mixed(0), mixed(width), more_y, _mm_sub_epi16(_mm_set1_epi16(256), more_y));
+            if (shows)
+                src = faded_by(src, alphas(widened(shows + i)));
+            store(out + i, laid_over(widened(out + i), src));
+        }
+        u_ = u, w_ = w;
+        return i;
+    }
+
 private:
     static constexpr double kFar = 2 * kFixedRange_px;
+
+    // Where a source point's four neighbours lie when all four are within the picture (else
+    // `at` is null), and their weights across and down.
+    struct Taps {
+        const Rgba* at;
+        uint32_t fx, fy;
+    };
+    // The weights of a pixel and its right neighbour, in their lanes: 256 - f and f.
+    static __m128i across(uint32_t f) {
+        const __m128i first = _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1);
+        const __m128i base = _mm_set_epi16(0, 0, 0, 0, 256, 256, 256, 256);
+        const __m128i share = _mm_set1_epi16(static_cast<int16_t>(f));
+        return _mm_add_epi16(base, _mm_sub_epi16(_mm_xor_si128(share, first), first));
+    }
 
     Rgba moved(int x, int y) const {
         if (clamped_) {
@@ -278,18 +465,6 @@ private:
     int32_t u_ = 0, w_ = 0, step_u_ = 0, step_w_ = 0;
     int sx_ = 0, sy_ = 0;
 };
-
-// A premultiplied colour faded to `share` of 255.
-Rgba faded(Rgba p, unsigned share) {
-    auto f = [share](uint8_t c) { return static_cast<uint8_t>((c * share + 127) / 255); };
-    return {f(p.r), f(p.g), f(p.b), f(p.a)};
-}
-
-inline void put(Rgba& dst, Rgba src) {
-    if (src.a == 0)
-        return;
-    dst = src.a == 255 ? src : over(dst, src);
-}
 
 // A window a picture shows through: how much of it shows at each pixel (alpha of `shows`), and
 // where that lies on the target.
@@ -344,9 +519,8 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                     const int x0 = std::max(run.x0, lo), x1 = std::min(run.x1, hi);
                     if (run.opaque)
                         std::copy(in + x0, in + std::max(x0, x1), out + x0);
-                    else
-                        for (int x = x0; x < x1; ++x)
-                            put(out[x], in[x]);
+                    else if (x0 < x1)
+                        lay_span(out + x0, in + x0, nullptr, x1 - x0);
                 }
             }
             return;
@@ -385,16 +559,7 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
             continue;
         RowReader source(t, *v, clamped);
         source.start(first, ty, last - first + 1);
-        // A window that stands at whole pixels is read straight along its row: the clip keeps
-        // the row within what it shows.
-        std::optional<RowReader> window_row;
-        const Rgba* window_at = nullptr;
-        if (through && window->whole) {
-            window_at = through->shows->image.row(ty - window->step_y);
-        } else if (through) {
-            window_row.emplace(through->shows->image, *window, false);
-            window_row->start(first, ty, last - first + 1);
-        }
+        int read_to = first; // where the source reader stands
         // A picture only moved, by a part of a pixel (a strip at a value between its marks): the
         // same four neighbours' weights all along the row, its inner pixels read straight on.
         int inner_first = last + 1, inner_last = last;
@@ -409,22 +574,43 @@ void draw_placed(Image& canvas, const Renderer::Texture& texture, const Placemen
                 inner_last = std::min(last, t.width() - 2 - across);
             }
         }
-        for (int tx = first; tx <= last; ++tx) {
-            const unsigned shows = window_at                ? window_at[tx - window->step_x].a
-                                   : window_row.has_value() ? window_row->next().a
-                                                            : 255;
-            Rgba src;
-            if (tx >= inner_first && tx <= inner_last) {
-                const int sx = tx + across;
-                src = blend(std::bit_cast<uint32_t>(top[sx]), std::bit_cast<uint32_t>(top[sx + 1]),
-                            std::bit_cast<uint32_t>(below[sx]), std::bit_cast<uint32_t>(below[sx + 1]),
-                            weight(shift_x), weight(shift_y));
-                source.skip();
-            } else {
-                src = source.next();
+        // The pixels x0 up to x1 laid over the row, each faded by how much of it the window
+        // shows there (`shows` from x0 on; none: all of it).
+        auto lay = [&](int x0, int x1, const Rgba* shows) {
+            const int in0 = std::clamp(inner_first, x0, x1), in1 = std::clamp(inner_last + 1, in0, x1);
+            auto shows_from = [&](int tx) { return shows ? shows + (tx - x0) : nullptr; };
+            source.skip(x0 - read_to);
+            source.lay(out + x0, in0 - x0, shows);
+            if (in0 < in1) {
+                blend_rows(out + in0, top + in0 + across, below + in0 + across, shows_from(in0), in1 - in0,
+                           weight(shift_x), weight(shift_y));
+                source.skip(in1 - in0);
             }
-            if (shows != 0)
-                put(out[tx], shows == 255 ? src : faded(src, shows));
+            source.lay(out + in1, x1 - in1, shows_from(in1));
+            read_to = x1;
+        };
+        if (through && window->whole) {
+            // A window that stands at whole pixels is read straight along its row, only its
+            // stretches that show: the clip keeps the row within what it shows.
+            const Renderer::Texture& w = *through->shows;
+            const int wy = ty - window->step_y;
+            const Rgba* window_at = w.image.row(wy);
+            for (uint32_t r = w.row_runs[wy]; r < w.row_runs[wy + 1]; ++r) {
+                const int x0 = std::max(first, w.runs[r].x0 + window->step_x);
+                const int x1 = std::min(last + 1, w.runs[r].x1 + window->step_x);
+                if (x0 < x1)
+                    lay(x0, x1, w.runs[r].opaque ? nullptr : window_at + (x0 - window->step_x));
+            }
+        } else if (through) {
+            RowReader window_row(through->shows->image, *window, false);
+            window_row.start(first, ty, last - first + 1);
+            for (int tx = first; tx <= last; ++tx) {
+                const unsigned shows = window_row.next().a;
+                if (const Rgba src = source.next(); shows != 0)
+                    put(out[tx], faded(src, shows));
+            }
+        } else {
+            lay(first, last + 1, nullptr);
         }
     }
 }
@@ -616,7 +802,9 @@ const Renderer::Texture* Renderer::texture(const Picture* picture, Role role, bo
 }
 
 void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gauge, const ElementState& state,
-                            const View& view, bool background) {
+                            const View& view, bool background, Standing* standing) {
+    if (standing && state.kind != Kind::StaticImage && state.kind != Kind::Icon)
+        return;
     const Module& module = gauge.module();
     const ElementView e = state.view();
     const bool dim = !tint_for(state, view).full();
@@ -672,9 +860,18 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
     switch (state.kind) {
     case Kind::StaticImage:
     case Kind::Icon:
-        if (background) {
+        if (background && standing) {
+            // Stretched over the box from its top-left, as the box alone decides.
+            const auto [w, h] = frame.size_of(*picture);
+            if (left == 0 && top == 0)
+                *standing = {texture(picture, role, dim, w, h), static_cast<int>(frame.x),
+                             static_cast<int>(frame.y)};
+        } else if (background) {
             place(picture, role, shifted(left, top), kEverywhere, true, nullptr);
-        } else if (const auto [t, p] = settle(picture, role, shifted(left, top)); t) {
+        } else if (const auto [t, p] = settle(picture, role, shifted(left, top)); t && standing) {
+            if (const std::optional<Inverse> v = inverse(p); v && v->whole)
+                *standing = {t, v->step_x, v->step_y};
+        } else if (t) {
             draw_placed(canvas, *t, p, frame.clip, false, nullptr);
         }
         break;
@@ -739,13 +936,49 @@ void Renderer::draw(Image& target, const GaugeBox& box, const Gauge& gauge,
                           {0, 0, target.width(), target.height()})};
     if (frame.clip.empty() || !std::isfinite(frame.scale_x) || !std::isfinite(frame.scale_y))
         return;
+    const Box& clip = frame.clip;
     // Without its background a gauge is drawn on black.
-    if (!background_covers(states))
-        target.fill_rect(frame.clip.x0, frame.clip.y0, frame.clip.x1 - frame.clip.x0,
-                         frame.clip.y1 - frame.clip.y0, Rgba{0, 0, 0, 255});
-    for (const ElementState& state : states)
-        if (drawn(state))
-            draw_element(target, frame, gauge, state, view, state.depth == 0);
+    if (!background_covers(states)) {
+        target.fill_rect(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0, Rgba{0, 0, 0, 255});
+        for (const ElementState& state : states)
+            if (drawn(state))
+                draw_element(target, frame, gauge, state, view, state.depth == 0);
+        return;
+    }
+    // The background covers the box: what it and the pictures standing still over it draw
+    // depends on nothing else, and is kept when it stands still itself.
+    layers_.clear();
+    size_t moving = states.size();
+    for (size_t i = 0; i < states.size() && moving == states.size(); ++i) {
+        Standing standing;
+        if (!drawn(states[i]))
+            continue;
+        draw_element(target, frame, gauge, states[i], view, states[i].depth == 0, &standing);
+        if (standing.texture)
+            layers_.push_back({i, standing});
+        else
+            moving = i;
+    }
+    Still& still = still_[&gauge];
+    const bool same = !layers_.empty() && still.layers == layers_ && still.x0 == clip.x0 &&
+                      still.y0 == clip.y0 && still.x1 == clip.x1 && still.y1 == clip.y1;
+    if (same && !still.pixels.empty()) {
+        target.copy(still.pixels, clip.x0, clip.y0);
+    } else {
+        for (size_t i = 0; i < moving; ++i)
+            if (drawn(states[i]))
+                draw_element(target, frame, gauge, states[i], view, states[i].depth == 0);
+        if (same) {
+            still.pixels = Image(clip.x1 - clip.x0, clip.y1 - clip.y0);
+            for (int y = clip.y0; y < clip.y1; ++y)
+                std::copy(target.row(y) + clip.x0, target.row(y) + clip.x1, still.pixels.row(y - clip.y0));
+        } else {
+            still = {layers_, clip.x0, clip.y0, clip.x1, clip.y1, {}};
+        }
+    }
+    for (size_t i = moving; i < states.size(); ++i)
+        if (drawn(states[i]))
+            draw_element(target, frame, gauge, states[i], view, states[i].depth == 0);
 }
 
 Image Renderer::native(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {

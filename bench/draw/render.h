@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/host/host.h"
@@ -120,8 +121,16 @@ private:
     // The picture converted, dimmed for the night view where asked, at its own size or averaged
     // down to a smaller one.
     const Texture* texture(const Picture* picture, Role role, bool dimmed, int width_px, int height_px);
+    // A picture that stands still on the canvas: which, as converted, and where its top-left lies.
+    struct Standing {
+        const Texture* texture = nullptr;
+        int x = 0, y = 0;
+        bool operator==(const Standing&) const = default;
+    };
+    // With `standing`, nothing is drawn: a background, or a picture that stands at whole pixels,
+    // says there what it would draw; anything else leaves it empty.
     void draw_element(Image& canvas, const Frame& frame, const Gauge& gauge, const ElementState& state,
-                      const View& view, bool background);
+                      const View& view, bool background, Standing* standing = nullptr);
 
     std::map<std::tuple<const Picture*, Role, bool, int, int>, Texture> textures_;
     // A picture that stands still between pixels, sampled once into the target's pixel grid and
@@ -131,6 +140,16 @@ private:
         int x0, y0; // its top-left pixel, from the whole pixel the picture's first pixel lies past
     };
     std::map<std::tuple<const Texture*, double, double, double, double>, Settled> settled_;
+    // A gauge's first elements as they stand still (its background, the pictures at whole pixels
+    // over it until the first that moves), and the pixels they drew over its box: kept once two
+    // frames in a row draw them the same, and from then on copied, until they change.
+    struct Still {
+        std::vector<std::pair<size_t, Standing>> layers; // by the element's place among the states
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;              // the box they fill, on the picture
+        Image pixels;                                    // empty until kept
+    };
+    std::unordered_map<const Gauge*, Still> still_;
+    std::vector<std::pair<size_t, Standing>> layers_; // this frame's, reused
 };
 
 } // namespace bench
