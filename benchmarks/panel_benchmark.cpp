@@ -144,6 +144,11 @@ void hour(const std::string& layout_path, const std::string& module_dir) {
 
 void shipped(const std::string& dll_dir) {
     std::vector<std::filesystem::path> dlls;
+    std::error_code missing;
+    if (!std::filesystem::is_directory(dll_dir, missing)) {
+        std::printf("dll: no folder %s (make win32 builds the DLLs)\n", dll_dir.c_str());
+        return;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(dll_dir))
         if (entry.path().extension() == ".dll")
             dlls.push_back(entry.path());
