@@ -307,7 +307,7 @@ uint32_t Host::call(const CallSite& site, const uint32_t* args, uint32_t count) 
     return call_module(site.routine, args, count);
 }
 
-uint32_t Host::call_kept(const CallSite& site, const uint32_t* args, uint32_t count) {
+inline uint32_t Host::call_kept(const CallSite& site, const uint32_t* args, uint32_t count) {
     const Site marked(*this, &site);
     return call_module(site.routine, args, count);
 }

@@ -321,7 +321,7 @@ private:
     std::string site_text() const;
     uint32_t call(const CallSite& site, const uint32_t* args, uint32_t count);
     // The same for a site the host keeps, which is marked where it lies.
-    uint32_t call_kept(const CallSite& site, const uint32_t* args, uint32_t count);
+    [[gnu::always_inline]] uint32_t call_kept(const CallSite& site, const uint32_t* args, uint32_t count);
     [[gnu::always_inline]] double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);
     void close_module(Module& module);
     // Inline, with the service's name measured where it is written: called for every service.
