@@ -177,8 +177,9 @@ def corpus(source, out):
                            # push 0; pop es; then the fault: the bench's own string copies need es back
                            ("callback_clears_es", b"\x6a\x00\x07\x8b\x05\x00\x00\x00\x00"),
                            # zeroes 64 KB of the stack from its own return address up, the bench's frames
-                           # with it: mov edi, esp; mov ecx, 0x4000; xor eax, eax; cld; rep stosd
-                           ("callback_smashes_stack", b"\x89\xe7\xb9\x00\x40\x00\x00\x31\xc0\xfc\xf3\xab")):
+                           # with it, and returns through it: mov edi, esp; mov ecx, 0x4000; xor eax, eax;
+                           # cld; rep stosd; ret
+                           ("callback_smashes_stack", b"\x89\xe7\xb9\x00\x40\x00\x00\x31\xc0\xfc\xf3\xab\xc3")):
             broken = Image(source)
             patched = broken.unrelocated_code(callback, len(code))
             at = broken.offset(patched)
