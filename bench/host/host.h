@@ -287,8 +287,8 @@ public:
         value_watcher_data_ = data;
     }
 
-    // Called by the services table; public so the table's routines can reach them. Those each
-    // update calls are inlined into the table's routines.
+    // Called by the services table; public so the table's routines can reach them. The ones
+    // every update calls are inlined into the table's routines.
     uint32_t service_query(Address root);
     void service_install(Address root, uint32_t parameter);
     void service_initialize(Address root);
@@ -320,7 +320,7 @@ private:
                            int outer_sites);
     std::string site_text() const;
     uint32_t call(const CallSite& site, const uint32_t* args, uint32_t count);
-    // The same for a site the host keeps, which is marked where it lies.
+    // The same, and for a result in floating point, for a site the host keeps: marked where it lies.
     [[gnu::always_inline]] uint32_t call_kept(const CallSite& site, const uint32_t* args, uint32_t count);
     [[gnu::always_inline]] double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);
     void close_module(Module& module);
