@@ -754,7 +754,7 @@ inline void Host::update_element(Gauge& gauge, ElementState& state, Gauge::Eleme
         state.value[0] = v;
         if (std::isnan(v))
             break;  // a value that compares with nothing leaves the needle where it was
-        const double target_deg = plan.scale.of(needle).angle_deg(v);
+        const double target_deg = plan.scale.angle_deg(needle, v);
         double& shown_deg = plan.unwrapped_deg;
         shown_deg = first ? target_deg : turn_toward(shown_deg, target_deg, needle.rotation_limit_deg());
         state.needle_deg = fold_deg(shown_deg);

@@ -27,14 +27,41 @@ public:
     const std::vector<double>& point_angles_deg() const { return angles_deg_; }
 
 private:
-    std::vector<CalibrationPoint> points_;
+    // Between two neighbouring points: the values along the table's direction at which the
+    // segment starts and ends (open to the far side at the table's two ends), its first point's
+    // value and angle, and the value and angle it spans.
+    struct Segment {
+        double from_along, to_along;
+        double value, span;
+        double angle_deg, turn_deg;
+    };
     std::vector<double> angles_deg_;
-    std::vector<double> along_; // the values, negated when they fall along the table
+    std::vector<Segment> segments_;
+    double first_along_ = 0, last_along_ = 0; // the end points' values along the table
+    double first_deg_ = 0, last_deg_ = 0;
+    bool empty_ = true;
     bool ascending_ = true; // the values grow along the table
     bool ordered_ = true;   // and never turn back, so that a value's segment is its bracket
     // The segment the last value fell in: a needle's next value mostly falls in it again.
     mutable size_t segment_ = 0;
+
+    size_t segment_of(double along) const;
 };
+
+inline double NeedleScale::angle_deg(double value) const {
+    if (empty_)
+        return 0.0;
+    const double along = ascending_ ? value : -value;
+    if (!(first_along_ < along))
+        return first_deg_;
+    if (!(along < last_along_))
+        return last_deg_;
+    const Segment* s = &segments_[segment_];
+    if (!ordered_ || !(s->from_along <= along && along < s->to_along))
+        s = &segments_[segment_ = segment_of(along)];
+    const double t = s->span == 0.0 ? 0.0 : (value - s->value) / s->span;
+    return s->angle_deg + t * s->turn_deg;
+}
 
 // The scale of a needle record: its pivot and calibration table as the host reads them now.
 NeedleScale needle_scale(const NeedleView& needle);
@@ -45,10 +72,17 @@ NeedleScale needle_scale(const NeedleView& needle);
 // nothing.
 class KeptNeedleScale {
 public:
-    const NeedleScale& of(const NeedleView& needle);
+    const NeedleScale& of(const NeedleView& needle) {
+        if (!built_from(needle))
+            build(needle);
+        return *scale_;
+    }
+    // The angle for a value by the scale as the record is now: one call for the host's update.
+    double angle_deg(const NeedleView& needle, double value);
 
 private:
     bool built_from(const NeedleView& needle) const;
+    void build(const NeedleView& needle);
 
     std::optional<NeedleScale> scale_;
     int32_t pivot_x_ = 0, pivot_y_ = 0;
