@@ -37,17 +37,33 @@ inline bool contained() { return guard_state().depth.load(std::memory_order_rela
 void set_runaway_limit(double seconds);
 
 // The call frames of module_call.cpp: they copy the arguments to an aligned stack of their own,
-// call, and put the stack and the callee-saved registers back, whatever the routine did.
+// call, and put the stack and the callee-saved registers back, whatever the routine did. Those
+// of a fixed count serve the counts every update calls with.
 extern "C" uint32_t bench_call32(uint32_t routine, const uint32_t* args,
                                  uint32_t count) __asm__("bench_call32");
 extern "C" double bench_call64(uint32_t routine, const uint32_t* args,
                                uint32_t count) __asm__("bench_call64");
+extern "C" uint32_t bench_call32_0(uint32_t routine, const uint32_t* args) __asm__("bench_call32_0");
+extern "C" uint32_t bench_call32_1(uint32_t routine, const uint32_t* args) __asm__("bench_call32_1");
+extern "C" uint32_t bench_call32_3(uint32_t routine, const uint32_t* args) __asm__("bench_call32_3");
+extern "C" double bench_call64_1(uint32_t routine, const uint32_t* args) __asm__("bench_call64_1");
 
 // Calls a module's routine through one of those frames, as module code for the watchdog.
-template <typename Result, Result (*Frame)(uint32_t, const uint32_t*, uint32_t)>
-inline Result call_through(Address routine, const uint32_t* args, uint32_t count) {
+template <typename Result> [[gnu::always_inline]] inline Result call_frame(Address routine, const uint32_t* args, uint32_t count) {
+    if constexpr (std::is_same_v<Result, double>)
+        return count == 1 ? bench_call64_1(routine, args) : bench_call64(routine, args, count);
+    else
+        switch (count) {
+        case 0: return bench_call32_0(routine, args);
+        case 1: return bench_call32_1(routine, args);
+        case 3: return bench_call32_3(routine, args);
+        default: return bench_call32(routine, args, count);
+        }
+}
+
+template <typename Result> [[gnu::always_inline]] inline Result call_through(Address routine, const uint32_t* args, uint32_t count) {
     const int outer = enter(kInModule);
-    const Result result = Frame(routine, args, count);
+    const Result result = call_frame<Result>(routine, args, count);
     leave(outer);
     check_runaway();
     return result;
@@ -58,11 +74,11 @@ inline Result call_through(Address routine, const uint32_t* args, uint32_t count
 // not upset the bench. Only inside a contained body. Inline: the host calls one for every
 // routine and value callback of every update.
 inline uint32_t call_module(Address routine, const uint32_t* args, uint32_t count) {
-    return call_through<uint32_t, bench_call32>(routine, args, count);
+    return call_through<uint32_t>(routine, args, count);
 }
 // The same for a routine that returns a 64-bit floating-point value.
 inline double call_module_f64(Address routine, const uint32_t* args, uint32_t count) {
-    return call_through<double, bench_call64>(routine, args, count);
+    return call_through<double>(routine, args, count);
 }
 
 // Marks host code that a module calls (a panel service): a runaway is not stopped inside it,
