@@ -82,10 +82,11 @@ inline double call_module_f64(Address routine, const uint32_t* args, uint32_t co
 }
 
 // Marks host code that a module calls (a panel service): a runaway is not stopped inside it,
-// but as it returns to the module.
+// but as it returns to the module. (One asked for as the service starts is seen there too: the
+// service runs no module code but through call_module, which looks again as each call returns.)
 class HostCode {
 public:
-    HostCode() : outer_(enter(kInHost)) { check_runaway(); }
+    HostCode() : outer_(enter(kInHost)) {}
     ~HostCode() {
         check_runaway();
         leave(outer_);

@@ -596,8 +596,16 @@ void Host::raise_pending(const Gauge& gauge) {
 #define ELEMENT_SERVICE(name)                                                                                \
     static constexpr CallSite service_site{nullptr, name, -1, -1, 0};                                        \
     const Site serving(*this, &service_site);                                                                \
+    ELEMENT_SERVICE_UNMARKED(name)
+// The same for a service that reads nothing of the module's and calls nothing: nothing can stop
+// inside it, so it marks no site for the message of a stop.
+#define ELEMENT_SERVICE_UNMARKED(name)                                                                       \
     if (in_callbacks_)                                                                                       \
-    return fail(std::string("a value callback called ") + name + ", which serves only the gauge's routines")
+    return fail_in_callbacks(name)
+
+void Host::fail_in_callbacks(const char* service) {
+    fail(std::string("a value callback called ") + service + ", which serves only the gauge's routines");
+}
 
 uint32_t Host::service_query(Address root) {
     record("query_elements", root);
@@ -812,13 +820,13 @@ inline void Host::update_element(Gauge& gauge, ElementState& state, Gauge::Eleme
 
 inline void Host::service_generate(Address root, uint32_t parameter) {
     record("generate_elements", root, parameter);
-    ELEMENT_SERVICE("generate_elements");
+    ELEMENT_SERVICE_UNMARKED("generate_elements");
     driving("generate_elements");
 }
 
 inline void Host::service_draw(Address root) {
     record("draw_elements", root);
-    ELEMENT_SERVICE("draw_elements");
+    ELEMENT_SERVICE_UNMARKED("draw_elements");
     driving("draw_elements");
 }
 
@@ -894,23 +902,24 @@ bool Host::variable_record_found(const Module* module, Address at, uint32_t size
     return on_contained_stack(at, size);
 }
 
+void Host::fail_variable_record(const char* service, Address variable) {
+    fail(std::string(service) + " was given a variable record at " + hex(variable) +
+         ", outside the module's writable data");
+}
+
 void Host::service_bind(Address variable) {
     record("bind_variable", variable);
-    static constexpr CallSite service_site{nullptr, "bind_variable", -1, -1, 0};
-    const Site serving(*this, &service_site);
+    // The record is checked before it is read: nothing can stop here, so no site is marked.
     if (!variable_record_ok(variable, kHostVariableSize))
-        return fail("bind_variable was given a variable record at " + hex(variable) +
-                    ", outside the module's writable data");
+        return fail_variable_record("bind_variable", variable);
     note_variable(variable);
 }
 
 inline void Host::service_refresh(Address variable) {
     record("refresh_variable", variable);
-    static constexpr CallSite service_site{nullptr, "refresh_variable", -1, -1, 0};
-    const Site serving(*this, &service_site);
+    // The record is checked before it is read: nothing can stop here, so no site is marked.
     if (!variable_record_ok(variable, kHostVariableSize))
-        return fail("refresh_variable was given a variable record at " + hex(variable) +
-                    ", outside the module's writable data");
+        return fail_variable_record("refresh_variable", variable);
     const HostVariableView view{variable};
     view.set_value(noted_value(note_variable(variable), view.token()));
 }

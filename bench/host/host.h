@@ -329,6 +329,8 @@ private:
         calls_.push({service, {a, b, c}});
     }
     void fail(const std::string& why);
+    [[gnu::cold, gnu::noinline]] void fail_in_callbacks(const char* service);
+    [[gnu::cold, gnu::noinline]] void fail_variable_record(const char* service, Address variable);
     // Throws the error a service left, if any: checked after every call into a module.
     void throw_pending(const Gauge& gauge) {
         if (!pending_error_.empty())
@@ -340,7 +342,7 @@ private:
             fail_outside(service);
         return driving_;
     }
-    void fail_outside(const char* service);
+    [[gnu::cold, gnu::noinline]] void fail_outside(const char* service);
     [[gnu::always_inline]] void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
     Address tree_root(const Gauge& gauge, Address passed) const;
     void install_tree(Gauge& gauge, Address root);

@@ -1,8 +1,6 @@
 // Needle angles from calibration tables.
 #include "bench/host/needle.h"
 
-#include <emmintrin.h>
-
 #include <cstring>
 
 namespace bench {
@@ -50,23 +48,6 @@ NeedleScale needle_scale(const NeedleView& needle) {
     return NeedleScale(needle.x(), needle.y(), points);
 }
 
-bool KeptNeedleScale::built_from(const NeedleView& needle) const {
-    if (!scale_ || needle.x() != pivot_x_ || needle.y() != pivot_y_ || needle.table() != table_ ||
-        needle.table_count() != count_)
-        return false;
-    // A point's position and value are its first 16 bytes: compared a point at a time, the
-    // differences gathered and tested once, since on nearly every update there are none.
-    const uint8_t* at = pointer_to<const uint8_t>(table_);
-    __m128i differ = _mm_setzero_si128();
-    for (const PointBytes& kept : points_) {
-        differ = _mm_or_si128(differ,
-                              _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept.bytes))));
-        at += kCalibrationEntrySize;
-    }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
-}
-
 void KeptNeedleScale::build(const NeedleView& needle) {
     scale_ = needle_scale(needle);
     pivot_x_ = needle.x(), pivot_y_ = needle.y();
@@ -76,12 +57,6 @@ void KeptNeedleScale::build(const NeedleView& needle) {
     for (uint32_t i = 0; i < count_; ++i)
         std::memcpy(points_[i].bytes, pointer_to<const uint8_t>(table_ + i * kCalibrationEntrySize),
                     sizeof points_[i].bytes);
-}
-
-double KeptNeedleScale::angle_deg(const NeedleView& needle, double value) {
-    if (!built_from(needle))
-        build(needle);
-    return scale_->angle_deg(value);
 }
 
 } // namespace bench

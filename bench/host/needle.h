@@ -1,5 +1,7 @@
 // How the bench turns a needle: calibration points seen from the pivot, interpolated and limited.
 #pragma once
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -77,11 +79,16 @@ public:
             build(needle);
         return *scale_;
     }
-    // The angle for a value by the scale as the record is now: one call for the host's update.
-    double angle_deg(const NeedleView& needle, double value);
+    // The angle for a value by the scale as the record is now. Inline where the host's update
+    // path, built for SSE2, calls it.
+    [[gnu::target("sse2")]] double angle_deg(const NeedleView& needle, double value) {
+        if (!built_from(needle))
+            build(needle);
+        return scale_->angle_deg(value);
+    }
 
 private:
-    bool built_from(const NeedleView& needle) const;
+    [[gnu::target("sse2")]] bool built_from(const NeedleView& needle) const;
     void build(const NeedleView& needle);
 
     std::optional<NeedleScale> scale_;
@@ -94,6 +101,28 @@ private:
     };
     std::vector<PointBytes> points_;
 };
+
+inline bool KeptNeedleScale::built_from(const NeedleView& needle) const {
+    if (!scale_ || needle.x() != pivot_x_ || needle.y() != pivot_y_ || needle.table() != table_ ||
+        needle.table_count() != count_)
+        return false;
+    // A point's position and value are its first 16 bytes: compared two points at a time, the
+    // differences gathered and tested once, since on nearly every update there are none.
+    const uint8_t* at = pointer_to<const uint8_t>(table_);
+    const PointBytes* kept = points_.data();
+    const PointBytes* const end = kept + points_.size();
+#define BENCH_POINT_DIFFERS(point, was)                                                                      \
+    _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(point)),                                  \
+                  _mm_loadu_si128(reinterpret_cast<const __m128i*>((was)->bytes)))
+    __m128i differ = _mm_setzero_si128();
+    for (; end - kept >= 2; kept += 2, at += 2 * kCalibrationEntrySize)
+        differ = _mm_or_si128(differ, _mm_or_si128(BENCH_POINT_DIFFERS(at, kept),
+                                                   BENCH_POINT_DIFFERS(at + kCalibrationEntrySize, kept + 1)));
+    if (kept != end)
+        differ = _mm_or_si128(differ, BENCH_POINT_DIFFERS(at, kept));
+#undef BENCH_POINT_DIFFERS
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) == 0xffff;
+}
 
 // The angle folded into (-180, 180].
 inline double fold_deg(double angle_deg) {
