@@ -506,8 +506,8 @@ void Host::update(Gauge& gauge) {
         throw BenchError("gauge \"" + gauge.info_.name + "\" is not running");
     run_contained(gauge.module_, "updating the gauge", [&] {
         // Before update_elements reads the elements' variables and calls their value callbacks.
-        if (gauge.info_.version == kVersion2bc)
-            deliver_service(gauge, kServiceUpdate);
+        if (gauge.info_.version == kVersion2bc && gauge.info_.header.callback())
+            call_callback(gauge, kServiceUpdate, 0);
         call_routine(gauge, Update);
         call_routine(gauge, Generate, gauge.options_.generate_parameter);
         call_routine(gauge, Draw);
@@ -547,15 +547,17 @@ void Host::deliver_service(Gauge& gauge, uint32_t service_id, uint32_t value) {
     if (gauge.info_.version != kVersion2bc || !gauge.info_.header.callback() ||
         !gauge.module_.failure_.empty())
         return;
-    run_contained(gauge.module_, "calling the gauge callback", [&] {
-        Gauge* outer = driving_;
-        driving_ = &gauge;
-        const uint32_t args[3] = {gauge.info_.header.at, service_id, value};
-        gauge.callback_site_.routine = gauge.info_.header.callback();
-        call_kept(gauge.callback_site_, args, 3);
-        driving_ = outer;
-        throw_pending(gauge);
-    });
+    run_contained(gauge.module_, "calling the gauge callback", [&] { call_callback(gauge, service_id, value); });
+}
+
+inline void Host::call_callback(Gauge& gauge, uint32_t service_id, uint32_t value) {
+    Gauge* outer = driving_;
+    driving_ = &gauge;
+    const uint32_t args[3] = {gauge.info_.header.at, service_id, value};
+    gauge.callback_site_.routine = gauge.info_.header.callback();
+    call_kept(gauge.callback_site_, args, 3);
+    driving_ = outer;
+    throw_pending(gauge);
 }
 
 // A version 0x2bc module names one set of routines in all its headers; they take no gauge

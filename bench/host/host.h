@@ -344,6 +344,8 @@ private:
     }
     [[gnu::cold, gnu::noinline]] void fail_outside(const char* service);
     [[gnu::always_inline]] void call_routine(Gauge& gauge, Routine routine, uint32_t parameter = 0);
+    // Calls a version 0x2bc gauge's callback that the header names, within a contained stretch.
+    [[gnu::always_inline]] void call_callback(Gauge& gauge, uint32_t service_id, uint32_t value);
     Address tree_root(const Gauge& gauge, Address passed) const;
     void install_tree(Gauge& gauge, Address root);
     void update_tree(Gauge& gauge, Address root);
