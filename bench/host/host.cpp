@@ -748,7 +748,7 @@ inline double Host::evaluate_axis(const Gauge& gauge, const ElementState& state,
     const uint32_t argument = gauge.info_.version == kVersion2bc ? element : variable.at;
     plan.site.routine = callback;
     const double v = call_f64(plan.site, &argument, 1);
-    if (!std::isfinite(v) && value_watcher_)
+    if (value_watcher_ && !std::isfinite(v))
         value_watcher_(value_watcher_data_, {&gauge, state.depth, v});
     return v;
 }
