@@ -642,6 +642,7 @@ void Host::install_tree(Gauge& gauge, Address root) {
     if (std::string why = check_tree(root, gauge.info_.version, gauge.module_.range(), chain); !why.empty())
         return fail(why);
     gauge.elements_.clear();
+    gauge.elements_.reserve(chain.size()); // so that the moving elements' places stay where they are
     gauge.plans_.assign(chain.size(), {});
     gauge.moving_.clear();
     gauge.installed_root_ = root;
@@ -688,9 +689,9 @@ void Host::install_tree(Gauge& gauge, Address root) {
             if (axes[a])
                 plan.callback_at[a] = gauge.info_.version == kVersion2bc ? axes[a]->element_callback
                                                                          : axes[a]->variable_callback;
-        if (state.kind != Kind::StaticImage)
-            gauge.moving_.push_back(static_cast<uint32_t>(gauge.elements_.size()));
         gauge.elements_.push_back(state);
+        if (state.kind != Kind::StaticImage)
+            gauge.moving_.push_back({&gauge.elements_.back(), &plan});
     }
 }
 
@@ -714,8 +715,8 @@ void Host::update_tree(Gauge& gauge, Address root) {
             return;
     }
     in_callbacks_ = true;
-    for (const uint32_t i : gauge.moving_)
-        update_element(gauge, gauge.elements_[i], gauge.plans_[i]);
+    for (const Gauge::Moving& m : gauge.moving_)
+        update_element(gauge, *m.state, *m.plan);
     in_callbacks_ = false;
 }
 

@@ -216,7 +216,12 @@ private:
         double unwrapped_deg = 0; // unwrapped along the scale
     };
     std::vector<ElementPlan> plans_;
-    std::vector<uint32_t> moving_; // the places of the elements an update moves: all but static images
+    // The elements an update moves, all but static images, with their plans.
+    struct Moving {
+        ElementState* state;
+        ElementPlan* plan;
+    };
+    std::vector<Moving> moving_;
     // The sites of the gauge's routines and of its gauge callback: where the host calls from.
     CallSite routine_sites_[RoutineCount] = {};
     CallSite callback_site_ = {};
