@@ -180,7 +180,7 @@ void FlightSource::enter_legs() {
 }
 
 void FlightSource::advance() {
-    const Motion before = motion_;
+    const FlightMotion before = motion_;
     const Leg* leg = finished() ? nullptr : &plan_.legs[leg_];
     const double turn_deg_s = leg ? leg->turn_rate_deg_s : 0.0;
     const double acceleration_kt_s = leg ? leg->acceleration_kt_s : 0.0;
@@ -223,7 +223,7 @@ const FlightState& FlightSource::state() const {
     return state_;
 }
 
-void FlightSource::update_state(const Motion& m, int tick) const {
+void FlightSource::update_state(const FlightMotion& m, int tick) const {
     const Velocity v = ground_velocity(m.heading_deg, m.airspeed_kt);
     state_.tick = tick;
     state_.time_s = tick * kTickSeconds;

@@ -38,13 +38,15 @@ inline constexpr uint32_t kHeadingToken = 0x56;   // true heading, degrees 0 to 
 double latitude_to_host(double latitude_deg);
 double longitude_to_host(double longitude_deg);
 
-// Where and how a flight begins: geodetic position, true heading and true airspeed.
-struct FlightStart {
+// Where a flight is and how it moves: geodetic position, true heading and true airspeed.
+struct FlightMotion {
     double latitude_deg = 0;
     double longitude_deg = 0;
     double heading_deg = 0;
     double airspeed_kt = 0;
 };
+// Where and how a flight begins.
+using FlightStart = FlightMotion;
 
 // The wind as a pilot is told it: the true direction it blows from, and its speed.
 struct Wind {
@@ -119,13 +121,6 @@ public:
     bool finished() const { return leg_ >= plan_.legs.size(); }
 
 private:
-    // Where the flight is and how it moves, at a tick.
-    struct Motion {
-        double latitude_deg = 0;
-        double longitude_deg = 0;
-        double heading_deg = 0;
-        double airspeed_kt = 0;
-    };
     struct Velocity {
         double east_kt;
         double north_kt;
@@ -146,7 +141,7 @@ private:
     };
 
     void enter_legs();
-    void update_state(const Motion& motion, int tick) const;
+    void update_state(const FlightMotion& motion, int tick) const;
     Velocity ground_velocity(double heading_deg, double airspeed_kt) const;
 
     FlightPlan plan_;
@@ -155,7 +150,7 @@ private:
     size_t leg_ = 0;
     int leg_ticks_left_ = 0;
     int tick_ = 0;
-    Motion motion_;
+    FlightMotion motion_; // at the present tick
     Wind wind_;
     mutable DirectionTrig heading_trig_;
     mutable DirectionTrig wind_trig_;
