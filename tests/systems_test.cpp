@@ -82,6 +82,31 @@ TEST(Systems, GearLegsTravelAfterTheHandleWithTheirLampsRed) {
     EXPECT_EQ(lamp_states(), (std::vector<int>{0, 0, 0}));
 }
 
+// The gear moves in the table it is handed, however the table has grown since the last tick and
+// whichever table a copy of the systems is handed next.
+TEST(Systems, GearLegsMoveInTheTableOfThisTick) {
+    constexpr uint32_t kNoseLeg = 332;
+    constexpr int kKeysToGrow = 1000;
+    bench::Systems systems;
+    bench::Variables first;
+    first[kGearHandleToken] = 16383;
+    systems.tick(first);
+    const double one_tick = first.value(kNoseLeg);
+    ASSERT_GT(one_tick, 0);
+    for (uint32_t token = 2000; token < 2000 + kKeysToGrow; ++token)
+        first[token] = 1; // moves every slot to a larger table
+    systems.tick(first);
+    EXPECT_EQ(first.value(kNoseLeg), 2 * one_tick);
+
+    bench::Systems copy = systems;
+    bench::Variables second;
+    second[kGearHandleToken] = 16383;
+    copy.tick(second);
+    systems.tick(second);
+    EXPECT_EQ(second.value(kNoseLeg), 2 * one_tick) << "both ticks moved this table's leg";
+    EXPECT_EQ(first.value(kNoseLeg), 2 * one_tick) << "and not the first table's";
+}
+
 // The starter turns the engine; it runs 3 s later if it had power, the pump and fuel throughout.
 TEST(Systems, TheEngineRunsSecondsAfterTheStartEventWhenPowerAndFuelAllow) {
     const struct {

@@ -2,6 +2,7 @@
 #include "bench/aircraft/flight.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,10 @@ constexpr double kEquatorialRadius_m = 6378137.0;
 constexpr double kFlattening = 1 / 298.257223563;
 constexpr double kEccentricitySquared = kFlattening * (2 - kFlattening);
 
+// The 32-bit builds compute on the x87 unit, in more than a double's precision until a value is
+// stored. The functions marked noinline take their arguments rounded to doubles, as the calls
+// they stand for always did, so that what the flight produces stays the same to the bit.
+
 // Host units of the position, as the gauges convert them back.
 constexpr double kLatitudeUnitsPerDegree = 10001750.0 / 90.0;
 constexpr double kLongitudeDegreesPerUnit = 1e-8 * 3.552713384847677e-7 * 360.0;
@@ -30,9 +35,9 @@ constexpr double kPolarLimit_deg = 90.0 - kPoleMargin_deg;
 double radians(double deg) { return deg * kPi / 180.0; }
 double degrees(double rad) { return rad * 180.0 / kPi; }
 
-// 0 up to 360.
-double direction_deg(double deg) {
-    const double folded_deg = std::fmod(deg, 360.0);
+// 0 up to 360. A direction less than a turn either side of 0 is its own remainder, without a call.
+[[gnu::noinline]] double direction_deg(double deg) {
+    const double folded_deg = std::fabs(deg) < 360.0 ? deg : std::fmod(deg, 360.0);
     const double d = folded_deg < 0 ? folded_deg + 360.0 : folded_deg;
     return d < 360.0 ? d : 0.0;
 }
@@ -53,19 +58,6 @@ double meridian_radius_m(double latitude_rad) {
 double normal_radius_m(double latitude_rad) {
     const double s = std::sin(latitude_rad);
     return kEquatorialRadius_m / std::sqrt(1 - kEccentricitySquared * s * s);
-}
-
-struct Velocity {
-    double east_kt;
-    double north_kt;
-};
-
-// Air velocity along the heading plus the wind, which blows toward the opposite of `from`.
-Velocity ground_velocity(double heading_deg, double airspeed_kt, const Wind& wind) {
-    const double h_rad = radians(heading_deg);
-    const double w_rad = radians(wind.from_deg);
-    return {airspeed_kt * std::sin(h_rad) - wind.speed_kt * std::sin(w_rad),
-            airspeed_kt * std::cos(h_rad) - wind.speed_kt * std::cos(w_rad)};
 }
 
 std::string number(double v) {
@@ -145,12 +137,30 @@ FlightSource::FlightSource(FlightPlan plan) : plan_(std::move(plan)) {
     for (const TokenSetting& s : plan_.settings)
         setting_ticks_.push_back(ticks_of(s.at_s));
 
-    latitude_deg_ = plan_.start.latitude_deg;
-    longitude_deg_ = signed_deg(plan_.start.longitude_deg);
-    heading_deg_ = direction_deg(plan_.start.heading_deg);
-    airspeed_kt_ = plan_.start.airspeed_kt;
+    motion_.latitude_deg = plan_.start.latitude_deg;
+    motion_.longitude_deg = signed_deg(plan_.start.longitude_deg);
+    motion_.heading_deg = direction_deg(plan_.start.heading_deg);
+    motion_.airspeed_kt = plan_.start.airspeed_kt;
     enter_legs();
-    update_state();
+}
+
+// Compared bit for bit: the sines of -0 and +0 differ in their sign.
+void FlightSource::DirectionTrig::point(double direction_deg) {
+    if (std::bit_cast<uint64_t>(direction_deg) == std::bit_cast<uint64_t>(direction_deg_))
+        return;
+    direction_deg_ = direction_deg;
+    const double rad = radians(direction_deg);
+    sin_ = std::sin(rad);
+    cos_ = std::cos(rad);
+}
+
+// Air velocity along the heading plus the wind, which blows toward the opposite of `from`.
+[[gnu::noinline]] FlightSource::Velocity FlightSource::ground_velocity(double heading_deg,
+                                                                       double airspeed_kt) const {
+    heading_trig_.point(heading_deg);
+    wind_trig_.point(wind_.from_deg);
+    return {airspeed_kt * heading_trig_.sin() - wind_.speed_kt * wind_trig_.sin(),
+            airspeed_kt * heading_trig_.cos() - wind_.speed_kt * wind_trig_.cos()};
 }
 
 // Takes up the legs that begin now: their heading, airspeed and wind; legs of no ticks pass.
@@ -158,9 +168,9 @@ void FlightSource::enter_legs() {
     while (leg_ticks_left_ == 0 && leg_ < plan_.legs.size()) {
         const Leg& leg = plan_.legs[leg_];
         if (leg.heading_deg)
-            heading_deg_ = direction_deg(*leg.heading_deg);
+            motion_.heading_deg = direction_deg(*leg.heading_deg);
         if (leg.airspeed_kt)
-            airspeed_kt_ = *leg.airspeed_kt;
+            motion_.airspeed_kt = *leg.airspeed_kt;
         if (leg.wind)
             wind_ = *leg.wind;
         leg_ticks_left_ = leg_ticks(leg);
@@ -170,56 +180,70 @@ void FlightSource::enter_legs() {
 }
 
 void FlightSource::advance() {
+    const FlightMotion before = motion_;
     const Leg* leg = finished() ? nullptr : &plan_.legs[leg_];
     const double turn_deg_s = leg ? leg->turn_rate_deg_s : 0.0;
     const double acceleration_kt_s = leg ? leg->acceleration_kt_s : 0.0;
 
     // Midpoint rule: the velocity half way through the tick, the radii half way along the step.
     const double half_s = kTickSeconds / 2;
-    const Velocity v = ground_velocity(heading_deg_ + turn_deg_s * half_s,
-                                       std::max(0.0, airspeed_kt_ + acceleration_kt_s * half_s), wind_);
+    const Velocity v = ground_velocity(motion_.heading_deg + turn_deg_s * half_s,
+                                       std::max(0.0, motion_.airspeed_kt + acceleration_kt_s * half_s));
     const double north_m = v.north_kt * kMetresPerSecondPerKnot * kTickSeconds;
     const double east_m = v.east_kt * kMetresPerSecondPerKnot * kTickSeconds;
-    const double lat_rad = radians(latitude_deg_);
+    const double lat_rad = radians(motion_.latitude_deg);
     const double half_way_rad = lat_rad + north_m / 2 / meridian_radius_m(lat_rad);
     const double step_lat_rad = north_m / meridian_radius_m(half_way_rad);
     const double mid_rad = lat_rad + step_lat_rad / 2;
     const double step_lon_rad = east_m / (normal_radius_m(mid_rad) * std::cos(mid_rad));
 
-    latitude_deg_ += degrees(step_lat_rad);
-    longitude_deg_ = signed_deg(longitude_deg_ + degrees(step_lon_rad));
-    heading_deg_ = direction_deg(heading_deg_ + turn_deg_s * kTickSeconds);
-    airspeed_kt_ = std::max(0.0, airspeed_kt_ + acceleration_kt_s * kTickSeconds);
-    ++state_.tick;
-    if (std::fabs(latitude_deg_) > kPolarLimit_deg)
-        throw BenchError("flight: at " + number(state_.tick * kTickSeconds) + " s the flight comes within " +
+    motion_.latitude_deg += degrees(step_lat_rad);
+    motion_.longitude_deg = signed_deg(motion_.longitude_deg + degrees(step_lon_rad));
+    motion_.heading_deg = direction_deg(motion_.heading_deg + turn_deg_s * kTickSeconds);
+    motion_.airspeed_kt = std::max(0.0, motion_.airspeed_kt + acceleration_kt_s * kTickSeconds);
+    ++tick_;
+    if (std::fabs(motion_.latitude_deg) > kPolarLimit_deg) {
+        // The state stays as the last tick flown left it; only its tick counts on.
+        if (!state_current_)
+            update_state(before, tick_ - 1);
+        state_.tick = tick_;
+        throw BenchError("flight: at " + number(tick_ * kTickSeconds) + " s the flight comes within " +
                          number(kPoleMargin_deg) + " degrees of a pole, where it cannot be flown");
+    }
+    state_current_ = false;
     if (leg && --leg_ticks_left_ == 0) {
         ++leg_;
         enter_legs();
     }
-    update_state();
 }
 
-void FlightSource::update_state() {
-    const Velocity v = ground_velocity(heading_deg_, airspeed_kt_, wind_);
-    state_.time_s = state_.tick * kTickSeconds;
-    state_.latitude_deg = latitude_deg_;
-    state_.longitude_deg = longitude_deg_;
-    state_.heading_deg = heading_deg_;
-    state_.airspeed_kt = airspeed_kt_;
+const FlightState& FlightSource::state() const {
+    if (!state_current_)
+        update_state(motion_, tick_);
+    return state_;
+}
+
+void FlightSource::update_state(const FlightMotion& m, int tick) const {
+    const Velocity v = ground_velocity(m.heading_deg, m.airspeed_kt);
+    state_.tick = tick;
+    state_.time_s = tick * kTickSeconds;
+    state_.latitude_deg = m.latitude_deg;
+    state_.longitude_deg = m.longitude_deg;
+    state_.heading_deg = m.heading_deg;
+    state_.airspeed_kt = m.airspeed_kt;
     state_.wind = wind_;
     state_.ground_speed_kt = std::hypot(v.east_kt, v.north_kt);
     state_.track_deg =
         state_.ground_speed_kt > 0 ? direction_deg(degrees(std::atan2(v.east_kt, v.north_kt))) : 0.0;
-    state_.drift_deg = signed_deg(state_.track_deg - heading_deg_);
+    state_.drift_deg = signed_deg(state_.track_deg - m.heading_deg);
+    state_current_ = true;
 }
 
 void FlightSource::write(Host& host) {
-    host.set(kLatitudeToken, latitude_to_host(latitude_deg_));
-    host.set(kLongitudeToken, longitude_to_host(longitude_deg_));
-    host.set(kHeadingToken, heading_deg_);
-    for (; settings_written_ < plan_.settings.size() && setting_ticks_[settings_written_] <= state_.tick;
+    host.set(kLatitudeToken, latitude_to_host(motion_.latitude_deg));
+    host.set(kLongitudeToken, longitude_to_host(motion_.longitude_deg));
+    host.set(kHeadingToken, motion_.heading_deg);
+    for (; settings_written_ < plan_.settings.size() && setting_ticks_[settings_written_] <= tick_;
          ++settings_written_)
         host.set(plan_.settings[settings_written_].token, plan_.settings[settings_written_].value);
 }

@@ -17,6 +17,7 @@
 //     flight.state().ground_speed_kt;  // what a ground-speed gauge should show now
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,13 +38,15 @@ inline constexpr uint32_t kHeadingToken = 0x56;   // true heading, degrees 0 to 
 double latitude_to_host(double latitude_deg);
 double longitude_to_host(double longitude_deg);
 
-// Where and how a flight begins: geodetic position, true heading and true airspeed.
-struct FlightStart {
+// Where a flight is and how it moves: geodetic position, true heading and true airspeed.
+struct FlightMotion {
     double latitude_deg = 0;
     double longitude_deg = 0;
     double heading_deg = 0;
     double airspeed_kt = 0;
 };
+// Where and how a flight begins.
+using FlightStart = FlightMotion;
 
 // The wind as a pilot is told it: the true direction it blows from, and its speed.
 struct Wind {
@@ -111,26 +114,48 @@ public:
     // Writes the position and heading, and the settings now due that were not written yet.
     void write(Host& host);
 
-    const FlightState& state() const { return state_; }
+    // Worked out when asked for, not on every tick: the reference holds until the next advance.
+    const FlightState& state() const;
     const FlightPlan& plan() const { return plan_; }
     // Every leg has been flown.
     bool finished() const { return leg_ >= plan_.legs.size(); }
 
 private:
+    struct Velocity {
+        double east_kt;
+        double north_kt;
+    };
+
+    // A direction's sine and cosine, worked out again only when the direction changes, so that a
+    // heading held or a wind blowing on costs no call on each tick.
+    class DirectionTrig {
+    public:
+        double sin() const { return sin_; }
+        double cos() const { return cos_; }
+        void point(double direction_deg);
+
+    private:
+        double direction_deg_ = std::numeric_limits<double>::quiet_NaN(); // none yet
+        double sin_ = 0;
+        double cos_ = 0;
+    };
+
     void enter_legs();
-    void update_state();
+    void update_state(const FlightMotion& motion, int tick) const;
+    Velocity ground_velocity(double heading_deg, double airspeed_kt) const;
 
     FlightPlan plan_;
     std::vector<int> setting_ticks_; // plan_.settings sorted by time, as ticks
     size_t settings_written_ = 0;
     size_t leg_ = 0;
     int leg_ticks_left_ = 0;
-    double latitude_deg_ = 0;
-    double longitude_deg_ = 0;
-    double heading_deg_ = 0;
-    double airspeed_kt_ = 0;
+    int tick_ = 0;
+    FlightMotion motion_; // at the present tick
     Wind wind_;
-    FlightState state_;
+    mutable DirectionTrig heading_trig_;
+    mutable DirectionTrig wind_trig_;
+    mutable FlightState state_;
+    mutable bool state_current_ = false; // state_ holds what state() shows
 };
 
 // Flies `ticks` ticks: each tick the flight moves on and writes its variables, then the host

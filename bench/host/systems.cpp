@@ -130,11 +130,26 @@ void Systems::key_event(uint32_t event_id, uint32_t value, Variables& variables)
     }
 }
 
+// The legs are added to the table as the first tick moves them, all of them before any is kept:
+// adding a key may move the others.
+void Systems::find_gear(Variables& variables) {
+    static_assert(std::size(kLegs) == kGearLegs);
+    for (const GearLeg& leg : kLegs)
+        variables[leg.token];
+    for (int i = 0; i < kGearLegs; ++i)
+        gear_.legs[i] = &variables[kLegs[i].token];
+    gear_.handle = variables.find(kGearHandleToken);
+    gear_.table = &variables;
+    gear_.generation = variables.generation();
+}
+
 void Systems::tick(Variables& variables) {
-    const double handle = variables.value(kGearHandleToken);
-    for (const GearLeg& leg : kLegs) {
-        const double step = kGearDown / (leg.travel_s * kTicksPerSecond);
-        double& v = variables[leg.token];
+    if (gear_.table != &variables || gear_.generation != variables.generation())
+        find_gear(variables);
+    const double handle = gear_.handle ? *gear_.handle : 0.0;
+    for (int i = 0; i < kGearLegs; ++i) {
+        const double step = kGearDown / (kLegs[i].travel_s * kTicksPerSecond);
+        double& v = *gear_.legs[i];
         v = v < handle ? std::min(v + step, handle) : std::max(v - step, handle);
     }
     // The engine lights at the end of the start if it has power and fuel all the while.

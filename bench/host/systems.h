@@ -20,6 +20,26 @@ public:
     bool window_toggled(uint32_t event_id) const { return toggled_windows_.count(event_id) != 0; }
 
 private:
+    static constexpr int kGearLegs = 3;
+
+    // Where a table keeps the gear's variables, good while no key is added to it. A copy of the
+    // systems finds them afresh, in the table it is handed.
+    struct GearSlots {
+        const Variables* table = nullptr;
+        uint32_t generation = 0;
+        const double* handle = nullptr; // null while the table has no handle: it stands at 0
+        double* legs[kGearLegs] = {};
+
+        GearSlots() = default;
+        GearSlots(const GearSlots&) {}
+        GearSlots& operator=(const GearSlots&) {
+            table = nullptr;
+            return *this;
+        }
+    };
+    void find_gear(Variables& variables);
+
+    GearSlots gear_;
     bool fuel_pump_on_ = true; // as the module's pump switch stands when it loads
     int start_ticks_left_ = 0; // 0: no start in progress
     std::set<uint32_t> toggled_windows_;
