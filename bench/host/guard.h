@@ -49,7 +49,8 @@ extern "C" uint32_t bench_call32_3(uint32_t routine, const uint32_t* args) __asm
 extern "C" double bench_call64_1(uint32_t routine, const uint32_t* args) __asm__("bench_call64_1");
 
 // Calls a module's routine through one of those frames, as module code for the watchdog.
-template <typename Result> [[gnu::always_inline]] inline Result call_frame(Address routine, const uint32_t* args, uint32_t count) {
+template <typename Result>
+[[gnu::always_inline]] inline Result call_frame(Address routine, const uint32_t* args, uint32_t count) {
     if constexpr (std::is_same_v<Result, double>)
         return count == 1 ? bench_call64_1(routine, args) : bench_call64(routine, args, count);
     else
@@ -61,7 +62,8 @@ template <typename Result> [[gnu::always_inline]] inline Result call_frame(Addre
         }
 }
 
-template <typename Result> [[gnu::always_inline]] inline Result call_through(Address routine, const uint32_t* args, uint32_t count) {
+template <typename Result>
+[[gnu::always_inline]] inline Result call_through(Address routine, const uint32_t* args, uint32_t count) {
     const int outer = enter(kInModule);
     const Result result = call_frame<Result>(routine, args, count);
     leave(outer);

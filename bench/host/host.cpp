@@ -547,7 +547,8 @@ void Host::deliver_service(Gauge& gauge, uint32_t service_id, uint32_t value) {
     if (gauge.info_.version != kVersion2bc || !gauge.info_.header.callback() ||
         !gauge.module_.failure_.empty())
         return;
-    run_contained(gauge.module_, "calling the gauge callback", [&] { call_callback(gauge, service_id, value); });
+    run_contained(gauge.module_, "calling the gauge callback",
+                  [&] { call_callback(gauge, service_id, value); });
 }
 
 inline void Host::call_callback(Gauge& gauge, uint32_t service_id, uint32_t value) {

@@ -3,9 +3,10 @@
 
 #include "bench/host/guard_state.h"
 
-// bench_call(routine, args, count): copies the arguments to a 16-byte aligned stack, calls, and
-// restores the stack pointer from the frame pointer; callee-saved registers are kept as well.
-// The floating-point stack is emptied afterwards, less the result bench_call_f64 takes.
+// bench_call32/64(routine, args, count), and bench_call32_N(routine, args) for N arguments:
+// copies the arguments to a 16-byte aligned stack, calls, and restores the stack pointer from the
+// frame pointer; callee-saved registers are kept as well. The floating-point stack is emptied
+// afterwards, less the result the 64-bit frames take.
 #if defined(_WIN32)
 #define BENCH_CALL_TYPE(name)
 #else
@@ -68,12 +69,11 @@
 #define BENCH_CALL_FRAME(name, arguments, result)                                                            \
     ".globl " #name "\n" BENCH_CALL_TYPE(name) #name ":\n" BENCH_CALL_ENTER arguments BENCH_CALL_CALL result
 
-asm(".text\n" BENCH_CALL_FRAME(bench_call32, BENCH_CALL_ANY, BENCH_CALL_RESULT32)
-        BENCH_CALL_FRAME(bench_call64, BENCH_CALL_ANY, BENCH_CALL_RESULT64)
-            BENCH_CALL_FRAME(bench_call32_0, BENCH_CALL_FIXED_ROOM, BENCH_CALL_RESULT32)
-                BENCH_CALL_FRAME(bench_call32_1, BENCH_CALL_FIXED_ROOM BENCH_CALL_ARG(0), BENCH_CALL_RESULT32)
-                    BENCH_CALL_FRAME(bench_call32_3,
-                                     BENCH_CALL_FIXED_ROOM BENCH_CALL_ARG(0) BENCH_CALL_ARG(1) BENCH_CALL_ARG(2),
-                                     BENCH_CALL_RESULT32)
-                        BENCH_CALL_FRAME(bench_call64_1, BENCH_CALL_FIXED_ROOM BENCH_CALL_ARG(0),
-                                         BENCH_CALL_RESULT64));
+asm(".text\n" BENCH_CALL_FRAME(bench_call32, BENCH_CALL_ANY, BENCH_CALL_RESULT32));
+asm(".text\n" BENCH_CALL_FRAME(bench_call64, BENCH_CALL_ANY, BENCH_CALL_RESULT64));
+asm(".text\n" BENCH_CALL_FRAME(bench_call32_0, BENCH_CALL_FIXED_ROOM, BENCH_CALL_RESULT32));
+asm(".text\n" BENCH_CALL_FRAME(bench_call32_1, BENCH_CALL_FIXED_ROOM BENCH_CALL_ARG(0), BENCH_CALL_RESULT32));
+asm(".text\n" BENCH_CALL_FRAME(bench_call32_3,
+                               BENCH_CALL_FIXED_ROOM BENCH_CALL_ARG(0) BENCH_CALL_ARG(1) BENCH_CALL_ARG(2),
+                               BENCH_CALL_RESULT32));
+asm(".text\n" BENCH_CALL_FRAME(bench_call64_1, BENCH_CALL_FIXED_ROOM BENCH_CALL_ARG(0), BENCH_CALL_RESULT64));

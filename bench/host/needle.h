@@ -116,8 +116,9 @@ inline bool KeptNeedleScale::built_from(const NeedleView& needle) const {
                   _mm_loadu_si128(reinterpret_cast<const __m128i*>((was)->bytes)))
     __m128i differ = _mm_setzero_si128();
     for (; end - kept >= 2; kept += 2, at += 2 * kCalibrationEntrySize)
-        differ = _mm_or_si128(differ, _mm_or_si128(BENCH_POINT_DIFFERS(at, kept),
-                                                   BENCH_POINT_DIFFERS(at + kCalibrationEntrySize, kept + 1)));
+        differ =
+            _mm_or_si128(differ, _mm_or_si128(BENCH_POINT_DIFFERS(at, kept),
+                                              BENCH_POINT_DIFFERS(at + kCalibrationEntrySize, kept + 1)));
     if (kept != end)
         differ = _mm_or_si128(differ, BENCH_POINT_DIFFERS(at, kept));
 #undef BENCH_POINT_DIFFERS
