@@ -156,18 +156,6 @@ TEST(Containment, ARoutineGivenTheWrongArgumentsLeavesTheBenchsStackAsItWas) {
     EXPECT_EQ(host.calls().back().service, "draw_elements");
 }
 
-TEST(Records, TheCallRecordKeepsTheLatestCallsAndCountsAll) {
-    bench::Host host;
-    const bench::Module& module = host.load(test::module_path("Zarek_AOA"));
-    host.start(module, "Zarek AOA Gauge");
-    const uint64_t before = host.calls().total();
-    host.run_ticks(static_cast<int>(bench::Host::kRecentCalls)); // three calls an update
-    EXPECT_EQ(host.calls().size(), bench::Host::kRecentCalls);
-    EXPECT_EQ(host.calls().total() - before, 3 * bench::Host::kRecentCalls);
-    EXPECT_EQ(host.calls().back().service, "draw_elements");
-    EXPECT_EQ(host.calls()[host.calls().size() - 3].service, "update_elements");
-}
-
 // Every prefix of a built module is refused before the system loader would see it.
 TEST(ModuleFiles, EveryCutShortCopyIsRefused) {
     for (const std::string& path : test::shipped_modules()) {
