@@ -10,7 +10,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # the instructions of a panel update for the benchmark, which includes its callgrind.h. The live
 # bench's web server is Debian's cpp-httplib: its header (libcpp-httplib-dev), its 32-bit library
 # and the 32-bit OpenSSL headers its options include; its browser test runs Debian's chromium.
-packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core libstb-dev
+# The art draws with cairo through FreeType (libfreetype-dev) from the DejaVu Sans files of
+# fonts-dejavu-core (regular, bold) and fonts-dejavu-extra (condensed), which it names by path.
+packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev libfreetype-dev
+fonts-dejavu-core fonts-dejavu-extra libstb-dev
 lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386
 ffmpeg python3 python3-pil sox valgrind
 libcpp-httplib-dev libcpp-httplib0.11:i386 libssl-dev:i386 chromium"
