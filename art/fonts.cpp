@@ -27,11 +27,11 @@ constexpr const char* kDejaVuRelease = "2.37-6"; // Debian 12's fonts-dejavu-cor
 // Indexed by face_index: regular, bold, condensed, condensed bold.
 const std::array<FontFile, 4> kFontFiles = {{
     // clang-format off
-    //  path                                                  package               name                            version  size_bytes  checksum
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",               "fonts-dejavu-core",  "DejaVu Sans Book",             2.37, 759720, 0xadadfef763426946},
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",          "fonts-dejavu-core",  "DejaVu Sans Bold",             2.37, 708920, 0x1b3be1b9d0324063},
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",      "fonts-dejavu-extra", "DejaVu Sans Condensed",        2.37, 682828, 0x96ef73344f338b1d},
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf", "fonts-dejavu-extra", "DejaVu Sans Condensed Bold",   2.37, 667844, 0xcc1a15ac2d1f6b49},
+    // path                                                           package               name                          version size_bytes checksum
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",               "fonts-dejavu-core",  "DejaVu Sans Book",           2.37,   759720,    0xadadfef763426946},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",          "fonts-dejavu-core",  "DejaVu Sans Bold",           2.37,   708920,    0x1b3be1b9d0324063},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",      "fonts-dejavu-extra", "DejaVu Sans Condensed",      2.37,   682828,    0x96ef73344f338b1d},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf", "fonts-dejavu-extra", "DejaVu Sans Condensed Bold", 2.37,   667844,    0xcc1a15ac2d1f6b49},
     // clang-format on
 }};
 
@@ -214,7 +214,7 @@ std::string other_library_versions() {
     for (const auto& library : libraries)
         if (library.version != library.debian_12)
             others += std::string(others.empty() ? "" : ", ") + library.name + " " + library.version +
-                      ", not " + library.debian_12;
+                      " where Debian 12 has " + library.debian_12;
     return others;
 }
 

@@ -34,7 +34,7 @@ bool load_fonts(std::string& error);
 cairo_font_face_t* font_face(bool bold, bool condensed);
 
 // The drawing libraries (cairo, pixman, FreeType) whose versions are not Debian 12's, with theirs,
-// as "cairo 1.18.0, not 1.16.0"; empty when all are. Other versions may set other pixels.
+// as "cairo 1.18.0 where Debian 12 has 1.16.0"; empty when all are. Other versions may set other pixels.
 std::string other_library_versions();
 
 } // namespace art

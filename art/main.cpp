@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     // The pictures are the same to the byte wherever the libraries are Debian 12's.
     if (const std::string others = art::other_library_versions(); !others.empty())
         std::cerr << "gauge_art: warning: drawing with " << others
-                  << " (Debian 12's); the pictures may differ in some pixels from Debian 12's\n";
+                  << ": some pixels may differ from the pictures built on Debian 12\n";
     std::string error;
     if (!art::load_fonts(error) || !art::write_art(argv[1], art::registered_recipes(), error)) {
         std::cerr << "gauge_art: " << error << '\n';
