@@ -81,18 +81,6 @@ void play_sound(const char* path);
 // switch's toggle event (none for 0), plays the click and turns the switch over; without, nothing.
 void powered_toggle(int32_t& switch_on, uint32_t event_id);
 
-// A timer clocked by TickVar: it ends at the first update of its gauge whose truncated tick is at
-// or past the end tick while the gauge's previous update read a tick before it. With one tick an
-// update that is the update reading the end tick itself; an update that skips it still ends the
-// timer, once, and an end tick already behind the gauge never ends a later one.
-struct TickClock {
-    int32_t previous_tick; // the truncated tick of the gauge's previous update, 0 at load
-
-    bool reached(int32_t now_tick, int32_t end_tick) const {
-        return now_tick >= end_tick && previous_tick < end_tick;
-    }
-};
-
 // TickVar as last refreshed, truncated toward zero; and that many ticks ahead of it, truncated.
 int32_t current_tick();
 int32_t tick_after(double ticks);

@@ -108,12 +108,12 @@ TEST_F(Controls, MouseFunctionsPowerTestSoundsAndEventsInOrder) {
         const bench::Module& m = fresh.load(test::module_path("HxVarn"));
         bench::Gauge& g = fresh.start(m, c.gauge);
         // Without power first, so that the powered click finds the switch as the module loaded it;
-        // 10 ticks apart, so that a refused start switch has fallen back by the next.
+        // 9 ticks apart, so that a refused start switch falls back at the next.
         double tick = 0;
         for (double power : {0.0, 0.5, kJustBelowOne, kJustAboveOne, 1.0}) {
             SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << power);
             fresh.set(kPowerToken, power);
-            fresh.set(kTickToken, tick += 10);
+            fresh.set(kTickToken, tick += 9);
             fresh.update(g);
             fresh.clear_records();
             fresh.click(g, c.at.x, c.at.y);
@@ -277,9 +277,9 @@ TEST_F(Controls, RefusedPressesBuzzAndFallBackNineTicksLater) {
     }
 }
 
-// Each tick timer ends at the first update that reads its end tick or later while the update
-// before read a tick short of it: once, however many ticks lie between updates.
-TEST_F(Controls, FireTestEndsOnceWhateverTicksItsUpdatesRead) {
+// The lamp test ends at the update whose tick truncates to its end tick, and at no other: an
+// update that skips the end tick leaves the test running until the counter reads it.
+TEST_F(Controls, FireTestEndsAtTheUpdateThatReadsItsEndTick) {
     const struct {
         const char* how;
         double pressed_at;
@@ -287,10 +287,12 @@ TEST_F(Controls, FireTestEndsOnceWhateverTicksItsUpdatesRead) {
     } cases[] = {
         {"an update every tick", 10.4, {{11, 1}, {44, 1}, {45, 1}, {46, 0}, {47, 0}}},
         {"the end tick read late within it", 10.4, {{45.5, 1}, {46.99, 0}}},
-        {"the end tick skipped", 10.4, {{45.5, 1}, {47.5, 0}}},
-        {"far past the end", 10.4, {{12, 1}, {5000, 0}}},
+        {"the end tick skipped", 10.4, {{45.5, 1}, {47.5, 1}, {48, 1}, {46.5, 0}}},
+        {"far past the end", 10.4, {{12, 1}, {5000, 1}, {46, 0}}},
         {"a counter that goes back", 100.2, {{120, 1}, {20, 1}, {135, 1}, {136, 0}}},
-        {"back past the press, then on", 100.2, {{90, 1}, {135.9, 1}, {140, 0}}},
+        {"back past the press, then on", 100.2, {{90, 1}, {135.9, 1}, {140, 1}, {136.1, 0}}},
+        {"back onto the end tick from past it", 10.4, {{50, 1}, {46, 0}}},
+        {"a negative end tick", -50.5, {{-15, 1}, {-14.5, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -334,25 +336,35 @@ TEST_F(Controls, FireTestRunsItsCourseWithoutPowerAndIgnoresASecondPress) {
     EXPECT_EQ(heard(), Heard{});
 }
 
-// The start switches' fall-back uses the same clock: a skipped drop tick still lets the switch
-// fall, and a drop tick already behind never cuts an accepted press short.
-TEST_F(Controls, StartSwitchFallBackSurvivesSkippedTicksAndStaleDropTicks) {
+// The start switches' fall-back is the same equality: a skipped drop tick leaves the switch on
+// until a later refused press stores a drop tick that an update reads, and an accepted switch
+// falls back too should the counter come back to a drop tick stored before.
+TEST_F(Controls, StartSwitchFallsBackOnlyAtTheUpdateThatReadsItsDropTick) {
     bench::Gauge& g = start("Start_switches");
     start("Fuel_pump_switch");
     update_at(g, 50.5);
     host.click(g, 125, 50); // unpowered: refused, drop tick 59
     update_at(g, 55);
     EXPECT_EQ(icon(g, 1), 1);
-    update_at(g, 61);
-    EXPECT_EQ(icon(g, 1), 0) << "tick 59 skipped: fallen back all the same";
+    for (double tick : {61.0, 100.0}) {
+        update_at(g, tick);
+        EXPECT_EQ(icon(g, 1), 1) << "tick 59 skipped: still on at tick " << tick;
+    }
+    host.click(g, 125, 50); // refused again, drop tick 109
+    update_at(g, 108.9);
+    EXPECT_EQ(icon(g, 1), 1);
+    update_at(g, 109.2);
+    EXPECT_EQ(icon(g, 1), 0) << "fallen back at the new drop tick";
     host.set(kPowerToken, 1.0);
-    update_at(g, 70);
+    update_at(g, 120);
     host.click(g, 125, 50);
     EXPECT_EQ(heard().back(), kIgnition);
-    for (double tick : {71.0, 80.0, 200.0}) {
+    for (double tick : {121.0, 130.0, 200.0}) {
         update_at(g, tick);
         EXPECT_EQ(icon(g, 1), 1) << "accepted: on at tick " << tick;
     }
+    update_at(g, 109.5);
+    EXPECT_EQ(icon(g, 1), 0) << "the counter back at the last drop tick";
 }
 
 // The throttle's value is the click's height in its slot, read against the height of the face as
