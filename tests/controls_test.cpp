@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/draw/lighting.h"
-#include "support.h"
+#include "panel_support.h"
 
 namespace {
 
@@ -79,8 +79,9 @@ protected:
     const bench::Module* module = nullptr;
 };
 
-// Every mouse function that makes the power test, and those that make none, at 1.0 and just off
-// it: with power each plays and sends what it does in its own order; without, what is left.
+// Every mouse function that makes the power test, and those that make none, at 1.0 and at every
+// value beside it: with power each plays and sends what it does in its own order; without, what
+// is left.
 TEST_F(Controls, MouseFunctionsPowerTestSoundsAndEventsInOrder) {
     const struct {
         const char* gauge;
@@ -110,7 +111,9 @@ TEST_F(Controls, MouseFunctionsPowerTestSoundsAndEventsInOrder) {
         // Without power first, so that the powered click finds the switch as the module loaded it;
         // 9 ticks apart, so that a refused start switch falls back at the next.
         double tick = 0;
-        for (double power : {0.0, 0.5, kJustBelowOne, kJustAboveOne, 1.0}) {
+        std::vector<double> powers = test::kNotOne;
+        powers.push_back(1.0);
+        for (double power : powers) {
             SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << power);
             fresh.set(kPowerToken, power);
             fresh.set(kTickToken, tick += 9);
@@ -218,6 +221,33 @@ TEST_F(Controls, StartSequenceEndToEndThroughClicks) {
     EXPECT_EQ(icon(starting, 1), 0) << "both switches return at the update that sees it running";
     EXPECT_EQ(icon(starting, 2), 0);
     EXPECT_EQ(heard(), Heard{}) << "the switches return in silence";
+}
+
+// The engine reported running returns both accepted switches at exactly 1.0 alone; at any other
+// value both stay on.
+TEST_F(Controls, StartSwitchesReturnWithTheEngineAtExactlyOne) {
+    bench::Gauge& g = start("Start_switches");
+    start("Fuel_pump_switch");
+    std::vector<double> values = test::kNotOne;
+    values.push_back(1.0);
+    double tick = 100;
+    for (double engine : values) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "engine " << engine);
+        host.set(kPowerToken, 1.0);
+        host.set(kEngineRunningToken, 0.0);
+        update_at(g, ++tick);
+        heard();
+        host.click(g, 125, 50);
+        host.click(g, 25, 50);
+        ASSERT_EQ(heard(), (Heard{kIgnition, event(0x102b0)})) << "both accepted";
+        host.set(kEngineRunningToken, engine);
+        update_at(g, ++tick);
+        EXPECT_EQ(icon(g, 1), engine == 1.0 ? 0 : 1) << "ignition";
+        EXPECT_EQ(icon(g, 2), engine == 1.0 ? 0 : 1) << "starter";
+        host.set(kEngineRunningToken, 1.0);
+        update_at(g, ++tick);
+        ASSERT_EQ(icon(g, 1) + icon(g, 2), 0) << "both off for the next value";
+    }
 }
 
 // A refused press buzzes and shows the switch on until the update whose tick reaches the press's
@@ -519,13 +549,6 @@ TEST_F(Controls, PicturesFollowTheHostsValues) {
     EXPECT_EQ(throttle.element(1)->slide_px[1], -62);
 }
 
-std::vector<int> drawn_depths(const bench::Gauge& gauge) {
-    std::vector<int> depths;
-    for (const bench::DrawnElement& e : bench::drawn_elements(gauge, bench::Lighting::Day))
-        depths.push_back(e.element->depth);
-    return depths;
-}
-
 TEST_F(Controls, LitRuleOfTheHydraulicDialAndTheWindowButtons) {
     const struct {
         const char* gauge;
@@ -552,7 +575,7 @@ TEST_F(Controls, LitRuleOfTheHydraulicDialAndTheWindowButtons) {
             host.set(kPowerToken, step.power);
             host.set(kLightsToken, step.lights);
             host.update(g);
-            EXPECT_EQ(drawn_depths(g), step.lit ? c.lit : c.unlit)
+            EXPECT_EQ(test::drawn_depths(g), step.lit ? c.lit : c.unlit)
                 << std::setprecision(17) << "power " << step.power << ", lights " << step.lights;
         }
     }
