@@ -144,13 +144,18 @@ template <const LitRule& Rule> [[gnu::always_inline]] inline void apply_lit_rule
     show_lit_set<Rule>(*header->root, 0, lit(Rule) ? gauge::kDrawLuminous : 0);
 }
 
-// The ServiceUpdate work of an instrument that only follows its lit rule: refresh MasterPowerVar,
-// PanelLightsVar and the rule's own condition, in that order, then apply the rule.
-template <const LitRule& Rule> [[gnu::always_inline]] inline void follow_lit_rule(GaugeHeader* header) {
+// Refreshes the rule's conditions: MasterPowerVar, PanelLightsVar and its own, in that order.
+inline void refresh_conditions(const LitRule& rule) {
     refresh(MasterPowerVar);
     refresh(PanelLightsVar);
-    if constexpr (Rule.also_required != nullptr)
-        refresh(*Rule.also_required);
+    if (rule.also_required)
+        refresh(*rule.also_required);
+}
+
+// The ServiceUpdate work of an instrument that only follows its lit rule: refresh its conditions,
+// then apply the rule.
+template <const LitRule& Rule> [[gnu::always_inline]] inline void follow_lit_rule(GaugeHeader* header) {
+    refresh_conditions(Rule);
     apply_lit_rule<Rule>(header);
 }
 
