@@ -250,6 +250,31 @@ TEST_F(Controls, StartSwitchesReturnWithTheEngineAtExactlyOne) {
     }
 }
 
+// The starter after an accepted ignition starts the engine with the power at exactly 1.0 alone;
+// at any other value it is refused.
+TEST_F(Controls, TheStarterNeedsThePowerAtExactlyOne) {
+    bench::Gauge& g = start("Start_switches");
+    start("Fuel_pump_switch");
+    std::vector<double> values = test::kNotOne;
+    values.push_back(1.0);
+    double tick = 100;
+    for (double power : values) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << power);
+        host.set(kPowerToken, 1.0);
+        host.set(kEngineRunningToken, 0.0);
+        update_at(g, ++tick);
+        host.click(g, 125, 50);
+        host.set(kPowerToken, power);
+        update_at(g, ++tick);
+        heard();
+        host.click(g, 25, 50);
+        EXPECT_EQ(heard(), power == 1.0 ? Heard{event(0x102b0)} : Heard{kBuzz});
+        host.set(kEngineRunningToken, 1.0);
+        update_at(g, ++tick);
+        ASSERT_EQ(icon(g, 1) + icon(g, 2), 0) << "both off for the next value";
+    }
+}
+
 // A refused press buzzes and shows the switch on until the update whose tick reaches the press's
 // tick plus 9 (the drop tick, truncated); with the engine running it goes off at the next update.
 TEST_F(Controls, RefusedPressesBuzzAndFallBackNineTicksLater) {
