@@ -223,43 +223,17 @@ TEST_F(Controls, StartSequenceEndToEndThroughClicks) {
     EXPECT_EQ(heard(), Heard{}) << "the switches return in silence";
 }
 
-// The engine reported running returns both accepted switches at exactly 1.0 alone; at any other
-// value both stay on.
-TEST_F(Controls, StartSwitchesReturnWithTheEngineAtExactlyOne) {
+// After an accepted ignition the starter starts the engine with the power at exactly 1.0 alone,
+// and is refused at any other value; the engine reported running returns both accepted switches
+// at exactly 1.0 alone, and at any other value both stay on.
+TEST_F(Controls, StartSwitchesTakePowerAndEngineAtExactlyOne) {
     bench::Gauge& g = start("Start_switches");
     start("Fuel_pump_switch");
     std::vector<double> values = test::kNotOne;
     values.push_back(1.0);
     double tick = 100;
-    for (double engine : values) {
-        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "engine " << engine);
-        host.set(kPowerToken, 1.0);
-        host.set(kEngineRunningToken, 0.0);
-        update_at(g, ++tick);
-        heard();
-        host.click(g, 125, 50);
-        host.click(g, 25, 50);
-        ASSERT_EQ(heard(), (Heard{kIgnition, event(0x102b0)})) << "both accepted";
-        host.set(kEngineRunningToken, engine);
-        update_at(g, ++tick);
-        EXPECT_EQ(icon(g, 1), engine == 1.0 ? 0 : 1) << "ignition";
-        EXPECT_EQ(icon(g, 2), engine == 1.0 ? 0 : 1) << "starter";
-        host.set(kEngineRunningToken, 1.0);
-        update_at(g, ++tick);
-        ASSERT_EQ(icon(g, 1) + icon(g, 2), 0) << "both off for the next value";
-    }
-}
-
-// The starter after an accepted ignition starts the engine with the power at exactly 1.0 alone;
-// at any other value it is refused.
-TEST_F(Controls, TheStarterNeedsThePowerAtExactlyOne) {
-    bench::Gauge& g = start("Start_switches");
-    start("Fuel_pump_switch");
-    std::vector<double> values = test::kNotOne;
-    values.push_back(1.0);
-    double tick = 100;
-    for (double power : values) {
-        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << power);
+    // The ignition accepted, then the starter pressed with the power at `power`.
+    auto press_both = [&](double power) {
         host.set(kPowerToken, 1.0);
         host.set(kEngineRunningToken, 0.0);
         update_at(g, ++tick);
@@ -268,9 +242,22 @@ TEST_F(Controls, TheStarterNeedsThePowerAtExactlyOne) {
         update_at(g, ++tick);
         heard();
         host.click(g, 25, 50);
-        EXPECT_EQ(heard(), power == 1.0 ? Heard{event(0x102b0)} : Heard{kBuzz});
-        host.set(kEngineRunningToken, 1.0);
+        return heard();
+    };
+    auto engine_runs = [&](double engine) {
+        host.set(kEngineRunningToken, engine);
         update_at(g, ++tick);
+    };
+    for (double v : values) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "at " << v);
+        EXPECT_EQ(press_both(v), v == 1.0 ? Heard{event(0x102b0)} : Heard{kBuzz}) << "the starter's power";
+        engine_runs(1.0);
+        ASSERT_EQ(icon(g, 1) + icon(g, 2), 0) << "both off for the next press";
+        ASSERT_EQ(press_both(1.0), Heard{event(0x102b0)});
+        engine_runs(v);
+        EXPECT_EQ(icon(g, 1), v == 1.0 ? 0 : 1) << "ignition, the engine";
+        EXPECT_EQ(icon(g, 2), v == 1.0 ? 0 : 1) << "starter, the engine";
+        engine_runs(1.0);
         ASSERT_EQ(icon(g, 1) + icon(g, 2), 0) << "both off for the next value";
     }
 }
