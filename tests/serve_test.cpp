@@ -266,7 +266,7 @@ TEST(LiveCockpit, ARebuiltModuleReloadsKeepingTheVariables) {
     modules.rewrite("Zarek_AOA", "half a build");
     EXPECT_FALSE(cockpit.reload_changed()); // seen changing
     EXPECT_FALSE(cockpit.reload_changed()); // unchanged since, but it does not load
-    EXPECT_TRUE(notes_say(cockpit, "not reloaded: " + (modules.dir / "Zarek_AOA").string()));
+    EXPECT_TRUE(notes_say(cockpit, "not reloaded: " + modules.dir.string() + "/Zarek_AOA"));
     cockpit.tick();
     EXPECT_FALSE(cockpit.areas().empty());
 

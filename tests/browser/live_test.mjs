@@ -1,4 +1,5 @@
 // The live panel in Debian's chromium: the bench serves a layout, the test clicks and looks as a pilot would.
+// With BENCH_WINE=1 the bench is the Windows one, run under wine.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -10,6 +11,7 @@ const bench = process.env.BENCH;
 const modules = process.env.MODULES;
 const layout = process.env.LAYOUT;
 const out = process.env.OUT;
+const wine = process.env.BENCH_WINE === '1';
 // Generous: the suite shares a loaded machine, and chromium starts slowly there.
 const kStartTimeoutMs = 60000;
 const kWaitMs = 30000;
@@ -23,18 +25,23 @@ function chromiumPath() {
 
 let server;
 let address;
+let serverText = '';
+let serverEnded;
 let browser;
 let page;
 let gauges;
 
+// The bench serving, in a process group of its own: under wine the command runs in a second
+// process, and an interrupt goes to both, as Ctrl-C does in a console.
 function served() {
   return new Promise((resolve, reject) => {
-    const child = spawn(bench, ['serve', layout, '--modules', modules, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
-    let text = '';
-    const timer = setTimeout(() => reject(new Error(`bench serve printed no address: ${text}`)), kStartTimeoutMs);
+    const [command, words] = wine ? ['wine', [bench]] : [bench, []];
+    const child = spawn(command, [...words, 'serve', layout, '--modules', modules, '--port', '0'],
+      { stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+    const timer = setTimeout(() => reject(new Error(`bench serve printed no address: ${serverText}`)), kStartTimeoutMs);
     const read = (chunk) => {
-      text += chunk;
-      const found = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      serverText += chunk;
+      const found = serverText.match(/http:\/\/127\.0\.0\.1:\d+\//);
       if (found) {
         clearTimeout(timer);
         resolve([child, found[0]]);
@@ -42,8 +49,22 @@ function served() {
     };
     child.stdout.on('data', read);
     child.stderr.on('data', read);
-    child.on('exit', (code) => reject(new Error(`bench serve ended (${code}): ${text}`)));
+    serverEnded = new Promise((ended) => child.on('exit', (code, signal) => {
+      reject(new Error(`bench serve ended (${code}): ${serverText}`));
+      ended(signal ? signal : code);
+    }));
   });
+}
+
+// Interrupts the bench as Ctrl-C does; what it ended with, or 'hung' if it did not end in time.
+async function interrupt() {
+  if (!server || server.exitCode !== null || server.signalCode !== null) return serverEnded;
+  process.kill(-server.pid, 'SIGINT');
+  let timer;
+  const ended = await Promise.race([serverEnded, new Promise((done) => { timer = setTimeout(done, kWaitMs, 'hung'); })]);
+  clearTimeout(timer);
+  if (ended === 'hung') process.kill(-server.pid, 'SIGKILL');
+  return ended;
 }
 
 async function childAreas() {
@@ -157,7 +178,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  server?.kill('SIGTERM');
+  await interrupt();
 });
 
 test('the page draws the panel as it runs', async () => {
@@ -289,4 +310,31 @@ test('a second browser follows the same cockpit', async () => {
   await other.waitForFunction(() => Number(document.getElementById('panel').dataset.frame) > 2);
   await other.waitForFunction(() => document.querySelector('#variables tr[data-token="109"] input')?.value === '8800');
   await other.close();
+});
+
+test('a page whose connection is dropped says so and connects again', async () => {
+  const seen = [];
+  await page.exposeFunction('statusSeen', (text) => seen.push(text));
+  await page.evaluate(() => new MutationObserver(() => window.statusSeen(document.getElementById('status').textContent))
+    .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true }));
+  const before = Number(await page.locator('#panel').getAttribute('data-frame'));
+  // A message longer than any input: the bench closes the connection.
+  await page.evaluate(() => socket.send(`/api/set?token=76&value=${'1'.repeat(4096)}`));
+  await until(async () => seen.join('|'), (s) => s.includes('connection to the bench is lost'), 'the page says the connection is lost');
+  await page.waitForFunction(() => !document.body.classList.contains('offline') && socket?.readyState === WebSocket.OPEN);
+  await page.waitForFunction((f) => Number(document.getElementById('panel').dataset.frame) > f, before);
+  // The bench's list, sent again; then a click is heard as before.
+  const clicked = page.locator('#log li[data-kind="event"]', { hasText: 'key event 0x100d6' });
+  await clicked.first().waitFor();
+  const times = await clicked.count();
+  await clickAt((await switchesOf('Switchbank'))[0]);
+  await until(() => clicked.count(), (n) => n > times, 'the click after the reconnection is listed');
+});
+
+test('an interrupt stops the bench, which says so; the page says it is gone', async () => {
+  assert.equal(await interrupt(), 0, `the bench's status (${serverText})`);
+  assert.match(serverText, /serve: stopped/);
+  await page.locator('#status', { hasText: 'connection to the bench is lost' }).waitFor();
+  assert.ok(await page.evaluate(() => document.body.classList.contains('offline')), 'the panel is dimmed');
+  await shot('bench-gone');
 });
