@@ -467,8 +467,12 @@ void Service::accept() {
             retry_.async_wait([this](beast::error_code) { accept(); });
             return;
         }
-        if (connections < kMaxConnections)
+        if (connections < kMaxConnections) {
+            // Each update is a few small messages: sent at once, not held back to fill a packet.
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             std::make_shared<Connection>(*this, std::move(socket))->read();
+        }
         accept();
     });
 }

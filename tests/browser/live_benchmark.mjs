@@ -24,19 +24,17 @@ const [bench, modules, layout] = args;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 
-// The process and every process under it (the bench runs its command in a child).
-function tree(root) {
-  const parents = new Map();
+// The processes of a process group: the bench and the process it runs its command in (under wine
+// that one is not a child of the first).
+function group(pgid) {
+  const found = [];
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]) === pgid) found.push(Number(name));
     } catch { /* gone */ }
   }
-  const found = [root];
-  for (let i = 0; i < found.length; ++i)
-    for (const [pid, parent] of parents) if (parent === found[i]) found.push(pid);
   return found;
 }
 
@@ -97,7 +95,7 @@ try {
   await page.goto(address);
   await page.waitForFunction(() => Number(document.getElementById('panel').dataset.frame) > 10);
 
-  const pids = tree(server.pid);
+  const pids = group(server.pid);
   const cpuBefore = cpuSeconds(pids);
   const bytesBefore = received;
   await sleep(kIdle_s * 1000);
