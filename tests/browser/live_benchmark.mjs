@@ -3,14 +3,14 @@
 //   cpu:      the server's processor time over 20 s with one page open and the panel running
 //   bytes:    what reaches the page in those 20 s, a second (as chromium counts them on the wire)
 //   latency:  from a click on the battery switch to the page showing its changed pixels, 30 clicks
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { chromium } from 'playwright-core';
+import { serve, interrupt } from './served.mjs';
 
-const kIdle_s = Number(process.env.IDLE_S || 20);
+const kIdle_s = 20;
 const kClicks = 30;
 const kBetweenClicksMs = 300;
-const kStartTimeoutMs = 60000;
 const kClickWaitMs = 5000;
 
 const args = process.argv.slice(2);
@@ -51,33 +51,13 @@ function cpuSeconds(pids) {
   return ticks / ticksPerSecond;
 }
 
-function served() {
-  const [command, words] = wine ? ['wine', [bench]] : [bench, []];
-  return new Promise((resolve, reject) => {
-    const child = spawn(command, [...words, 'serve', layout, '--modules', modules, '--port', '0'],
-      { stdio: ['ignore', 'pipe', 'pipe'], detached: true });
-    let text = '';
-    const timer = setTimeout(() => reject(new Error(`bench serve printed no address: ${text}`)), kStartTimeoutMs);
-    const read = (chunk) => {
-      text += chunk;
-      const found = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (found) {
-        clearTimeout(timer);
-        resolve([child, found[0]]);
-      }
-    };
-    child.stdout.on('data', read);
-    child.stderr.on('data', read);
-    child.on('exit', (code) => reject(new Error(`bench serve ended (${code}): ${text}`)));
-  });
-}
-
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-const [server, address] = await served();
+const server = await serve({ bench, wine, modules, layout });
+const { address } = server;
 const browser = await chromium.launch({
   executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking'],
@@ -95,7 +75,7 @@ try {
   await page.goto(address);
   await page.waitForFunction(() => Number(document.getElementById('panel').dataset.frame) > 10);
 
-  const pids = group(server.pid);
+  const pids = group(server.child.pid);
   const cpuBefore = cpuSeconds(pids);
   const bytesBefore = received;
   await sleep(kIdle_s * 1000);
@@ -139,5 +119,5 @@ try {
   process.exitCode = 1;
 } finally {
   await browser.close();
-  process.kill(-server.pid, 'SIGINT');
+  await interrupt(server);
 }

@@ -2,10 +2,11 @@
 // With BENCH_WINE=1 the bench is the Windows one, run under wine.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { serve, interrupt } from './served.mjs';
 
 const bench = process.env.BENCH;
 const modules = process.env.MODULES;
@@ -13,7 +14,6 @@ const layout = process.env.LAYOUT;
 const out = process.env.OUT;
 const wine = process.env.BENCH_WINE === '1';
 // Generous: the suite shares a loaded machine, and chromium starts slowly there.
-const kStartTimeoutMs = 60000;
 const kWaitMs = 30000;
 const kPollMs = 100;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -25,47 +25,9 @@ function chromiumPath() {
 
 let server;
 let address;
-let serverText = '';
-let serverEnded;
 let browser;
 let page;
 let gauges;
-
-// The bench serving, in a process group of its own: under wine the command runs in a second
-// process, and an interrupt goes to both, as Ctrl-C does in a console.
-function served() {
-  return new Promise((resolve, reject) => {
-    const [command, words] = wine ? ['wine', [bench]] : [bench, []];
-    const child = spawn(command, [...words, 'serve', layout, '--modules', modules, '--port', '0'],
-      { stdio: ['ignore', 'pipe', 'pipe'], detached: true });
-    const timer = setTimeout(() => reject(new Error(`bench serve printed no address: ${serverText}`)), kStartTimeoutMs);
-    const read = (chunk) => {
-      serverText += chunk;
-      const found = serverText.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (found) {
-        clearTimeout(timer);
-        resolve([child, found[0]]);
-      }
-    };
-    child.stdout.on('data', read);
-    child.stderr.on('data', read);
-    serverEnded = new Promise((ended) => child.on('exit', (code, signal) => {
-      reject(new Error(`bench serve ended (${code}): ${serverText}`));
-      ended(signal ? signal : code);
-    }));
-  });
-}
-
-// Interrupts the bench as Ctrl-C does; what it ended with, or 'hung' if it did not end in time.
-async function interrupt() {
-  if (!server || server.exitCode !== null || server.signalCode !== null) return serverEnded;
-  process.kill(-server.pid, 'SIGINT');
-  let timer;
-  const ended = await Promise.race([serverEnded, new Promise((done) => { timer = setTimeout(done, kWaitMs, 'hung'); })]);
-  clearTimeout(timer);
-  if (ended === 'hung') process.kill(-server.pid, 'SIGKILL');
-  return ended;
-}
 
 async function childAreas() {
   const { areas } = await (await fetch(`${address}api/areas`)).json();
@@ -155,7 +117,8 @@ async function shot(name) { await page.screenshot({ path: join(out, `${name}.png
 
 before(async () => {
   mkdirSync(out, { recursive: true });
-  [server, address] = await served();
+  server = await serve({ bench, wine, modules, layout });
+  address = server.address;
   browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -178,7 +141,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  await interrupt();
+  if (server) await interrupt(server);
 });
 
 test('the page draws the panel as it runs', async () => {
@@ -332,8 +295,8 @@ test('a page whose connection is dropped says so and connects again', async () =
 });
 
 test('an interrupt stops the bench, which says so; the page says it is gone', async () => {
-  assert.equal(await interrupt(), 0, `the bench's status (${serverText})`);
-  assert.match(serverText, /serve: stopped/);
+  assert.equal(await interrupt(server), 0, `the bench's status (${server.output})`);
+  assert.match(server.output, /serve: stopped/);
   await page.locator('#status', { hasText: 'connection to the bench is lost' }).waitFor();
   assert.ok(await page.evaluate(() => document.body.classList.contains('offline')), 'the panel is dimmed');
   await shot('bench-gone');
