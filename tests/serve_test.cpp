@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <thread>
 
 #include "bench/serve/cockpit.h"
@@ -742,14 +741,17 @@ struct Box {
     double x = 0, y = 0, w = 0, h = 0;
 };
 std::optional<Box> child_area(const std::string& areas, const std::string& gauge) {
-    const std::regex area(
-        "\\{\"gauge\":\"" + gauge +
-        "\",\"x\":([-0-9.e]+),\"y\":([-0-9.e]+),\"w\":([-0-9.e]+),\"h\":([-0-9.e]+),\"depth\":[0-9]+,"
-        "\"child\":true");
-    std::smatch found;
-    if (!std::regex_search(areas, found, area))
-        return std::nullopt;
-    return Box{std::stod(found[1]), std::stod(found[2]), std::stod(found[3]), std::stod(found[4])};
+    const std::string start = "{\"gauge\":\"" + gauge + "\",";
+    for (size_t at = areas.find(start); at != std::string::npos; at = areas.find(start, at + 1)) {
+        const std::string area = areas.substr(at, areas.find('}', at) - at);
+        auto field = [&](const char* name) {
+            const std::string key = std::string("\"") + name + "\":";
+            return std::strtod(area.c_str() + area.find(key) + key.size(), nullptr);
+        };
+        if (area.find("\"child\":true") != std::string::npos)
+            return Box{field("x"), field("y"), field("w"), field("h")};
+    }
+    return std::nullopt;
 }
 
 double variable(const std::string& state, uint32_t token) {
