@@ -9,7 +9,7 @@ namespace panel {
 
 namespace hydraulic_indicator {
 
-inline constexpr uint32_t kNominalWidth = 201;
+inline constexpr uint32_t kNominalWidth = kHydraulicNominalWidth;
 inline constexpr uint32_t kPressureToken = 732;
 inline constexpr int kRotationLimit_deg = 0;
 
