@@ -76,9 +76,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5, 6, 7, 8};
 constexpr LitRule kLitRule = lit_rule(kToggled, &AttitudeLightVar);
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Attitude", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Attitude", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace attitude
 
@@ -124,9 +123,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Roll_Dive", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Roll_Dive", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace roll_dive
 

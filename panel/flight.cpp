@@ -53,9 +53,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("VSI", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("VSI", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace vsi
 
@@ -89,9 +88,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Gyro", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Gyro", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace gyro
 
@@ -132,9 +130,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Turn_Coordinator", &root, kNominalWidth, mouse_areas,
-                                               lit_rule_callback<kLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Turn_Coordinator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace turn_coordinator
 

@@ -57,9 +57,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Hydraulic_Indicator", &root, kNominalWidth, mouse_areas,
-                                               lit_rule_callback<kLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Hydraulic_Indicator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace hydraulic_indicator
 

@@ -83,8 +83,6 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5, 6, 7};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
-
 // The altitude is sampled after power and lights, and the marker set before the rule is applied.
 void GAUGE_CALL callback(GaugeHeader* gauge_header, uint32_t service_id, uint32_t) {
     if (service_id != ServiceUpdate)
@@ -93,7 +91,7 @@ void GAUGE_CALL callback(GaugeHeader* gauge_header, uint32_t service_id, uint32_
     refresh(PanelLightsVar);
     refresh(AltitudeSampleVar);
     AirspeedMarkerValue = AltitudeSampleVar.value * kMarkerPerFoot_kt;
-    apply_lit_rule(gauge_header, kLitRule, lit_shown);
+    apply_lit_rule<kLitRule>(gauge_header);
 }
 
 constinit GaugeHeader2bc header = panel_header("Airspeed", &root, kNominalWidth, mouse_areas, callback);
@@ -134,9 +132,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Mach_indicator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Mach_indicator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace mach_indicator
 
