@@ -1,9 +1,11 @@
 // Drawing helpers over a cairo image surface, in pixel-centre coordinates.
 #include "art/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace art {
 namespace {
@@ -262,12 +264,64 @@ void Canvas::set_width(const Font& font) {
     cairo_set_font_matrix(cr_, &matrix);
 }
 
+namespace {
+
+// The text's characters, each a whole UTF-8 sequence.
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (unsigned char c : text) {
+        if (out.empty() || (c & 0xc0) != 0x80)
+            out.emplace_back();
+        out.back() += static_cast<char>(c);
+    }
+    return out;
+}
+
+} // namespace
+
+cairo_text_extents_t Canvas::laid_out(const std::string& text, const Font& font) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, text.c_str(), &extents);
+    if (font.spacing_px == 0)
+        return extents;
+    // Each letter at its advance and the spacing on from the last: the inked box of them all.
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY, x = 0;
+    for (const std::string& letter : characters(text)) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, letter.c_str(), &e);
+        left = std::min(left, x + e.x_bearing);
+        right = std::max(right, x + e.x_bearing + e.width);
+        top = std::min(top, e.y_bearing);
+        bottom = std::max(bottom, e.y_bearing + e.height);
+        x += e.x_advance + font.spacing_px;
+    }
+    extents.x_bearing = left;
+    extents.y_bearing = top;
+    extents.width = right - left;
+    extents.height = bottom - top;
+    return extents;
+}
+
+void Canvas::show(const std::string& text, const Font& font) {
+    if (font.spacing_px == 0) {
+        cairo_show_text(cr_, text.c_str());
+        return;
+    }
+    double x, y;
+    cairo_get_current_point(cr_, &x, &y);
+    for (const std::string& letter : characters(text)) {
+        cairo_move_to(cr_, x, y);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, letter.c_str(), &e);
+        cairo_show_text(cr_, letter.c_str());
+        x += e.x_advance + font.spacing_px;
+    }
+}
+
 TextExtent Canvas::measure(std::string_view text, const Font& font) {
     select_font(font);
     set_width(font);
-    const std::string owned(text);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr_, owned.c_str(), &extents);
+    const cairo_text_extents_t extents = laid_out(std::string(text), font);
     return {extents.width, extents.height};
 }
 
@@ -275,12 +329,11 @@ void Canvas::text(Point centre, std::string_view text, const Font& font, Colour 
     select_font(font);
     set_width(font);
     const std::string owned(text);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr_, owned.c_str(), &extents);
+    const cairo_text_extents_t extents = laid_out(owned, font);
     cairo_move_to(cr_, centre.x - (extents.x_bearing + extents.width / 2),
                   centre.y - (extents.y_bearing + extents.height / 2));
     set_colour(colour);
-    cairo_show_text(cr_, owned.c_str());
+    show(owned, font);
     cairo_new_path(cr_);
 }
 

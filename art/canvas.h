@@ -44,6 +44,7 @@ struct Font {
     bool bold = true;
     bool condensed = false;
     double width = 1.0; // the glyphs' width as a share of the font's own: numerals on small dials are narrow
+    double spacing_px = 0; // more room between letters, that a small legend's do not run together
 };
 
 struct TextExtent {
@@ -147,6 +148,9 @@ private:
     void rounded_rect_path(Point top_left, double w_px, double h_px, double radius_px);
     void select_font(const Font& font);
     void set_width(const Font& font);
+    // The inked extents of the text as laid out in the font, letter by letter where it is spaced.
+    cairo_text_extents_t laid_out(const std::string& text, const Font& font);
+    void show(const std::string& text, const Font& font);
 
     int width_px_;
     int height_px_;

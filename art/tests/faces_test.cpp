@@ -31,6 +31,7 @@ constexpr double kLegend_px = 5.0;
 constexpr double kClear_px = 1.0;
 // A numeral stands on the line to its mark, within this, and nearer its own mark than any other.
 constexpr double kOnItsMark_deg = 4.0;
+constexpr double kSameMark_deg = 0.1;
 
 const std::vector<std::string> kAlphabet = [] {
     std::vector<std::string> glyphs = reading::glyphs(reading::kLettering);
@@ -42,24 +43,27 @@ const std::vector<std::string> kAlphabet = [] {
 IndexedImage picture_of(const char* module, unsigned id) { return render(find_recipe(module, id)); }
 
 // The host's needle: the angles seen from the pivot of the two table points that bracket the
-// value, turned along the shorter arc; beyond the table, the end points.
-double pointing_deg(const Scale& scale, double value) {
+// value, turned along the shorter arc; beyond the table, the end points. A face may mark values
+// beyond its table (a scale carried on past where the pointer stops): those stand on at the rate
+// of the table's last step.
+double pointing_deg(const Scale& scale, double value, bool beyond_the_table = false) {
     const auto& t = scale.table;
     auto seen = [&](const faces::TablePoint& p) {
         return reading::angle_deg(scale.pivot.x, scale.pivot.y, p.x, p.y);
     };
+    auto between = [&](size_t i, double v) {
+        const double from = seen(t[i]);
+        const double turn = std::remainder(seen(t[i + 1]) - from, 360.0);
+        return from + (v - t[i].value) / (t[i + 1].value - t[i].value) * turn;
+    };
     const bool rising = t.back().value >= t.front().value;
     auto before = [rising](double a, double b) { return rising ? a <= b : a >= b; };
     if (before(value, t.front().value))
-        return seen(t.front());
+        return beyond_the_table ? between(0, value) : seen(t.front());
     for (size_t i = 0; i + 1 < t.size(); ++i)
-        if (before(value, t[i + 1].value)) {
-            const double from = seen(t[i]);
-            const double turn = std::remainder(seen(t[i + 1]) - from, 360.0);
-            const double share = (value - t[i].value) / (t[i + 1].value - t[i].value);
-            return from + share * turn;
-        }
-    return seen(t.back());
+        if (before(value, t[i + 1].value))
+            return between(i, value);
+    return beyond_the_table ? between(t.size() - 2, value) : seen(t.back());
 }
 
 double scale_of(const Face& face, const IndexedImage& picture) {
@@ -143,7 +147,7 @@ Reading read_face(const Face& face) {
     for (size_t si = 0; si < face.scales.size(); ++si) {
         const Scale& s = face.scales[si];
         for (const Numeral& n : s.numerals) {
-            const double mark_deg = pointing_deg(s, n.value);
+            const double mark_deg = pointing_deg(s, n.value, true);
             int best = -1;
             const std::vector<Word>& words = n.text.find_first_not_of("-0123456789") == std::string::npos
                                                  ? r.figures.words
@@ -217,11 +221,11 @@ TEST_P(Faces, EachNumeralOnItsOwnMark) {
             continue;
         const Scale& s = face.scales[p.scale];
         const double at_deg = word_deg(s, p.word);
-        const double off_deg = reading::apart_deg(at_deg, pointing_deg(s, p.value));
+        const double off_deg = reading::apart_deg(at_deg, pointing_deg(s, p.value, true));
         EXPECT_LT(off_deg, kOnItsMark_deg) << p.what << " stands " << off_deg << " degrees from its mark";
         for (const Numeral& other : s.numerals) {
             if (other.value != p.value) {
-                EXPECT_LT(off_deg, reading::apart_deg(at_deg, pointing_deg(s, other.value)))
+                EXPECT_LT(off_deg, reading::apart_deg(at_deg, pointing_deg(s, other.value, true)))
                     << p.what << " stands nearer the mark of " << other.value;
             }
         }
@@ -285,7 +289,10 @@ TEST_P(Faces, NothingHiddenByAPointerAtRest) {
                 return false;
             };
             for (const Printed& p : r.found) {
-                if (p.numeral && p.scale == pointer.scale && p.value == rest)
+                // Its own numeral: the one at the mark it rests on (a value beyond the table rests at its
+                // end).
+                if (p.numeral && p.scale == pointer.scale &&
+                    reading::apart_deg(pointing_deg(s, p.value), pointing_deg(s, rest)) < kSameMark_deg)
                     continue;
                 const Word& w = p.word;
                 int hidden = 0, first_x = 0, first_y = 0;
@@ -309,8 +316,9 @@ TEST_P(Faces, MarksStandOnTheirLines) {
     for (const Scale& s : face.scales)
         for (double value : s.marks) {
             const reading::MarkFound found = reading::mark_across(
-                picture, s.pivot.x, s.pivot.y, pointing_deg(s, value), s.marks_from_px, s.marks_to_px);
-            EXPECT_GE(found.length_px, kShortest_px) << "a mark at " << value;
+                picture, s.pivot.x, s.pivot.y, pointing_deg(s, value, true), s.marks_from_px, s.marks_to_px);
+            EXPECT_GE(found.length_px, kShortest_px)
+                << "a mark at " << value << " (" << found.length_px << " px long)";
             EXPECT_LT(std::fabs(found.offset_px), kWithin_px) << "the mark at " << value;
         }
 }
