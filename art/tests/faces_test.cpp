@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,7 @@ struct Printed {
     bool numeral;
     int scale;
     double value;
+    std::optional<faces::Opening> within; // where it stays, if not within the face's opening
 };
 
 // A face read twice, the same marks taken for digits and for lettering.
@@ -141,19 +143,25 @@ Reading read_face(const Face& face) {
     static reading::Reader reader(kAlphabet);
     static reading::Reader digits(reading::kDigits);
     Reading r{picture_of(face.module, face.picture), {}, {}, {}, {}};
-    r.print = reading::read_print(r.picture, reader);
-    r.figures = reading::read_print(r.picture, digits);
+    r.print = reading::read_print(r.picture, reader, true);
+    r.figures = reading::read_print(r.picture, digits, true);
     std::vector<bool> taken(r.print.words.size(), false);
     for (size_t si = 0; si < face.scales.size(); ++si) {
         const Scale& s = face.scales[si];
         for (const Numeral& n : s.numerals) {
             const double mark_deg = pointing_deg(s, n.value, true);
             int best = -1;
-            const std::vector<Word>& words = n.text.find_first_not_of("-0123456789") == std::string::npos
+            const std::vector<Word>& words = n.text.find_first_not_of("-.0123456789") == std::string::npos
                                                  ? r.figures.words
                                                  : r.print.words;
+            // A mark may read as a stroke of a digit: a numeral is nearly as tall as the tallest word
+            // that reads as it.
+            int tallest_px = 0;
             for (size_t i = 0; i < words.size(); ++i)
-                if (!taken[i] && reads_as(words[i], n.text) &&
+                if (!taken[i] && reads_as(words[i], n.text))
+                    tallest_px = std::max(tallest_px, words[i].box.height());
+            for (size_t i = 0; i < words.size(); ++i)
+                if (!taken[i] && reads_as(words[i], n.text) && 5 * words[i].box.height() >= 4 * tallest_px &&
                     (best < 0 || reading::apart_deg(word_deg(s, words[i]), mark_deg) <
                                      reading::apart_deg(word_deg(s, words[best]), mark_deg)))
                     best = static_cast<int>(i);
@@ -166,7 +174,7 @@ Reading read_face(const Face& face) {
             }
             taken[best] = true;
             r.found.push_back({without_minus(r.print, words[best], n.text), what.str(), true,
-                               static_cast<int>(si), n.value});
+                               static_cast<int>(si), n.value, std::nullopt});
         }
     }
     for (const faces::Legend& legend : face.legends) {
@@ -183,7 +191,7 @@ Reading read_face(const Face& face) {
             continue;
         }
         taken[at - r.print.words.begin()] = true;
-        r.found.push_back({*at, "legend \"" + legend.text + "\"", false, -1, 0});
+        r.found.push_back({*at, "legend \"" + legend.text + "\"", false, -1, 0, legend.within});
     }
     return r;
 }
@@ -232,7 +240,8 @@ TEST_P(Faces, EachNumeralOnItsOwnMark) {
     }
 }
 
-// Nothing printed comes nearer than a pixel of the nominal width to another mark, or to the bezel.
+// Nothing printed comes nearer than a pixel of the nominal width to another mark, or to the bezel
+// (the edge of the face's opening, or of a legend's own area).
 TEST_P(Faces, NothingPrintedTouchesAnythingElse) {
     const Face& face = GetParam();
     const Reading r = read_face(face);
@@ -246,7 +255,7 @@ TEST_P(Faces, NothingPrintedTouchesAnythingElse) {
                 const int own = r.print.mark(x, y);
                 if (std::find(w.marks.begin(), w.marks.end(), own) == w.marks.end())
                     continue;
-                leaves = leaves || !inside(face.opening, x, y, clear_px);
+                leaves = leaves || !inside(p.within ? *p.within : face.opening, x, y, clear_px);
                 for (int dy = -reach; dy <= reach && !touches; ++dy)
                     for (int dx = -reach; dx <= reach && !touches; ++dx) {
                         const int other = r.print.mark(x + dx, y + dy);
