@@ -169,13 +169,15 @@ void draw_knob(Canvas& canvas) { kit::knob_cap(canvas, knob_centre(), kit::kPane
 void draw_knob_mask(Canvas& canvas) { kit::knob_mask(canvas, knob_centre(), kit::kPanelKnob); }
 
 // "Roll_Dive": each scale's marks stand where the shared short pointer's tip reaches along the
-// ray to its table's points, its numerals beyond the tips, where no pointer covers them.
+// ray to its table's points, its numerals beyond the tips, where no pointer covers them. An arc
+// joins each scale's marks, so that the roll scale's right end and the pitch scale's climb end,
+// which meet at the upper right, read as the ends of two scales.
 constexpr double kPointerReach_px =
     panel::kShortPointer.width_px - kHalfPixel_px - panel::kShortPointerPivot.x_px;
 constexpr double kMarkOut_px = 1.0; // beyond the tip
 constexpr double kLabelGap_px = 2.5;
 constexpr art::Font kNumeralFont = {18.0, true, true};
-constexpr art::Font kLegendFont = {17.0, true, true};
+constexpr art::Font kLegendFont = {17.5, true, true};
 constexpr double kHubRadius_px = 4.5;
 
 constexpr kit::ScaleStyle kRollDiveStyle = {
@@ -183,6 +185,8 @@ constexpr kit::ScaleStyle kRollDiveStyle = {
     .minor = {kPointerReach_px - 4.0, kPointerReach_px + kMarkOut_px, 1.4},
     .ends = std::nullopt,
     .wedge = {kPointerReach_px - 9.0, 10.0, 5.0},
+    .arc_radius_px = kPointerReach_px + kMarkOut_px - 0.6,
+    .arc_line_px = 1.2,
     .label_radius_px = kPointerReach_px + kMarkOut_px + kLabelGap_px,
     .label_anchor = kit::Anchor::near_side,
     .label_font = kNumeralFont,
@@ -191,14 +195,14 @@ constexpr kit::ScaleStyle kRollDiveStyle = {
 constexpr double kRollDiveStep_deg = 15;
 constexpr double kQuarters_deg[] = {-90, -45, 45, 90};
 constexpr double kZero_deg[] = {0}; // both scales mark level with a wedge
-// Where the two scales' ends meet there is no room beyond the tips for the pitch scale's 90s:
-// its ends read by their legends.
-constexpr double kDiveLabelled_deg[] = {-45, 45};
+constexpr double kDiveLabelled_deg[] = {-90, -45, 45, 90};
 
-// Numerals that would leave the luminous copy's picture along their rays: the 45s turn towards
-// their ends, below its top; the 90s stand just past the ends, where the pointer never goes.
-constexpr kit::Nudge kRollNudges[] = {{45, -9, 0}, {-45, 10, 0}, {90, -17, -15}, {-90, 17, -14}};
-constexpr kit::Nudge kDiveNudges[] = {{-45, -4, -3.5}, {45, 1, -3.5}};
+// Numerals that would leave the luminous copy's picture, or meet the other scale, along their
+// rays: the roll scale's 45s turn towards their ends, below its top; its left 90 stands just
+// past its end, its right 90 beyond its end, clear of the pitch scale's climb end; the pitch
+// scale's 90s stand just past its ends on the inside, where neither pointer goes.
+constexpr kit::Nudge kRollNudges[] = {{45, -9, 0}, {-45, 10, 0}, {90, -17, -15}, {-90, 0, 2}};
+constexpr kit::Nudge kDiveNudges[] = {{-45, -4, -3.5}, {45, 1, -3.5}, {-90, -18.4, -16.8}, {90, 18.8, -16.8}};
 
 constexpr kit::Scale kRollScale = {
     .pivot = panel::kRollPivot,
@@ -221,9 +225,9 @@ constexpr kit::Scale kDiveScale = {
 
 // Legends where neither pointer sweeps: the roll direction under the roll pivot, the pitch
 // scale's halves left of its pivot.
-constexpr Point kRollLegend = {90, 77};
-constexpr Point kClimbLegend = {80, 99};
-constexpr Point kDiveLegend = {80, 137};
+constexpr Point kRollLegend = {77, 84};
+constexpr Point kClimbLegend = {75, 103};
+constexpr Point kDiveLegend = {75, 131};
 
 void draw_roll_dive_markings(Canvas& canvas, Point origin) {
     kit::scale(canvas, kRollScale, kRollDiveStyle, kit::kMarking, origin);
