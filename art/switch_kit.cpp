@@ -178,11 +178,11 @@ void lamp(Canvas& canvas, Colour lens) {
     canvas.fill_circle_radial(c, r - 2.0, centre, lens);
 }
 
-void gear_handle(Canvas& canvas, bool down) {
+void gear_handle(Canvas& canvas, bool down, double wheel_r, double end_gap_px) {
     const double w = canvas.width_px(), h = canvas.height_px();
-    const double wheel_r = w / 2.0 - 4.0;
     const Point pivot = {(w - 1) / 2.0, (h - 1) / 2.0};
-    const Point knob = {pivot.x, down ? h - 1 - wheel_r - 3.0 : wheel_r + 3.0};
+    const double reach_px = end_gap_px + wheel_r;
+    const Point knob = {pivot.x, down ? h - 1 - reach_px : reach_px};
     // The lever from the middle of the slot to the knob.
     const double half_px = 2.5;
     const Point lever[] = {{pivot.x - half_px, pivot.y},

@@ -54,8 +54,10 @@ void guarded_toggle(Canvas& canvas, bool on);                 // a toggle under 
 void rocker(Canvas& canvas, bool on);                         // a rocker, its top pressed in for on
 void push_button(Canvas& canvas, const Lens& lens, bool lit); // a square button with a lamp lens
 void round_button(Canvas& canvas, bool pressed);
-void lamp(Canvas& canvas, Colour lens);      // a round lamp lens in its rim
-void gear_handle(Canvas& canvas, bool down); // the wheel-shaped knob on its lever
+void lamp(Canvas& canvas, Colour lens); // a round lamp lens in its rim
+// The wheel-shaped knob on its lever, its wheel `end_gap_px` short of the picture's top (up) or
+// bottom (down), so that a label there stays clear of it in either position.
+void gear_handle(Canvas& canvas, bool down, double wheel_radius_px, double end_gap_px);
 
 // An arrow, up or down, and a small panel symbol, filled in the colour within a box.
 void arrow(Canvas& canvas, gauge::PixelBox box, bool up, Colour colour);

@@ -12,17 +12,24 @@ namespace sw = art::switches;
 constexpr const char* kModule = "HxVarn";
 constexpr art::Colour kGearGround = art::Colour::rgb(0x1b1c1e);
 
+// UP and DN stand in bands at the slot's ends that the knob never enters, so the label of the
+// position the handle is in shows beside it.
+constexpr double kLabelBand_px = 15.0;
+constexpr double kWheelRadius_px = 12.5;
+constexpr art::Font kPositionFont = {8.5, true, false};
+
 void gear_handle_face(Canvas& canvas) {
     const double w = canvas.width_px(), h = canvas.height_px();
     canvas.fill(kGearGround);
-    // The lever's slot, from UP at the top to DN at the bottom.
-    canvas.fill_rounded_rect({w / 2 - 4, 10}, 7, h - 21, 3.5, sw::kRecess);
-    sw::legend(canvas, {7, 12}, "UP", sw::kSmall);
-    sw::legend(canvas, {7, h - 13}, "DN", sw::kSmall);
+    const double middle_x = (w - 1) / 2.0;
+    canvas.fill_rounded_rect({middle_x - 3.5, kLabelBand_px - 1}, 7, h - 2 * kLabelBand_px + 1, 3.5,
+                             sw::kRecess);
+    sw::legend(canvas, {middle_x, kLabelBand_px / 2 - 0.5}, "UP", kPositionFont);
+    sw::legend(canvas, {middle_x, h - kLabelBand_px / 2 - 0.5}, "DN", kPositionFont);
 }
 
-void handle_up(Canvas& c) { sw::gear_handle(c, false); }
-void handle_down(Canvas& c) { sw::gear_handle(c, true); }
+void handle_up(Canvas& c) { sw::gear_handle(c, false, kWheelRadius_px, kLabelBand_px); }
+void handle_down(Canvas& c) { sw::gear_handle(c, true, kWheelRadius_px, kLabelBand_px); }
 
 void gear_lights_face(Canvas& canvas) {
     sw::plate(canvas);

@@ -14,13 +14,11 @@ constexpr const char* kModule = "HxVarn";
 // The exhaust-temperature pointer: short and slender, its counterweight back to the picture's edge.
 constexpr kit::PointerShape kEgtPointer = {2.2, 1.8, 16.0, 0.5, 3.5, 2.2, 3.5};
 
-template <const gauge::PixelPoint& Pivot, const kit::PointerShape& Shape>
-void pointer(Canvas& canvas) {
+template <const gauge::PixelPoint& Pivot, const kit::PointerShape& Shape> void pointer(Canvas& canvas) {
     kit::pointer(canvas, kit::to_point(Pivot), Shape, kit::kPanelPointer);
 }
 
-template <const gauge::PixelPoint& Pivot, const kit::PointerShape& Shape>
-void pointer_lit(Canvas& canvas) {
+template <const gauge::PixelPoint& Pivot, const kit::PointerShape& Shape> void pointer_lit(Canvas& canvas) {
     pointer<Pivot, Shape>(canvas);
     kit::luminous(canvas);
 }
