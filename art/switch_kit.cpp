@@ -28,9 +28,10 @@ constexpr Colour kLeverDark = Colour::rgb(0x55585c);
 
 constexpr double kHalf_px = 0.5;
 constexpr double kScrewInset_px = 8.0;
-constexpr int kScrewsFrom_px = 60; // faces smaller than this on a side carry no screws
+constexpr int kScrewsFrom_px = 64; // faces smaller than this on a side carry no screws
 constexpr double kEdgeLine_px = 1.0;
-constexpr double kLineGap = 1.15; // legend lines, in text heights
+constexpr double kGuardedRecess_px = 3.0;
+constexpr double kLegendClear_px = 3.0; // between a legend and the recess it names
 
 // A rounded shape lit from the top left.
 void shade_rect(Canvas& canvas, Point top_left, double w, double h, double radius, Colour light,
@@ -77,13 +78,20 @@ void plate(Canvas& canvas) {
     kit::corner_screws(canvas, kScrewInset_px, kPlateScrew);
 }
 
+Font legend_font(Canvas& canvas, double reading_scale, bool condensed) {
+    constexpr double kProbe_px = 100;
+    const double cap_px = canvas.measure("H", {kProbe_px, true, condensed}).height_px;
+    // A face drawn larger than its picture still has its legends that tall as drawn 1:1.
+    return {kLegendCapAtNominal_px / std::min(reading_scale, 1.0) * kProbe_px / cap_px, true, condensed};
+}
+
 void legend(Canvas& canvas, Point centre, std::string_view text, const Font& font) {
     canvas.text(centre, text, font, kLegend);
 }
 
 void legend_lines(Canvas& canvas, Point centre, std::initializer_list<std::string_view> lines,
-                  const Font& font) {
-    const double step_px = font.size_px * kLineGap;
+                  const Font& font, double line_gap) {
+    const double step_px = font.size_px * line_gap;
     double y = centre.y - step_px * (lines.size() - 1) / 2.0;
     for (std::string_view line : lines) {
         legend(canvas, {centre.x, y}, line, font);
@@ -91,8 +99,23 @@ void legend_lines(Canvas& canvas, Point centre, std::initializer_list<std::strin
     }
 }
 
+void legend_from(Canvas& canvas, Point edge, int side, std::string_view text, const Font& font) {
+    const double half_px = canvas.measure(text, font).width_px / 2;
+    legend(canvas, {edge.x + side * half_px, edge.y}, text, font);
+}
+
+void on_off(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture, int side,
+            const Font& font, double gap_px) {
+    const double cap_px = canvas.measure("O", font).height_px;
+    const double x =
+        side < 0 ? at.x_px - kRecessOut_px - gap_px : at.x_px + picture.width_px - 1 + kRecessOut_px + gap_px;
+    const double top = at.y_px + cap_px / 2, bottom = at.y_px + picture.height_px - 1 - cap_px / 2;
+    legend_from(canvas, {x, top}, side, "ON", font);
+    legend_from(canvas, {x, bottom}, side, "OFF", font);
+}
+
 void recess(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture, double radius_px) {
-    const Point top_left = {at.x_px - 1.5, at.y_px - 1.5};
+    const Point top_left = {at.x_px - kRecessOut_px + 1, at.y_px - kRecessOut_px + 1};
     const double w = picture.width_px + 2.0, h = picture.height_px + 2.0;
     canvas.fill_rounded_rect({top_left.x - 1, top_left.y - 1}, w + 2, h + 2, radius_px + 1, kRecessEdge);
     canvas.fill_rounded_rect(top_left, w, h, radius_px, kRecess);
@@ -103,20 +126,23 @@ void socket(Canvas& canvas, Point centre, double radius_px) {
     canvas.fill_circle(centre, radius_px - 1.5, kRecess);
 }
 
-void toggle(Canvas& canvas, bool on) {
-    const Point pivot = canvas.centre();
-    const double reach_px = canvas.height_px() / 2.0 - 5.0;
+// A toggle whose nut stands in the middle of the given rows.
+void toggle_in(Canvas& canvas, bool on, double height_px) {
+    const Point pivot = {canvas.centre().x, (height_px - 1) / 2.0};
+    const double reach_px = height_px / 2.0 - 5.0;
     nut(canvas, pivot, canvas.width_px() / 2.0 - 3.5);
     bat(canvas, pivot, on ? -reach_px : reach_px);
 }
 
+void toggle(Canvas& canvas, bool on) { toggle_in(canvas, on, canvas.height_px()); }
+
 void guarded_toggle(Canvas& canvas, bool on) {
-    const double w = canvas.width_px(), h = canvas.height_px();
+    const double w = canvas.width_px(), h = canvas.height_px() - kGuardedToggleFoot_px;
     const double rail_w = 3.0;
     // The guard's two side rails, hinged at the top.
     shade_rect(canvas, {kHalf_px, 2.0}, rail_w, h - 5.0, 1.0, kGuardRed, kGuardShade);
     shade_rect(canvas, {w - 1 - kHalf_px - rail_w, 2.0}, rail_w, h - 5.0, 1.0, kGuardRed, kGuardShade);
-    toggle(canvas, on);
+    toggle_in(canvas, on, h);
     if (on) {
         // Lifted: only its hinge bar shows at the top.
         shade_rect(canvas, {kHalf_px, kHalf_px}, w - 2, 5.0, 1.5, kGuardRed, kGuardShade);
@@ -125,6 +151,20 @@ void guarded_toggle(Canvas& canvas, bool on) {
         shade_rect(canvas, {kHalf_px, h / 2.0 - 2.0}, w - 2, h / 2.0, 2.5, kGuardRed, kGuardShade);
         canvas.line({4, h - 6.0}, {w - 5, h - 6.0}, 1.0, kGuardShade);
     }
+}
+
+double guarded_toggle_socket(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture,
+                             const Font& font) {
+    const gauge::PictureSize switch_part = {picture.id, picture.width_px,
+                                            picture.height_px - static_cast<int>(kGuardedToggleFoot_px)};
+    recess(canvas, at, switch_part, kGuardedRecess_px);
+    const double x = at.x_px + (picture.width_px - 1) / 2.0;
+    const double cap_px = canvas.measure("O", font).height_px;
+    const double foot_y = at.y_px + picture.height_px - 1 - kGuardedToggleFoot_px / 2.0;
+    legend(canvas, {x, foot_y}, "OFF", font);
+    const double on_y = at.y_px - kRecessOut_px - kLegendClear_px - cap_px / 2;
+    legend(canvas, {x, on_y}, "ON", font);
+    return on_y - cap_px / 2 - kLegendClear_px;
 }
 
 void rocker(Canvas& canvas, bool on) {

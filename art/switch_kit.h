@@ -19,10 +19,16 @@ inline constexpr Colour kRecess = Colour::rgb(0x151617); // what a switch's pict
 inline constexpr kit::Screw kPlateScrew = {
     4.5, 0.8, 0.8, 1.2, -35.0, false, kit::kBezelEdge, kit::kScrewLight, kit::kScrewDark, kit::kScrewSlot};
 
-// Text sizes of the legends on the plates.
-inline constexpr Font kHeading = {9.0, true, false};
-inline constexpr Font kLabel = {8.0, true, true};
-inline constexpr Font kSmall = {6.5, true, true};
+// Legends are read where the panel draws the gauge at its nominal width, or 1:1 where that is
+// larger: their capitals stand this tall there, a little above the 5 px a pilot needs.
+inline constexpr double kLegendCapAtNominal_px = 5.5;
+
+// How many of the panel's pixels one pixel of a face makes at its nominal width.
+constexpr double reading_scale(uint32_t nominal_width_px, const gauge::PictureSize& face) {
+    return double(nominal_width_px) / face.width_px;
+}
+// The legends' font on a face read at that scale, bold, measured on the canvas's own font.
+Font legend_font(Canvas& canvas, double reading_scale, bool condensed = true);
 
 // Lamp lenses, each dark and lit.
 struct Lens {
@@ -39,9 +45,22 @@ Point centre_of(gauge::PixelPoint at, const gauge::PictureSize& picture);
 // A face: the plate over the whole picture with a screw in each corner (none when too small).
 void plate(Canvas& canvas);
 // An engraved legend centred on the point, and one of lines stacked about it.
-void legend(Canvas& canvas, Point centre, std::string_view text, const Font& font = kLabel);
+// Lines of a legend stand this many font sizes apart: as set, or tight where room is short.
+inline constexpr double kLineGap = 1.15;
+inline constexpr double kTightLines = 0.98;
+void legend(Canvas& canvas, Point centre, std::string_view text, const Font& font);
 void legend_lines(Canvas& canvas, Point centre, std::initializer_list<std::string_view> lines,
-                  const Font& font = kLabel);
+                  const Font& font, double line_gap = kLineGap);
+
+// A recess's edge stands this far outside its picture's outermost pixels.
+inline constexpr double kRecessOut_px = 2.5;
+// A legend starting at the point and running away from it: rightwards for side +1, leftwards
+// for -1; centred on the point's row.
+void legend_from(Canvas& canvas, Point edge, int side, std::string_view text, const Font& font);
+// ON beside the top of a switch's picture and OFF beside its bottom, on its left (side -1) or
+// right (+1), `gap_px` clear of its recess: each switch has its own.
+void on_off(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture, int side,
+            const Font& font, double gap_px);
 
 // The dark recess in the plate where a switch, button or lamp picture lies, just round its box.
 void recess(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture, double radius_px);
@@ -49,8 +68,15 @@ void recess(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& pict
 void socket(Canvas& canvas, Point centre, double radius_px);
 
 // Switch pictures, each filling its own canvas.
-void toggle(Canvas& canvas, bool on);                         // a bat-handle toggle, up for on
-void guarded_toggle(Canvas& canvas, bool on);                 // a toggle under a red guard, lifted for on
+void toggle(Canvas& canvas, bool on); // a bat-handle toggle, up for on
+// A toggle under a red guard, lifted for on, in the picture's rows above a band at its foot that
+// it leaves clear for the face's OFF.
+inline constexpr double kGuardedToggleFoot_px = 16.0;
+void guarded_toggle(Canvas& canvas, bool on);
+// Round a guarded toggle's picture at `at`: the recess of its switch, ON above it and OFF in the
+// band at the picture's foot. Returns the row above which the face is free for the switch's name.
+double guarded_toggle_socket(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture,
+                             const Font& font);
 void rocker(Canvas& canvas, bool on);                         // a rocker, its top pressed in for on
 void push_button(Canvas& canvas, const Lens& lens, bool lit); // a square button with a lamp lens
 void round_button(Canvas& canvas, bool pressed);

@@ -12,16 +12,18 @@ namespace sw = art::switches;
 constexpr const char* kModule = "HxVarn";
 
 void fire_control_face(Canvas& canvas) {
+    const art::Font font =
+        sw::legend_font(canvas, sw::reading_scale(panel::kFireControlNominalWidth, panel::kFireControlFace));
     sw::plate(canvas);
     const Point button = sw::centre_of(panel::kTestButtonAt, panel::kTestButtonUp);
     const Point lamp = sw::centre_of(panel::kFireLampAt, panel::kLampDark);
     sw::socket(canvas, button, panel::kTestButtonUp.width_px / 2.0 + 1);
-    sw::legend(canvas, {button.x, panel::kTestButtonAt.y_px - 9.0}, "TEST", sw::kHeading);
+    sw::legend(canvas, {button.x, panel::kTestButtonAt.y_px / 2.0}, "TEST", font);
     sw::legend_lines(canvas, {(button.x + lamp.x) / 2.0, canvas.height_px() / 2.0}, {"FIRE SYSTEM", "FWD."},
-                     sw::kHeading);
+                     font);
     sw::socket(canvas, lamp, panel::kLampDark.width_px / 2.0 + 1.5);
     // The lamp's cap is pushed to test it: PUSH is painted above it.
-    sw::legend(canvas, {lamp.x, panel::kFireLampAt.y_px - 8.0}, "PUSH", sw::kSmall);
+    sw::legend(canvas, {lamp.x, panel::kFireLampAt.y_px / 2.0}, "PUSH", font);
 }
 
 void button_up(Canvas& c) { sw::round_button(c, false); }

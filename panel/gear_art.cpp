@@ -16,27 +16,31 @@ constexpr art::Colour kGearGround = art::Colour::rgb(0x1b1c1e);
 // position the handle is in shows beside it.
 constexpr double kLabelBand_px = 15.0;
 constexpr double kWheelRadius_px = 12.5;
-constexpr art::Font kPositionFont = {8.5, true, false};
-
 void gear_handle_face(Canvas& canvas) {
+    const art::Font font = sw::legend_font(
+        canvas, sw::reading_scale(panel::kGearHandleNominalWidth, panel::kGearHandleFace), false);
     const double w = canvas.width_px(), h = canvas.height_px();
     canvas.fill(kGearGround);
     const double middle_x = (w - 1) / 2.0;
     canvas.fill_rounded_rect({middle_x - 3.5, kLabelBand_px - 1}, 7, h - 2 * kLabelBand_px + 1, 3.5,
                              sw::kRecess);
-    sw::legend(canvas, {middle_x, kLabelBand_px / 2 - 0.5}, "UP", kPositionFont);
-    sw::legend(canvas, {middle_x, h - kLabelBand_px / 2 - 0.5}, "DN", kPositionFont);
+    sw::legend(canvas, {middle_x, kLabelBand_px / 2 - 0.5}, "UP", font);
+    sw::legend(canvas, {middle_x, h - kLabelBand_px / 2 - 0.5}, "DN", font);
 }
 
 void handle_up(Canvas& c) { sw::gear_handle(c, false, kWheelRadius_px, kLabelBand_px); }
 void handle_down(Canvas& c) { sw::gear_handle(c, true, kWheelRadius_px, kLabelBand_px); }
 
 void gear_lights_face(Canvas& canvas) {
+    const art::Font font =
+        sw::legend_font(canvas, sw::reading_scale(panel::kGearLightsNominalWidth, panel::kGearLightsFace));
     sw::plate(canvas);
     for (gauge::PixelPoint at : {panel::kNoseLampAt, panel::kLeftLampAt, panel::kRightLampAt})
         sw::socket(canvas, sw::centre_of(at, panel::kGearLampDark),
                    panel::kGearLampDark.width_px / 2.0 + 1.5);
-    sw::legend(canvas, {canvas.width_px() / 2.0, canvas.height_px() - 10.0}, "GEAR", sw::kHeading);
+    // Under the lamps, between the lower two's sockets and the plate's edge.
+    const double below = panel::kLeftLampAt.y_px + panel::kGearLampDark.height_px + 2.0;
+    sw::legend(canvas, {(canvas.width_px() - 1) / 2.0, (below + canvas.height_px() - 1) / 2.0}, "GEAR", font);
 }
 
 // A leg up leaves its lamp plain black: nothing of it glows at night.
