@@ -8,6 +8,7 @@
 
 #include "art/canvas.h"
 #include "art/dial.h"
+#include "bench/draw/night_view.h"
 #include "framework/gauge_data.h"
 
 // A face is drawn in one call (`dial_face`, or `plate_face` for a square one), its scales from
@@ -222,10 +223,31 @@ inline constexpr PointerColours kPanelPointer = {kMarking, kHub, kMarking, kHubC
 
 void pointer(Canvas& canvas, Point pivot, const PointerShape& shape, const PointerColours& colours);
 
-// The luminous copy, made from the unlit drawing by one rule: every pixel takes the luminous
-// colour, as bright as the pixel is light beside the white ink, and keeps its coverage. White
-// paint glows; dark parts (hub caps, grey counterweights) stay dark. Draw a face's markings
-// alone on a clear picture, not its ground, so that only they are copied.
+// The night rule. A host draws a picture whose element carries the luminous bit as it is, by day
+// and by night, and at night dims every other picture to kNightKeep of each channel. So that at
+// night only what glows glows:
+// - a luminous picture (a lit twin or overlay, a lamp whose element carries the bit) holds its
+//   glowing parts in glowing colours (the white paint's kLuminous, a lit lens at full colour) and
+//   every other part either transparent, so that the dimmed picture beneath shows, or in its
+//   `unlit` colour, as dark as the night makes the same colour beside it: `luminous` turns a
+//   drawing in white paint into such a picture, `as_unlit` a drawing of parts that do not glow;
+// - a picture without the bit is dimmed with everything round it, so a lamp on it that is lit is
+//   drawn at its hue's `brightest`: dimmed, it still stands out from all that is near it, and the
+//   lens of one that is off stays dark.
+// `glows` tells a colour that only a luminous picture shows at night.
+inline constexpr auto& kNightKeep = bench::kNightKeep;
+
+Colour unlit(Colour day);
+Colour brightest(Colour hue);
+bool glows(Colour colour);
+
+// Every pixel of the drawing in its unlit colour, keeping its coverage.
+void as_unlit(Canvas& drawing);
+
+// The luminous copy, made from the unlit drawing: the white paint, and what is as light, takes
+// the glowing colour, as bright as it is light beside the ink, and keeps its coverage; darker
+// parts (hub caps, grey counterweights, red paint) take their unlit colours. Draw a face's
+// markings alone on a clear picture, not its ground, so that only they are copied.
 void luminous(Canvas& drawing, Colour glow = kLuminous, Colour ink = kMarking);
 
 // A knob seen from the front as a turning Sprite with its mask: the picture holds what turns
