@@ -2,6 +2,7 @@
 #include "art/switch_kit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace art::switches {
 namespace {
@@ -20,6 +21,13 @@ constexpr Colour kRockerOnMark = Colour::rgb(0xf2f0e6);
 constexpr Colour kButtonLight = Colour::rgb(0x5a5d62);
 constexpr Colour kButtonDark = Colour::rgb(0x1e1f21);
 constexpr Colour kLensRim = Colour::rgb(0x55585c);
+constexpr Colour kGleam = Colour::rgb(0x6a6a6e);
+constexpr double kLampRim_px = 2.5;
+constexpr double kGlassEdge = 0.55;       // of a glass's colour at its middle, at its edge
+constexpr double kGlassShade_px = 1.0;    // where an unlit glass meets its rim
+constexpr double kHotMiddle = 0.45;       // of white in a lit button's lens at its middle
+constexpr double kButtonRim_px = 1.5;     // a round button's dark rim at rest
+constexpr double kButtonHeldRim_px = 3.5; // and held in
 constexpr Colour kLensRimDark = Colour::rgb(0x151617);
 constexpr Colour kWheelLight = Colour::rgb(0xf4f2ea);
 constexpr Colour kWheelDark = Colour::rgb(0x9a9890);
@@ -32,6 +40,18 @@ constexpr int kScrewsFrom_px = 64; // faces smaller than this on a side carry no
 constexpr double kEdgeLine_px = 1.0;
 constexpr double kGuardedRecess_px = 3.0;
 constexpr double kLegendClear_px = 3.0; // between a legend and the recess it names
+
+Colour mixed(Colour a, Colour b, double share_of_b) {
+    auto channel = [share_of_b](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>(std::lround(x + (y - x) * share_of_b));
+    };
+    return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), a.a};
+}
+
+Colour scaled(Colour c, double by) {
+    auto channel = [by](uint8_t v) { return static_cast<uint8_t>(std::lround(v * by)); };
+    return {channel(c.r), channel(c.g), channel(c.b), c.a};
+}
 
 // A rounded shape lit from the top left.
 void shade_rect(Canvas& canvas, Point top_left, double w, double h, double radius, Colour light,
@@ -81,8 +101,8 @@ void plate(Canvas& canvas) {
 Font legend_font(Canvas& canvas, double reading_scale, bool condensed) {
     constexpr double kProbe_px = 100;
     const double cap_px = canvas.measure("H", {kProbe_px, true, condensed}).height_px;
-    // A face drawn larger than its picture still has its legends that tall as drawn 1:1.
-    return {kLegendCapAtNominal_px / std::min(reading_scale, 1.0) * kProbe_px / cap_px, true, condensed};
+    const double wanted_px = std::max(kLegendCapAtNominal_px / reading_scale, kLegendCapAsDrawn_px);
+    return {wanted_px * kProbe_px / cap_px, true, condensed};
 }
 
 void legend(Canvas& canvas, Point centre, std::string_view text, const Font& font) {
@@ -190,32 +210,60 @@ void push_button(Canvas& canvas, const Lens& lens, bool lit) {
     canvas.fill_rounded_rect({kHalf_px, kHalf_px}, w - 2, h - 2, 5.0, kPlateEdge);
     shade_rect(canvas, {1.5, 1.5}, w - 4, h - 4, 4.5, kButtonLight, kButtonDark);
     const double inset_px = 6.0;
-    canvas.fill_rounded_rect({inset_px, inset_px}, w - 1 - 2 * inset_px, h - 1 - 2 * inset_px, 2.5,
-                             lit ? lens.lit : lens.dark);
+    const Point lens_at = {inset_px, inset_px};
+    const double lens_w = w - 1 - 2 * inset_px, lens_h = h - 1 - 2 * inset_px;
+    if (lit)
+        // The button's element is not luminous: at night the host dims it with all round it, so lit it
+        // burns at its hue's brightest, paler at its middle, and still leads what is near it.
+        canvas.fill_rounded_rect_radial(lens_at, lens_w, lens_h, 2.5,
+                                        mixed(kit::brightest(lens.lit), kLegend, kHotMiddle),
+                                        kit::brightest(lens.lit));
+    else
+        canvas.fill_rounded_rect(lens_at, lens_w, lens_h, 2.5, lens.dark);
     // The light on the lens' upper edge: bright when it burns, a dull gleam when dark.
     canvas.fill_rect({inset_px + 2, inset_px + 2}, w - 1 - 2 * inset_px - 4, 2.0,
                      lit ? kLegend.with_alpha(160) : kButtonLight.with_alpha(90));
 }
 
-void round_button(Canvas& canvas, bool pressed) {
-    const Point c = canvas.centre();
-    const double r = std::min(canvas.width_px(), canvas.height_px()) / 2.0 - kHalf_px;
-    canvas.fill_circle(c, r, kPlateEdge);
-    const double cap_px = pressed ? r - 3.5 : r - 1.5;
-    if (pressed)
-        canvas.fill_circle_radial(c, cap_px, kButtonDark, kButtonLight);
-    else
-        canvas.fill_ring_lit(c, 0.0, cap_px, kButtonLight, kButtonDark);
+double round_button_radius(const gauge::PictureSize& picture) {
+    return std::min(picture.width_px, picture.height_px) / 2.0 - kHalf_px;
 }
 
-void lamp(Canvas& canvas, Colour lens) {
+void round_button(Canvas& canvas, Point c, double r) {
+    canvas.fill_circle(c, r, kPlateEdge);
+    canvas.fill_ring_lit(c, 0.0, r - kButtonRim_px, kButtonLight, kButtonDark);
+}
+
+void round_button_rim(Canvas& canvas, Point c, double r) {
+    canvas.fill_ring_lit(c, r - kButtonRim_px, r, kPlateEdge, kPlateEdge);
+}
+
+void round_button_held(Canvas& canvas, Point c, double r) {
+    canvas.fill_ring_lit(c, r - kButtonHeldRim_px, r, kPlateEdge, kit::unlit(kButtonDark));
+}
+
+void lamp_off(Canvas& canvas, Point centre, const gauge::PictureSize& lamp, Colour glass) {
+    const double radius_px = lamp.width_px / 2.0 - kHalf_px;
+    canvas.fill_ring_lit(centre, radius_px - kLampRim_px, radius_px, kLensRim, kLensRimDark);
+    const double glass_px = radius_px - kLampRim_px;
+    canvas.fill_circle_radial(centre, glass_px, glass, scaled(glass, kGlassEdge));
+    // The light of the room on the glass, up and to the left.
+    canvas.fill_circle_radial({centre.x - glass_px * 0.35, centre.y - glass_px * 0.35}, glass_px * 0.3,
+                              kGleam, glass);
+}
+
+void lamp_off_picture(Canvas& canvas) {
+    const double glass_px = canvas.width_px() / 2.0 - kHalf_px - kLampRim_px;
+    canvas.fill_ring_lit(canvas.centre(), glass_px - kGlassShade_px, glass_px + kHalf_px, kLensRimDark,
+                         kLensRimDark);
+}
+
+void lamp_lit(Canvas& canvas, Colour hue) {
     const Point c = canvas.centre();
-    const double r = canvas.width_px() / 2.0 - kHalf_px;
-    canvas.fill_ring_lit(c, r - 2.0, r, kLensRim, kLensRimDark);
-    const Colour centre = {static_cast<uint8_t>(std::min(255, lens.r + 0x50)),
-                           static_cast<uint8_t>(std::min(255, lens.g + 0x50)),
-                           static_cast<uint8_t>(std::min(255, lens.b + 0x50)), 255};
-    canvas.fill_circle_radial(c, r - 2.0, centre, lens);
+    // Half a pixel over the rim's inner edge, so that no dark seam shows between them.
+    const double glass_px = canvas.width_px() / 2.0 - kHalf_px - kLampRim_px + kHalf_px;
+    const Colour full = kit::brightest(hue);
+    canvas.fill_circle_radial(c, glass_px, full, scaled(full, kGlassEdge));
 }
 
 void gear_handle(Canvas& canvas, bool down, double wheel_r, double end_gap_px) {

@@ -19,9 +19,11 @@ inline constexpr Colour kRecess = Colour::rgb(0x151617); // what a switch's pict
 inline constexpr kit::Screw kPlateScrew = {
     4.5, 0.8, 0.8, 1.2, -35.0, false, kit::kBezelEdge, kit::kScrewLight, kit::kScrewDark, kit::kScrewSlot};
 
-// Legends are read where the panel draws the gauge at its nominal width, or 1:1 where that is
-// larger: their capitals stand this tall there, a little above the 5 px a pilot needs.
+// Legends are read where the panel draws the gauge at its nominal width: their capitals stand
+// this tall there, a little above the 5 px a pilot needs; and on a face drawn larger than its
+// picture, at least this tall as the picture is drawn 1:1.
 inline constexpr double kLegendCapAtNominal_px = 5.5;
+inline constexpr double kLegendCapAsDrawn_px = 6.5;
 
 // How many of the panel's pixels one pixel of a face makes at its nominal width.
 constexpr double reading_scale(uint32_t nominal_width_px, const gauge::PictureSize& face) {
@@ -79,8 +81,23 @@ double guarded_toggle_socket(Canvas& canvas, gauge::PixelPoint at, const gauge::
                              const Font& font);
 void rocker(Canvas& canvas, bool on);                         // a rocker, its top pressed in for on
 void push_button(Canvas& canvas, const Lens& lens, bool lit); // a square button with a lamp lens
-void round_button(Canvas& canvas, bool pressed);
-void lamp(Canvas& canvas, Colour lens); // a round lamp lens in its rim
+// A round push button of the radius that fills its picture, about a centre, its cap lit from the
+// top left in its dark rim. A button whose pictures are luminous but never light leaves its cap
+// to the face: at rest its picture is the rim alone, held in the cap sinks below the socket's
+// rim into a ring of shade; both darker than the night leaves anything.
+double round_button_radius(const gauge::PictureSize& picture);
+void round_button(Canvas& canvas, Point centre, double radius_px);
+void round_button_rim(Canvas& canvas, Point centre, double radius_px);
+void round_button_held(Canvas& canvas, Point centre, double radius_px);
+
+// Round lamps, lit by the night rule: the face draws each lamp's rim and its glass as it is off;
+// the lamp's picture for off holds only the shade where the glass meets the rim, darker than
+// the night leaves anything, and lets the face's glass show within it; its picture for lit holds
+// only the glass, glowing in one hue, brightest at its middle. At night nothing but a lit glass
+// glows.
+void lamp_off(Canvas& canvas, Point centre, const gauge::PictureSize& lamp, Colour glass);
+void lamp_off_picture(Canvas& canvas);
+void lamp_lit(Canvas& canvas, Colour hue);
 // The wheel-shaped knob on its lever, its wheel `end_gap_px` short of the picture's top (up) or
 // bottom (down), so that a label there stays clear of it in either position.
 void gear_handle(Canvas& canvas, bool down, double wheel_radius_px, double end_gap_px);

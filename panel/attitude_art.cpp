@@ -92,10 +92,14 @@ void draw_horizon_card(Canvas& canvas) {
 }
 
 // The window's disc about the pixel where the card's centre shows, (107, 96) on the face: near-black
-// shows the card, pure black (left transparent) the face around it.
+// shows the card, pure black (left transparent) the face around it. Its other colours stand over
+// the face: the bank scale again, exactly over the face's own, so that it glows at night with
+// the card, the pitch scale and the pointer, whose twins the mask serves alike.
 void draw_horizon_mask(Canvas& canvas) {
+    const Point window = kit::to_point(panel::kCardWindow);
+    kit::scale(canvas, kBankScale, kBankStyle, kit::kMarking, window);
     canvas.set_antialias(false);
-    const Point centre = kit::minus(kit::to_point(panel::kCardCentre), kit::to_point(panel::kCardWindow));
+    const Point centre = kit::minus(kit::to_point(panel::kCardCentre), window);
     canvas.fill_circle(centre, kWindowRadius_px, art::kNearBlack);
 }
 
@@ -253,7 +257,7 @@ void draw_roll_dive_scales_lit(Canvas& canvas) {
 const art::Registration kRegistered{
     {kModule, panel::kAttitudeFace,      {.background = true,  .ground = kit::kPanel},      draw_attitude_face},
     {kModule, panel::kHorizonCard,       {.background = false, .ground = kSkyLow},          draw_horizon_card},
-    {kModule, panel::kHorizonMask,       {.background = false, .ground = art::kNearBlack},  draw_horizon_mask},
+    {kModule, panel::kHorizonMask,       {.background = false, .ground = kit::kDialRim},    draw_horizon_mask},
     {kModule, panel::kPitchScale,        {.background = false, .ground = kSkyLow},          draw_pitch_scale},
     {kModule, panel::kBankPointer,       {.background = false, .ground = kit::kDialCentre}, draw_bank_pointer},
     {kModule, panel::kReferenceBar,      {.background = false, .ground = kSkyLow},          draw_reference_bar},

@@ -89,7 +89,7 @@ void socket(Canvas& canvas, const Lamp& lamp, const art::Font& font) {
     const double outer_px = radius_px + kSocketRim_px + 1.0;
     canvas.fill_circle(centre, outer_px, kit::kBezelEdge);
     canvas.fill_ring_lit(centre, radius_px, radius_px + kSocketRim_px, kit::kBezelLight, kit::kBezelDark);
-    canvas.fill_circle(centre, radius_px, art::kNearBlack);
+    sw::lamp_off(canvas, centre, panel::kLampDark, sw::kRedLens.dark);
     const double half_px = (font.size_px * sw::kLineGap + canvas.measure("E", font).height_px) / 2;
     sw::legend_lines(canvas, {centre.x, centre.y + outer_px + kLabelGap_px + half_px}, lamp.label, font);
 }

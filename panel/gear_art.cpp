@@ -11,6 +11,7 @@ namespace sw = art::switches;
 
 constexpr const char* kModule = "HxVarn";
 constexpr art::Colour kGearGround = art::Colour::rgb(0x1b1c1e);
+constexpr art::Colour kClearGlass = art::Colour::rgb(0x24262a); // a lamp that lights red or green
 
 // UP and DN stand in bands at the slot's ends that the knob never enters, so the label of the
 // position the handle is in shows beside it.
@@ -35,18 +36,20 @@ void gear_lights_face(Canvas& canvas) {
     const art::Font font =
         sw::legend_font(canvas, sw::reading_scale(panel::kGearLightsNominalWidth, panel::kGearLightsFace));
     sw::plate(canvas);
-    for (gauge::PixelPoint at : {panel::kNoseLampAt, panel::kLeftLampAt, panel::kRightLampAt})
-        sw::socket(canvas, sw::centre_of(at, panel::kGearLampDark),
-                   panel::kGearLampDark.width_px / 2.0 + 1.5);
+    for (gauge::PixelPoint at : {panel::kNoseLampAt, panel::kLeftLampAt, panel::kRightLampAt}) {
+        const Point lamp = sw::centre_of(at, panel::kGearLampDark);
+        sw::socket(canvas, lamp, panel::kGearLampDark.width_px / 2.0 + 1.5);
+        sw::lamp_off(canvas, lamp, panel::kGearLampDark, kClearGlass);
+    }
     // Under the lamps, between the lower two's sockets and the plate's edge.
     const double below = panel::kLeftLampAt.y_px + panel::kGearLampDark.height_px + 2.0;
     sw::legend(canvas, {(canvas.width_px() - 1) / 2.0, (below + canvas.height_px() - 1) / 2.0}, "GEAR", font);
 }
 
-// A leg up leaves its lamp plain black: nothing of it glows at night.
-void lamp_up(Canvas& c) { c.fill_circle(c.centre(), c.width_px() / 2.0 - 0.5, art::kNearBlack); }
-void lamp_moving(Canvas& c) { sw::lamp(c, sw::kRedLens.lit); }
-void lamp_down(Canvas& c) { sw::lamp(c, sw::kGreenLens.lit); }
+// A leg up leaves its lamp dark: its picture shows the face's glass, and nothing glows at night.
+void lamp_up(Canvas& c) { sw::lamp_off_picture(c); }
+void lamp_moving(Canvas& c) { sw::lamp_lit(c, sw::kRedLens.lit); }
+void lamp_down(Canvas& c) { sw::lamp_lit(c, sw::kGreenLens.lit); }
 
 // clang-format off
 const art::Registration kRegistered{
@@ -54,9 +57,9 @@ const art::Registration kRegistered{
     {kModule, panel::kGearHandleUp,   {.background = false, .ground = kGearGround}, handle_up},
     {kModule, panel::kGearHandleDown, {.background = false, .ground = kGearGround}, handle_down},
     {kModule, panel::kGearLightsFace, {.background = true,  .ground = sw::kPlate},  gear_lights_face},
-    {kModule, panel::kGearLampDark,   {.background = false, .ground = sw::kRecess}, lamp_up},
-    {kModule, panel::kGearLampRed,    {.background = false, .ground = sw::kRecess}, lamp_moving},
-    {kModule, panel::kGearLampGreen,  {.background = false, .ground = sw::kRecess}, lamp_down},
+    {kModule, panel::kGearLampDark,   {.background = false, .ground = art::kNearBlack}, lamp_up},
+    {kModule, panel::kGearLampRed,    {.background = false, .ground = art::kNearBlack}, lamp_moving},
+    {kModule, panel::kGearLampGreen,  {.background = false, .ground = art::kNearBlack}, lamp_down},
 };
 // clang-format on
 

@@ -84,6 +84,7 @@ void hydraulic_face(Canvas& canvas) {
     const Point lamp = sw::centre_of(panel::kHydraulicLampAt, panel::kLampDark);
     const double lamp_r = panel::kLampDark.width_px / 2.0 + 1.5;
     sw::socket(canvas, lamp, lamp_r);
+    sw::lamp_off(canvas, lamp, panel::kLampDark, sw::kRedLens.dark);
     const double cap_px = canvas.measure("H", font).height_px;
     sw::legend_lines(
         canvas, {lamp.x, lamp.y + lamp_r + kLampLegendGap_px + (font.size_px * sw::kLineGap + cap_px) / 2},
@@ -137,11 +138,14 @@ void control_surfaces_face(Canvas& canvas) {
     sw::recess(canvas, panel::kSpoilerAt, panel::kSpoilerIn, 3.0);
     const double below = panel::kSpoilerAt.y_px + panel::kSpoilerIn.height_px;
     const double cap_px = canvas.measure("S", font).height_px;
-    // SPOILER under its lever, as far right as the plate's edge leaves it.
-    const double spoiler_half_px = canvas.measure("SPOILER", font).width_px / 2;
+    // SPOILER under its lever, in two lines as wide as the room between the flap slot and the
+    // plate's edge, as far right as that edge leaves them.
+    const double spoiler_half_px = canvas.measure("SPOIL-", font).width_px / 2;
     const double spoiler_legend_x =
         std::min(spoiler_x, canvas.width_px() - 1 - kEdgeClear_px - spoiler_half_px);
-    sw::legend(canvas, {spoiler_legend_x, below + kButtonLegendGap_px + cap_px / 2}, "SPOILER", font);
+    const double half_lines_px = (font.size_px * sw::kTightLines + cap_px) / 2;
+    sw::legend_lines(canvas, {spoiler_legend_x, below + kButtonLegendGap_px + half_lines_px},
+                     {"SPOIL-", "ER"}, font, sw::kTightLines);
     sw::legend(canvas, {knob_x, canvas.height_px() - 1 - kEdgeClear_px - cap_px / 2}, "FLAPS", font);
 }
 

@@ -93,7 +93,8 @@ void close_button_face(Canvas& canvas) {
 }
 
 constexpr art::Quantising kFace = {.background = true, .ground = sw::kPlate};
-constexpr art::Quantising kOnButtons = {.background = false, .ground = Colour::rgb(0x3a3c40)};
+// The luminous symbols' edges blend into the buttons as the night leaves them beside the glow.
+const art::Quantising kOnButtons = {.background = false, .ground = art::kit::unlit(Colour::rgb(0x3a3c40))};
 
 // clang-format off
 const art::Registration kRegistered{
