@@ -254,8 +254,17 @@ void Canvas::select_font(const Font& font) {
     cairo_set_font_size(cr_, font.size_px);
 }
 
+void Canvas::set_width(const Font& font) {
+    if (font.width == 1.0)
+        return;
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, font.size_px * font.width, font.size_px);
+    cairo_set_font_matrix(cr_, &matrix);
+}
+
 TextExtent Canvas::measure(std::string_view text, const Font& font) {
     select_font(font);
+    set_width(font);
     const std::string owned(text);
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, owned.c_str(), &extents);
@@ -264,6 +273,7 @@ TextExtent Canvas::measure(std::string_view text, const Font& font) {
 
 void Canvas::text(Point centre, std::string_view text, const Font& font, Colour colour) {
     select_font(font);
+    set_width(font);
     const std::string owned(text);
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, owned.c_str(), &extents);

@@ -43,6 +43,7 @@ struct Font {
     double size_px;
     bool bold = true;
     bool condensed = false;
+    double width = 1.0; // the glyphs' width as a share of the font's own: numerals on small dials are narrow
 };
 
 struct TextExtent {
@@ -145,6 +146,7 @@ private:
     void set_colour(Colour colour);
     void rounded_rect_path(Point top_left, double w_px, double h_px, double radius_px);
     void select_font(const Font& font);
+    void set_width(const Font& font);
 
     int width_px_;
     int height_px_;

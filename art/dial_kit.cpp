@@ -104,15 +104,31 @@ Point label_centre(Canvas& canvas, const Scale& s, const ScaleStyle& style, doub
             angle_deg += n.along_deg;
             radius_px += n.out_px;
         }
-    if (style.label_anchor == Anchor::near_side) {
+    if (style.label_anchor != Anchor::centre) {
         const TextExtent box = canvas.measure(s.label(value), style.label_font);
         const Point way = point_at({0, 0}, 1.0, angle_deg);
-        radius_px += std::fabs(way.x) * box.width_px / 2 + std::fabs(way.y) * box.height_px / 2;
+        const double half_reach_px = std::fabs(way.x) * box.width_px / 2 + std::fabs(way.y) * box.height_px / 2;
+        radius_px += style.label_anchor == Anchor::near_side ? half_reach_px : -half_reach_px;
     }
     return point_at(minus(to_point(s.pivot), origin), radius_px, angle_deg);
 }
 
 } // namespace
+
+Font lettering(double tall_px, bool condensed, double width) {
+    constexpr double kProbe_px = 100;
+    Canvas probe(1, 1);
+    const double probe_tall_px = probe.measure("H", {kProbe_px, true, condensed}).height_px;
+    return {tall_px * kProbe_px / probe_tall_px, true, condensed, width};
+}
+
+Font numeral_font(int drawn_px, int nominal_px, bool condensed) {
+    return lettering(kNumeralAtNominal_px * per_nominal_px(drawn_px, nominal_px), condensed, kNumeralWidth);
+}
+
+Font legend_font(int drawn_px, int nominal_px, bool condensed) {
+    return lettering(kLegendAtNominal_px * per_nominal_px(drawn_px, nominal_px), condensed);
+}
 
 Point to_point(gauge::PixelPoint p) { return {double(p.x_px), double(p.y_px)}; }
 Point minus(Point p, Point origin) { return {p.x - origin.x, p.y - origin.y}; }

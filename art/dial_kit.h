@@ -38,6 +38,22 @@ inline constexpr Colour kScrewSlot = Colour::rgb(0x121314);
 inline constexpr Colour kHub = Colour::rgb(0x3a3c40);
 inline constexpr Colour kHubCap = Colour::rgb(0x101112);
 
+// Lettering legible where a gauge is drawn at its nominal width: numerals stand
+// kNumeralAtNominal_px tall there and legends kLegendAtNominal_px, a little over the 6 and 5 px
+// read at a glance, for the edges that drawing smaller softens.
+inline constexpr double kNumeralAtNominal_px = 6.5;
+inline constexpr double kLegendAtNominal_px = 5.5;
+inline constexpr double kNumeralWidth = 0.8; // numerals as narrow as a small dial's are
+
+// A bold font whose capitals and digits stand `tall_px` tall.
+Font lettering(double tall_px, bool condensed = true, double width = 1.0);
+
+// A picture `drawn_px` wide of a gauge drawn `nominal_px` wide: its pixels to one of the gauge's,
+// and the fonts of its numerals and legends.
+constexpr double per_nominal_px(int drawn_px, int nominal_px) { return double(drawn_px) / nominal_px; }
+Font numeral_font(int drawn_px, int nominal_px, bool condensed = true);
+Font legend_font(int drawn_px, int nominal_px, bool condensed = true);
+
 Point to_point(gauge::PixelPoint p);
 // A point of one picture in the coordinates of a picture whose top-left lies at `origin`.
 Point minus(Point p, Point origin);
@@ -146,7 +162,8 @@ struct Wedge {
 
 enum class Anchor {
     centre,   // the numeral's inked box is centred at the radius
-    near_side // the box's side towards the pivot touches the radius: clear of a pointer reaching it
+    near_side, // the box's side towards the pivot touches the radius: clear of a pointer reaching it
+    far_side   // the box's side away from the pivot touches the radius: clear of marks beyond it
 };
 
 // A numeral moved from its place on the ray: turned about the pivot and moved outwards.
@@ -216,9 +233,10 @@ struct PointerColours {
 };
 
 // The HxVarn panel's two pointers: the short one (55 x 7, pivot 2 px in) and the long one with
-// its counterweight (132 x 15, pivot 36 px in).
+// its counterweight (132 x 15, pivot 36 px in), which reaches no further behind the pivot than a
+// quarter of the blade, so that it hides little of what is printed near the middle of a face.
 inline constexpr PointerShape kShortPointer = {1.6, 1.6, 12.0, 0.4, 0.0, 0.0, 3.0};
-inline constexpr PointerShape kLongPointer = {2.6, 2.0, 30.0, 0.5, 30.0, 3.2, 6.5};
+inline constexpr PointerShape kLongPointer = {2.6, 2.0, 30.0, 0.5, 20.0, 3.2, 6.5};
 inline constexpr PointerColours kPanelPointer = {kMarking, kHub, kMarking, kHubCap};
 
 void pointer(Canvas& canvas, Point pivot, const PointerShape& shape, const PointerColours& colours);

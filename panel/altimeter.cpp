@@ -102,8 +102,7 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Altimeter", &root, kAltimeterNominalWidth, mouse_areas,
-                                               lit_rule_callback<kLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Altimeter", &root, kAltimeterNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace panel::altimeter

@@ -75,9 +75,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5, 6, 7, 8};
 constexpr LitRule kLitRule = lit_rule(kToggled, &AttitudeLightVar);
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Attitude", &root, kAttitudeNominalWidth, mouse_areas,
-                                               lit_rule_callback<kLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Attitude", &root, kAttitudeNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace attitude
 
@@ -122,9 +121,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Roll_Dive", &root, kRollDiveNominalWidth, mouse_areas,
-                                               lit_rule_callback<kLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Roll_Dive", &root, kRollDiveNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace roll_dive
 

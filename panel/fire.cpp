@@ -26,7 +26,6 @@ inline constexpr double kTestTicks = 36.0;
 
 constinit int32_t FireTestActive = 0;
 constinit int32_t FireTestEndTick = 0;
-constinit TickClock clock = {0};
 
 double GAUGE_CALL test_state(ElementHead*) { return FireTestActive; }
 
@@ -39,16 +38,15 @@ uint32_t GAUGE_CALL test_press(int32_t*, uint32_t) {
     return 0;
 }
 
-// A running test ends at its end tick whether or not the panel still has power.
+// A running test ends at the update that reads its end tick, whether or not the panel still has
+// power; if no update reads a tick that truncates to it, the test goes on.
 void GAUGE_CALL callback(GaugeHeader*, uint32_t service_id, uint32_t) {
     if (service_id != ServiceUpdate)
         return;
     refresh(MasterPowerVar);
     refresh(TickVar);
-    const int32_t now = current_tick();
-    if (FireTestActive != 0 && clock.reached(now, FireTestEndTick))
+    if (FireTestActive != 0 && current_tick() == FireTestEndTick)
         FireTestActive = 0;
-    clock.previous_tick = now;
 }
 
 extern GaugeHeader2bc header;

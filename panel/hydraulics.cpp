@@ -9,6 +9,7 @@ namespace panel {
 
 namespace hydraulic_indicator {
 
+inline constexpr uint32_t kNominalWidth = kHydraulicNominalWidth;
 inline constexpr uint32_t kPressureToken = 732;
 inline constexpr int kRotationLimit_deg = 0;
 
@@ -56,9 +57,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Hydraulic_Indicator", &root, kHydraulicNominalWidth,
-                                               mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Hydraulic_Indicator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace hydraulic_indicator
 

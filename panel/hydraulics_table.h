@@ -9,7 +9,7 @@ namespace panel {
 // "Hydraulic_Indicator": left, the HYD. PRESS. lamp and the ALTERNATE switch; right, the HYD
 // PRESS dial with its luminous copy and the exhaust-temperature pointer.
 inline constexpr gauge::PictureSize kHydraulicFace = {kHydraulicBase + 0x0, 462, 241};
-inline constexpr uint32_t kHydraulicNominalWidth = 201; // what its lettering is sized to be read at
+inline constexpr uint32_t kHydraulicNominalWidth = 201; // its lettering is sized to be read there
 inline constexpr gauge::PictureSize kHydraulicDialLit = {kHydraulicBase + 0x2, 148, 145};
 inline constexpr gauge::PixelPoint kHydraulicDialLitAt = {276, 33};
 inline constexpr gauge::PixelPoint kHydraulicPivot = {349, 105};

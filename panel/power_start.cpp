@@ -79,7 +79,6 @@ constinit int32_t IgnitionSwitchOn = 0;
 constinit int32_t StarterSwitchOn = 0;
 constinit int32_t IgnitionDropTick = 0;
 constinit int32_t StarterDropTick = 0;
-constinit TickClock clock = {0};
 
 double GAUGE_CALL ignition_state(ElementHead*) { return IgnitionSwitchOn; }
 double GAUGE_CALL starter_state(ElementHead*) { return StarterSwitchOn; }
@@ -114,7 +113,8 @@ uint32_t GAUGE_CALL starter_press(int32_t*, uint32_t) {
     return 0;
 }
 
-// Both switches return once the engine runs; a refused one falls back at its drop tick.
+// Both switches return once the engine runs; a switch that is on falls back at the update that
+// reads its drop tick, and stays on while no update reads a tick that truncates to it.
 void GAUGE_CALL callback(GaugeHeader*, uint32_t service_id, uint32_t) {
     if (service_id != ServiceUpdate)
         return;
@@ -125,13 +125,12 @@ void GAUGE_CALL callback(GaugeHeader*, uint32_t service_id, uint32_t) {
     if (running && IgnitionSwitchOn == 1)
         IgnitionSwitchOn = 0;
     const int32_t now = current_tick();
-    if (IgnitionSwitchOn != 0 && clock.reached(now, IgnitionDropTick))
+    if (IgnitionSwitchOn != 0 && now == IgnitionDropTick)
         IgnitionSwitchOn = 0;
     if (running)
         StarterSwitchOn = 0;
-    if (StarterSwitchOn != 0 && clock.reached(now, StarterDropTick))
+    if (StarterSwitchOn != 0 && now == StarterDropTick)
         StarterSwitchOn = 0;
-    clock.previous_tick = now;
 }
 
 extern GaugeHeader2bc header;

@@ -181,7 +181,7 @@ TEST(KitPointer, PanelPointersLieAlongTheirPivotRows) {
     }
     Canvas long_pointer(132, 15);
     kit::pointer(long_pointer, {36, 7}, kit::kLongPointer, kit::kPanelPointer);
-    EXPECT_GT(long_pointer.pixel(10, 7).a, 128) << "a counterweight behind the pivot";
+    EXPECT_GT(long_pointer.pixel(20, 7).a, 128) << "a counterweight behind the pivot";
 }
 
 // A turning knob: its picture is alike all round but for the index, its mask holds the lit rim

@@ -44,7 +44,6 @@ struct Dial {
     double mark_px;            // a radius every mark crosses
 };
 
-// Table points of J, the RPM's inner scale, are marked from 10 to 40 only.
 const Dial kDials[] = {
     {"RPM outer",
      0x2800,
@@ -53,7 +52,13 @@ const Dial kDials[] = {
      {100, 98},
      {{78, 8}, {191, 118}, {45, 180}, {3, 101}, {45, 20}},
      90},
-    {"RPM inner", 0x2800, 0x2802, {0, 0}, {100, 98}, {{134, 132}, {94, 149}, {56, 125}}, 48},
+    {"RPM inner",
+     0x2800,
+     0x2802,
+     {0, 0},
+     {100, 98},
+     {{146, 89}, {134, 132}, {94, 149}, {56, 125}, {68, 62}},
+     42},
     {"EGT", 0x2700, 0x2702, {57, 15}, {127, 98}, {{109, 178}, {84, 153}, {67, 122}, {78, 52}, {103, 24}}, 57},
     {"Fuel_Flow",
      0x2500,
@@ -132,24 +137,19 @@ TEST(EngineDials, MarksStandWhereTheTablesPointByDayAndNight) {
     }
 }
 
-// The cover hides the pointer's root and carries the legend, and leaves the pointer's blade and
-// the arc to the face.
+// The cover hides the pointer's root only, and leaves the pointer's blade, the arc and the legend
+// to the face and its luminous copy.
 TEST(EngineDials, EgtCoverHidesThePointersRootOnly) {
     const IndexedImage cover = render(recipe(0x2704));
     ASSERT_EQ(cover.width_px, 200);
     ASSERT_EQ(cover.height_px, 200);
     const Point pivot = {127, 98};
     EXPECT_NE(cover.index(pivot.x, pivot.y), kTransparentIndex);
-    for (Point p : {Point{109, 178}, Point{84, 153}, Point{67, 122}, Point{78, 52}, Point{103, 24}})
-        for (double r = 14; r <= 80; r += 1) {
-            const Point at = along(pivot, p, r);
-            EXPECT_EQ(cover.index(at.x, at.y), kTransparentIndex) << p.x << ", " << p.y << " at " << r;
-        }
-    int legend = 0;
-    for (int y = 60; y < 136; ++y)
-        for (int x = 150; x < 180; ++x)
-            legend += brightness(cover.at(x, y)) > 600;
-    EXPECT_GT(legend, 40) << "the legend's white paint";
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (std::hypot(x - pivot.x, y - pivot.y) > 12) {
+                EXPECT_EQ(cover.index(x, y), kTransparentIndex) << x << ", " << y;
+            }
 }
 
 // A lit light is opaque to its edges, so no part of the dark lens beneath shows; by its colour

@@ -12,8 +12,9 @@
 // pointer's pivot, its calibration table and the numerals the face prints at values of it; the
 // legends; the pointers with the values they rest at; and the opening of the bezel that all the
 // print stays inside. Tables, pivots and nominal widths are the gauge's own, as its records give
-// them; numerals and legends are written as the reader reads them ("X" for a times sign, "C" for
-// degrees Celsius, "5" for ".5": a degree sign or a point is too small to be a glyph).
+// them; numerals and legends are written as the reader reads them: "X" for a times sign, "OC" for
+// degrees Celsius (a degree sign reads as an O, and an O matches a 0), "5" for ".5" (a point is too
+// small to be a glyph).
 namespace art::faces {
 
 struct Pivot {
@@ -38,6 +39,7 @@ struct Scale {
     std::vector<double> marks; // values with a mark on the line to where the pointer shows them
     double marks_from_px = 0;  // the marks lie between these radii from the pivot
     double marks_to_px = 0;
+    bool secondary = false; // a scale beside the main one, whose numerals may be as small as a legend
 };
 
 // A pointer picture turning about the scale's pivot: its own pivot in its picture (the element's
@@ -94,45 +96,46 @@ inline void PrintTo(const Face& face, std::ostream* out) { *out << face.gauge <<
 inline const std::vector<Face>& hxvarn_faces() {
     static const Colour glow = kit::kLuminous;
     static const Opening kHydraulicDial = circle(349, 105, 74);
+    static const Opening kEgtLit = box(57, 15, 69, 166); // the luminous copy's picture on the face
     static const std::vector<Face> faces = {
         {"RPM", "HxVarn", 0x2800, 75,
          {{{100, 98}, {{146, 89, 0}, {134, 132, 10}, {94, 149, 20}, {56, 125, 30}, {68, 62, 50}},
-           {{10, "10"}, {20, "20"}, {30, "30"}, {40, "40"}}, {10, 20, 30, 40}, 42, 54},
+           {{0, "0"}, {50, "50"}}, {0, 10, 20, 30, 40, 50}, 36, 47, true},
           {{100, 98}, {{78, 8, 50}, {191, 118, 70}, {45, 180, 90}, {3, 101, 100}, {45, 20, 110}},
-           {{50, "50"}, {60, "60"}, {70, "70"}, {80, "80"}, {90, "90"}, {100, "100"}, {110, "110"}}, {50, 60, 70, 80, 90, 100, 110}, 80, 96}},
+           {{60, "60"}, {70, "70"}, {80, "80"}, {90, "90"}, {100, "100"}}, {50, 60, 70, 80, 90, 100, 110}, 80, 96}},
          {"RPM"},
          {{0x1304, {2, 3}, 0, {0, 50}}, {0x110e, {36, 7}, 1, {50}}},
          circle(100, 98, 96), {{0x2802, glow}, {0x1306, glow}, {0x1110, glow}}},
         {"EGT", "HxVarn", 0x2700, 75,
          {{{127, 98}, {{109, 178, 0}, {84, 153, 2}, {67, 122, 4}, {78, 52, 8}, {103, 24, 10}},
-           {{2, "2"}, {4, "4"}, {6, "6"}, {8, "8"}, {10, "10"}}, {0, 2, 4, 6, 8, 10}, 48, 63}},
-         {},
+           {{2, "2"}, {4, "4"}, {6, "6"}, {8, "8"}}, {0, 2, 4, 6, 8, 10}, 52, 63}},
+         {{"EGT", kEgtLit}, {"OC", kEgtLit}, {"X100", kEgtLit}},
          {{0x1804, {4, 4}, 0, {0}}},
          circle(99.5, 99.5, 95), {{0x2702, glow}, {0x1806, glow}}},
         {"Fuel_Flow", "HxVarn", 0x2500, 75,
          {{{98, 100}, {{98, 7, 0}, {191, 87, 1}, {131, 188, 2}, {23, 147, 3}, {12, 135, 4}, {5, 104, 6}, {7, 72, 8},
                        {25, 42, 10}, {50, 21, 12}},
-           {{0, "0"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {6, "6"}, {8, "8"}, {10, "10"}, {12, "12"}}, {0, 1, 2, 3, 4, 6, 8, 10, 12}, 80, 96}},
-         {"FUEL", "FLOW", "LB/HR", "X", "1000"},
+           {{0, "0"}, {1, "1"}, {2, "2"}, {3, "3"}, {6, "6"}, {9, "9"}, {12, "12"}}, {0, 1, 2, 3, 4, 6, 8, 9, 10, 12}, 80, 96}},
+         {"FUEL", "FLOW", "LB/HR", "X1000"},
          {{0x110e, {36, 7}, 0, {0}}},
          circle(98, 100, 96), {{0x2502, glow}, {0x1110, glow}}},
         {"Fuel_Qty", "HxVarn", 0x2600, 75,
          {{{95, 96}, {{47, 171, 0}, {11, 56, 10}, {150, 21, 20}, {162, 158, 30}, {137, 177, 32}},
-           {{0, "E"}, {10, "10"}, {20, "20"}, {30, "30"}, {32, "32"}}, {0, 10, 20, 30, 32}, 78, 94}},
-         {"FUEL", "LB", "X", "100"},
+           {{0, "E"}, {10, "10"}, {20, "20"}, {30, "30"}}, {0, 10, 20, 30, 32}, 78, 94}},
+         {"FUEL", "LB", "X100"},
          {{0x110e, {36, 7}, 0, {0}}},
          circle(95, 96, 94), {{0x2602, glow}, {0x1110, glow}}},
         {"Oil_Press", "HxVarn", 0x2900, 75,
          {{{103, 98}, {{102, 195, 0}, {16, 150, 50}, {18, 50, 70}, {101, 3, 90}, {186, 58, 130}, {175, 160, 150}},
-           {{0, "0"}, {50, "50"}, {70, "70"}, {90, "90"}, {110, "110"}, {130, "130"}, {150, "150"}}, {0, 50, 70, 90, 110, 130, 150}, 80, 96}},
+           {{0, "0"}, {50, "50"}, {70, "70"}, {90, "90"}, {130, "130"}, {150, "150"}}, {0, 50, 70, 90, 110, 130, 150}, 80, 96}},
          {"OIL", "PSI"},
          {{0x110e, {36, 7}, 0, {0}}},
          circle(103, 98, 96), {{0x2902, glow}, {0x1110, glow}}},
         {"Oil_Temp", "HxVarn", 0x3000, 75,
          {{{103, 98}, {{21, 158, 0}, {3, 109, 20}, {11, 57, 40}, {47, 18, 50}, {96, 2, 60}, {145, 13, 70},
                        {182, 47, 80}, {196, 99, 90}, {183, 149, 100}, {143, 186, 125}, {94, 194, 150}},
-           {{0, "0"}, {20, "20"}, {40, "40"}, {60, "60"}, {80, "80"}, {100, "100"}, {150, "150"}}, {0, 20, 40, 50, 60, 70, 80, 90, 100, 125, 150}, 80, 96}},
-         {"OIL", "C"},
+           {{0, "0"}, {40, "40"}, {60, "60"}, {80, "80"}, {100, "100"}, {150, "150"}}, {0, 20, 40, 50, 60, 70, 80, 90, 100, 125, 150}, 80, 96}},
+         {"OIL", "OC"},
          {{0x110e, {36, 7}, 0, {0}}},
          circle(103, 98, 96), {{0x3002, glow}, {0x1110, glow}}},
         {"Voltmeter", "HxVarn", 0x3200, 56,

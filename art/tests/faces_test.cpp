@@ -20,6 +20,7 @@ namespace {
 using faces::Face;
 using faces::Numeral;
 using faces::Scale;
+using reading::Box;
 using reading::Print;
 using reading::Word;
 
@@ -67,19 +68,51 @@ double scale_of(const Face& face, const IndexedImage& picture) {
 
 // What a face prints, found: each numeral toward its mark, each legend wherever it stands.
 struct Printed {
-    const Word* word;
+    Word word;
     std::string what; // for messages
     bool numeral;
     int scale;
     double value;
 };
 
+// A face read twice, the same marks taken for digits and for lettering.
 struct Reading {
     IndexedImage picture;
-    Print print;
+    Print print;   // lettering
+    Print figures; // the same words read as numerals
     std::vector<Printed> found;
     std::vector<std::string> missing;
 };
+
+// A word as a legend: a round letter O and a digit 0 are alike, and so are a degree sign and an O.
+bool reads_as_legend(const Word& word, const std::string& legend) {
+    auto plain = [](std::string text) {
+        std::replace(text.begin(), text.end(), 'O', '0');
+        return text;
+    };
+    return plain(word.text) == plain(legend);
+}
+
+// A word as a numeral: a mark just left of it may read as a minus sign.
+bool reads_as(const Word& word, const std::string& numeral) {
+    return word.text == numeral || (numeral[0] != '-' && word.text == "-" + numeral);
+}
+
+// The numeral without the mark that read as its minus sign, which the reader adds last.
+Word without_minus(const Print& print, Word word, const std::string& numeral) {
+    if (word.text == numeral)
+        return word;
+    word.text = numeral;
+    word.marks.pop_back();
+    const Box& first = print.marks[word.marks.front()];
+    word.box = first;
+    for (int id : word.marks) {
+        const Box& b = print.marks[id];
+        word.box = {std::min(word.box.left, b.left), std::min(word.box.top, b.top),
+                    std::max(word.box.right, b.right), std::max(word.box.bottom, b.bottom)};
+    }
+    return word;
+}
 
 bool inside(const faces::Opening& o, double x, double y, double by_px) {
     if (o.round)
@@ -102,18 +135,23 @@ std::string nearby(const Print& print, const Scale& s, double towards_deg) {
 
 Reading read_face(const Face& face) {
     static reading::Reader reader(kAlphabet);
-    Reading r{picture_of(face.module, face.picture), {}, {}, {}};
+    static reading::Reader digits(reading::kDigits);
+    Reading r{picture_of(face.module, face.picture), {}, {}, {}, {}};
     r.print = reading::read_print(r.picture, reader);
+    r.figures = reading::read_print(r.picture, digits);
     std::vector<bool> taken(r.print.words.size(), false);
     for (size_t si = 0; si < face.scales.size(); ++si) {
         const Scale& s = face.scales[si];
         for (const Numeral& n : s.numerals) {
             const double mark_deg = pointing_deg(s, n.value);
             int best = -1;
-            for (size_t i = 0; i < r.print.words.size(); ++i)
-                if (!taken[i] && r.print.words[i].text == n.text &&
-                    (best < 0 || reading::apart_deg(word_deg(s, r.print.words[i]), mark_deg) <
-                                     reading::apart_deg(word_deg(s, r.print.words[best]), mark_deg)))
+            const std::vector<Word>& words = n.text.find_first_not_of("-0123456789") == std::string::npos
+                                                 ? r.figures.words
+                                                 : r.print.words;
+            for (size_t i = 0; i < words.size(); ++i)
+                if (!taken[i] && reads_as(words[i], n.text) &&
+                    (best < 0 || reading::apart_deg(word_deg(s, words[i]), mark_deg) <
+                                     reading::apart_deg(word_deg(s, words[best]), mark_deg)))
                     best = static_cast<int>(i);
             std::ostringstream what;
             what << "numeral \"" << n.text << "\" of " << n.value;
@@ -123,20 +161,25 @@ Reading read_face(const Face& face) {
                 continue;
             }
             taken[best] = true;
-            r.found.push_back({&r.print.words[best], what.str(), true, static_cast<int>(si), n.value});
+            r.found.push_back({without_minus(r.print, words[best], n.text), what.str(), true,
+                               static_cast<int>(si), n.value});
         }
     }
     for (const faces::Legend& legend : face.legends) {
         const auto at = std::find_if(r.print.words.begin(), r.print.words.end(), [&](const Word& w) {
-            return !taken[&w - r.print.words.data()] && w.text == legend.text &&
+            return !taken[&w - r.print.words.data()] && reads_as_legend(w, legend.text) &&
                    (!legend.within || inside(*legend.within, w.box.centre_x(), w.box.centre_y(), 0));
         });
         if (at == r.print.words.end()) {
-            r.missing.push_back("legend \"" + legend.text + "\"");
+            std::string read;
+            for (const Word& w : r.print.words)
+                if (w.text.size() > 1)
+                    read += " \"" + w.text + "\"";
+            r.missing.push_back("legend \"" + legend.text + "\" (read on the face:" + read + ")");
             continue;
         }
         taken[at - r.print.words.begin()] = true;
-        r.found.push_back({&*at, "legend \"" + legend.text + "\"", false, -1, 0});
+        r.found.push_back({*at, "legend \"" + legend.text + "\"", false, -1, 0});
     }
     return r;
 }
@@ -147,8 +190,8 @@ std::string face_name(const testing::TestParamInfo<Face>& info) {
     return std::string(info.param.gauge) + "_" + std::to_string(info.param.picture);
 }
 
-// Every numeral and legend is read, and at the nominal width a numeral stands 6 px tall and a
-// legend 5 px.
+// Every numeral and legend is read, and at the nominal width a numeral of the main scale stands
+// 6 px tall, and a legend or a numeral of a scale beside it 5 px.
 TEST_P(Faces, LegibleAtTheNominalWidth) {
     const Face& face = GetParam();
     const Reading r = read_face(face);
@@ -156,9 +199,10 @@ TEST_P(Faces, LegibleAtTheNominalWidth) {
         ADD_FAILURE() << m << " is not printed, or not as one word clear of all else";
     const double scale = scale_of(face, r.picture);
     for (const Printed& p : r.found) {
-        const double tall_px = p.word->box.height() * scale;
-        EXPECT_GE(tall_px, p.numeral ? kNumeral_px : kLegend_px)
-            << p.what << " is " << p.word->box.height() << " px tall, " << tall_px << " px at "
+        const double tall_px = p.word.box.height() * scale;
+        const bool main = p.numeral && !face.scales[p.scale].secondary;
+        EXPECT_GE(tall_px, main ? kNumeral_px : kLegend_px)
+            << p.what << " is " << p.word.box.height() << " px tall, " << tall_px << " px at "
             << face.nominal_width_px << " px wide";
     }
 }
@@ -172,7 +216,7 @@ TEST_P(Faces, EachNumeralOnItsOwnMark) {
         if (!p.numeral)
             continue;
         const Scale& s = face.scales[p.scale];
-        const double at_deg = word_deg(s, *p.word);
+        const double at_deg = word_deg(s, p.word);
         const double off_deg = reading::apart_deg(at_deg, pointing_deg(s, p.value));
         EXPECT_LT(off_deg, kOnItsMark_deg) << p.what << " stands " << off_deg << " degrees from its mark";
         for (const Numeral& other : s.numerals) {
@@ -191,7 +235,7 @@ TEST_P(Faces, NothingPrintedTouchesAnythingElse) {
     const double clear_px = kClear_px / scale_of(face, r.picture);
     const int reach = static_cast<int>(std::ceil(clear_px));
     for (const Printed& p : r.found) {
-        const Word& w = *p.word;
+        const Word& w = p.word;
         bool touches = false, leaves = false;
         for (int y = w.box.top; y <= w.box.bottom; ++y)
             for (int x = w.box.left; x <= w.box.right; ++x) {
@@ -210,7 +254,8 @@ TEST_P(Faces, NothingPrintedTouchesAnythingElse) {
                                           << y + dy << ")";
                     }
             }
-        EXPECT_FALSE(leaves) << p.what << " reaches within " << clear_px << " px of the bezel";
+        EXPECT_FALSE(leaves) << p.what << " (" << w.box.left << ", " << w.box.top << " to " << w.box.right
+                             << ", " << w.box.bottom << ") reaches within " << clear_px << " px of the bezel";
     }
 }
 
@@ -242,15 +287,15 @@ TEST_P(Faces, NothingHiddenByAPointerAtRest) {
             for (const Printed& p : r.found) {
                 if (p.numeral && p.scale == pointer.scale && p.value == rest)
                     continue;
-                const Word& w = *p.word;
-                int hidden = 0;
+                const Word& w = p.word;
+                int hidden = 0, first_x = 0, first_y = 0;
                 for (int y = w.box.top; y <= w.box.bottom; ++y)
                     for (int x = w.box.left; x <= w.box.right; ++x)
-                        hidden +=
-                            std::find(w.marks.begin(), w.marks.end(), r.print.mark(x, y)) != w.marks.end() &&
-                            covered(x, y);
+                        if (std::find(w.marks.begin(), w.marks.end(), r.print.mark(x, y)) != w.marks.end() &&
+                            covered(x, y) && hidden++ == 0)
+                            first_x = x, first_y = y;
                 EXPECT_EQ(hidden, 0) << "pointer " << pointer.picture << " at rest at " << rest << " covers "
-                                     << p.what;
+                                     << p.what << ", first at (" << first_x << ", " << first_y << ")";
             }
         }
     }

@@ -108,7 +108,10 @@ inline std::vector<std::string> glyphs(const std::string& characters) {
 }
 
 // Reads one glyph: the one of `alphabet` whose rendering, in any weight and width of the font at
-// the glyph's own height, lies nearest to its ink.
+// the glyph's own height, as wide as drawn or narrowed as small dials' numerals are, lies nearest
+// to its ink.
+inline constexpr double kNarrow = 0.8;
+
 class Reader {
 public:
     explicit Reader(std::vector<std::string> alphabet) : alphabet_(std::move(alphabet)) {}
@@ -122,19 +125,20 @@ public:
         std::string best = "?";
         double best_distance = INFINITY;
         for (bool bold : {true, false})
-            for (bool condensed : {false, true}) {
-                const double size_px = font_size_for(box->height(), bold, condensed);
-                for (const std::string& glyph : alphabet_) {
-                    const std::vector<double>& ref = reference(glyph, {size_px, bold, condensed});
-                    double distance = 0;
-                    for (size_t i = 0; i < seen.size(); ++i)
-                        distance += (seen[i] - ref[i]) * (seen[i] - ref[i]);
-                    if (distance < best_distance) {
-                        best_distance = distance;
-                        best = glyph;
+            for (bool condensed : {false, true})
+                for (double width : {1.0, kNarrow}) {
+                    const double size_px = font_size_for(box->height(), bold, condensed);
+                    for (const std::string& glyph : alphabet_) {
+                        const std::vector<double>& ref = reference(glyph, {size_px, bold, condensed, width});
+                        double distance = 0;
+                        for (size_t i = 0; i < seen.size(); ++i)
+                            distance += (seen[i] - ref[i]) * (seen[i] - ref[i]);
+                        if (distance < best_distance) {
+                            best_distance = distance;
+                            best = glyph;
+                        }
                     }
                 }
-            }
         return best;
     }
 
@@ -147,7 +151,8 @@ private:
     }
 
     const std::vector<double>& reference(const std::string& glyph, const Font& font) {
-        const auto key = std::make_tuple(glyph, std::lround(font.size_px * 4), font.bold, font.condensed);
+        const auto key =
+            std::make_tuple(glyph, std::lround(font.size_px * 4), font.bold, font.condensed, font.width);
         auto found = references_.find(key);
         if (found == references_.end())
             found = references_.emplace(key, normalised(rendered(glyph, font))).first;
@@ -155,7 +160,7 @@ private:
     }
 
     std::vector<std::string> alphabet_;
-    std::map<std::tuple<std::string, long, bool, bool>, std::vector<double>> references_;
+    std::map<std::tuple<std::string, long, bool, bool, double>, std::vector<double>> references_;
 };
 
 inline const std::string kDigits = "0123456789";
