@@ -1,6 +1,7 @@
 // Drawing helpers over a cairo image surface, in pixel-centre coordinates.
 #include "art/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -262,25 +263,50 @@ void Canvas::set_width(const Font& font) {
     cairo_set_font_matrix(cr_, &matrix);
 }
 
-TextExtent Canvas::measure(std::string_view text, const Font& font) {
+Canvas::Run Canvas::lay_out(std::string_view text, const Font& font) {
     select_font(font);
     set_width(font);
-    const std::string owned(text);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr_, owned.c_str(), &extents);
-    return {extents.width, extents.height};
+    Run run{{}, 0, 0, 0, 0};
+    if (font.tracking == 0)
+        run.pieces.push_back({std::string(text), 0.0});
+    else
+        for (size_t i = 0; i < text.size();) {
+            size_t next = i + 1; // a UTF-8 character: its first byte and those that continue it
+            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xc0) == 0x80)
+                ++next;
+            run.pieces.push_back({std::string(text.substr(i, next - i)), 0.0});
+            i = next;
+        }
+    double pen = 0, left = 0, right = 0, top = 0, bottom = 0;
+    bool inked = false;
+    for (auto& [piece, at] : run.pieces) {
+        at = pen;
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, piece.c_str(), &e);
+        if (e.width > 0 || e.height > 0) {
+            const double l = pen + e.x_bearing, r = l + e.width, t = e.y_bearing, b = t + e.height;
+            left = inked ? std::min(left, l) : l, right = inked ? std::max(right, r) : r;
+            top = inked ? std::min(top, t) : t, bottom = inked ? std::max(bottom, b) : b;
+            inked = true;
+        }
+        pen += e.x_advance + font.tracking * font.size_px;
+    }
+    run.left = left, run.top = top, run.width = right - left, run.height = bottom - top;
+    return run;
+}
+
+TextExtent Canvas::measure(std::string_view text, const Font& font) {
+    const Run run = lay_out(text, font);
+    return {run.width, run.height};
 }
 
 void Canvas::text(Point centre, std::string_view text, const Font& font, Colour colour) {
-    select_font(font);
-    set_width(font);
-    const std::string owned(text);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr_, owned.c_str(), &extents);
-    cairo_move_to(cr_, centre.x - (extents.x_bearing + extents.width / 2),
-                  centre.y - (extents.y_bearing + extents.height / 2));
+    const Run run = lay_out(text, font);
     set_colour(colour);
-    cairo_show_text(cr_, owned.c_str());
+    for (const auto& [piece, at] : run.pieces) {
+        cairo_move_to(cr_, centre.x - (run.left + run.width / 2) + at, centre.y - (run.top + run.height / 2));
+        cairo_show_text(cr_, piece.c_str());
+    }
     cairo_new_path(cr_);
 }
 

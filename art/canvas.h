@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace art {
 
@@ -44,6 +46,7 @@ struct Font {
     bool bold = true;
     bool condensed = false;
     double width = 1.0; // the glyphs' width as a share of the font's own: numerals on small dials are narrow
+    double tracking = 0.0; // room added between letters, as a share of the size: engraved legends
 };
 
 struct TextExtent {
@@ -147,6 +150,13 @@ private:
     void rounded_rect_path(Point top_left, double w_px, double h_px, double radius_px);
     void select_font(const Font& font);
     void set_width(const Font& font);
+    // The text's pieces, each a character or (without tracking) the whole, each at its pen
+    // position along the line, and the inked box they make together.
+    struct Run {
+        std::vector<std::pair<std::string, double>> pieces;
+        double left, top, width, height;
+    };
+    Run lay_out(std::string_view text, const Font& font);
 
     int width_px_;
     int height_px_;

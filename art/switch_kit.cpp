@@ -98,11 +98,13 @@ void plate(Canvas& canvas) {
     kit::corner_screws(canvas, kScrewInset_px, kPlateScrew);
 }
 
-Font legend_font(Canvas& canvas, double reading_scale, bool condensed) {
-    constexpr double kProbe_px = 100;
-    const double cap_px = canvas.measure("H", {kProbe_px, true, condensed}).height_px;
-    const double wanted_px = std::max(kLegendCapAtNominal_px / reading_scale, kLegendCapAsDrawn_px);
-    return {wanted_px * kProbe_px / cap_px, true, condensed};
+Font legend_font(const gauge::PictureSize& face, uint32_t nominal_width_px, bool condensed, double width) {
+    Font font = face.width_px > int(nominal_width_px)
+                    ? kit::legend_font(face.width_px, nominal_width_px, condensed)
+                    : kit::lettering(kLegendCapAsDrawn_px, condensed);
+    font.width = width;
+    font.tracking = kLegendTracking;
+    return font;
 }
 
 void legend(Canvas& canvas, Point centre, std::string_view text, const Font& font) {

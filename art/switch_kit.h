@@ -19,18 +19,15 @@ inline constexpr Colour kRecess = Colour::rgb(0x151617); // what a switch's pict
 inline constexpr kit::Screw kPlateScrew = {
     4.5, 0.8, 0.8, 1.2, -35.0, false, kit::kBezelEdge, kit::kScrewLight, kit::kScrewDark, kit::kScrewSlot};
 
-// Legends are read where the panel draws the gauge at its nominal width: their capitals stand
-// this tall there, a little above the 5 px a pilot needs; and on a face drawn larger than its
-// picture, at least this tall as the picture is drawn 1:1.
-inline constexpr double kLegendCapAtNominal_px = 5.5;
+// A face's legends, in the kit's lettering for the gauge's nominal width (capitals 5.5 px tall
+// where the panel draws the gauge that wide), letter-spaced as engraved legends are, so that no
+// two letters run together; on a face drawn larger than its picture, as tall as the picture
+// needs to read 1:1.
+inline constexpr double kLegendTracking = 0.1;
 inline constexpr double kLegendCapAsDrawn_px = 6.5;
-
-// How many of the panel's pixels one pixel of a face makes at its nominal width.
-constexpr double reading_scale(uint32_t nominal_width_px, const gauge::PictureSize& face) {
-    return double(nominal_width_px) / face.width_px;
-}
-// The legends' font on a face read at that scale, bold, measured on the canvas's own font.
-Font legend_font(Canvas& canvas, double reading_scale, bool condensed = true);
+// A narrow plate may take its letters narrower, as a share of their width.
+Font legend_font(const gauge::PictureSize& face, uint32_t nominal_width_px, bool condensed = true,
+                 double width = 1.0);
 
 // Lamp lenses, each dark and lit.
 struct Lens {

@@ -68,7 +68,6 @@ constexpr kit::ScaleStyle kDialStyle = {
 // the dial's unit at 6 o'clock, above the 5.
 constexpr Point kAltLegend = {86, 122};
 constexpr Point kFeetLegend = {138, 167};
-constexpr double kReadAt = sw::reading_scale(panel::kAltimeterNominalWidth, panel::kAltimeterFace);
 constexpr double kWindowFrame_px = 1.5;
 constexpr double kKnobRecess_px = 22.5;
 
@@ -76,7 +75,7 @@ Point origin_of_lit_dial() { return kit::to_point(panel::kAltimeterDialLitAt); }
 
 void draw_dial_markings(Canvas& canvas, Point origin) {
     kit::scale(canvas, kDialScale, kDialStyle, kit::kMarking, origin);
-    const art::Font legend = sw::legend_font(canvas, kReadAt);
+    const art::Font legend = sw::legend_font(panel::kAltimeterFace, panel::kAltimeterNominalWidth);
     canvas.text(kit::minus(kAltLegend, origin), "ALT", legend, kit::kMarking);
     canvas.text(kit::minus(kFeetLegend, origin), "100 FT", legend, kit::kMarking);
 }

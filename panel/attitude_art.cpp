@@ -173,19 +173,23 @@ void draw_knob(Canvas& canvas) { kit::knob_cap(canvas, knob_centre(), kit::kPane
 void draw_knob_mask(Canvas& canvas) { kit::knob_mask(canvas, knob_centre(), kit::kPanelKnob); }
 
 // "Roll_Dive": each scale's marks stand where the shared short pointer's tip reaches along the
-// ray to its table's points, its numerals beyond the tips, where no pointer covers them. An arc
-// joins each scale's marks, so that the roll scale's right end and the pitch scale's climb end,
-// which meet at the upper right, read as the ends of two scales.
+// ray to its table's points, each numeral on the line to its mark. An arc joins each scale's
+// marks, so that the roll scale's right end and the pitch scale's climb end, which meet at the
+// upper right, read as the ends of two scales. Beyond the roll scale's tips there is no room
+// within the luminous copy for a numeral on its line, so its 45s stand within the arc, and its
+// ends, marked long, go without; the pitch scale's 45s stand beyond its tips, its 90s, beyond
+// which the other scale or the copy's edge lies, within its arc.
 constexpr double kPointerReach_px =
     panel::kShortPointer.width_px - kHalfPixel_px - panel::kShortPointerPivot.x_px;
 constexpr double kMarkOut_px = 1.0; // beyond the tip
-constexpr double kLabelGap_px = 2.5;
-constexpr art::Font kNumeralFont = {18.0, true, true};
+constexpr double kLabelGap_px = 3.5;
+constexpr art::Font kNumeralFont = {17.5, true, true, 0.85};
 constexpr art::Font kLegendFont = {17.5, true, true};
 constexpr double kHubRadius_px = 4.5;
 
-constexpr kit::ScaleStyle kRollDiveStyle = {
-    .major = {kPointerReach_px - 8.0, kPointerReach_px + kMarkOut_px, 2.4},
+constexpr kit::Mark kMajorMark = {kPointerReach_px - 8.0, kPointerReach_px + kMarkOut_px, 2.4};
+constexpr kit::ScaleStyle kOutsideStyle = {
+    .major = kMajorMark,
     .minor = {kPointerReach_px - 4.0, kPointerReach_px + kMarkOut_px, 1.4},
     .ends = std::nullopt,
     .wedge = {kPointerReach_px - 9.0, 10.0, 5.0},
@@ -195,27 +199,31 @@ constexpr kit::ScaleStyle kRollDiveStyle = {
     .label_anchor = kit::Anchor::near_side,
     .label_font = kNumeralFont,
 };
+// The same marks, numbered within the arc: each numeral's side away from the pivot clear of them.
+constexpr kit::ScaleStyle kInsideStyle = [] {
+    kit::ScaleStyle style = kOutsideStyle;
+    style.label_radius_px = kMajorMark.inner_px - kLabelGap_px;
+    style.label_anchor = kit::Anchor::far_side;
+    return style;
+}();
 
 constexpr double kRollDiveStep_deg = 15;
 constexpr double kQuarters_deg[] = {-90, -45, 45, 90};
 constexpr double kZero_deg[] = {0}; // both scales mark level with a wedge
+constexpr double kRollLabelled_deg[] = {-45, 45};
 constexpr double kDiveLabelled_deg[] = {-90, -45, 45, 90};
 
-// Numerals that would leave the luminous copy's picture, or meet the other scale, along their
-// rays: the roll scale's 45s turn towards their ends, below its top; its left 90 stands just
-// past its end, its right 90 beyond its end, clear of the pitch scale's climb end; the pitch
-// scale's 90s stand just past its ends on the inside, where neither pointer goes.
-constexpr kit::Nudge kRollNudges[] = {{45, -9, 0}, {-45, 10, 0}, {90, -17, -15}, {-90, 0, 2}};
-constexpr kit::Nudge kDiveNudges[] = {{-45, -4, -3.5}, {45, 1, -3.5}, {-90, -18.4, -16.8}, {90, 18.8, -16.8}};
+// The pitch scale's 90s, moved in from beyond the tips to within the arc, on their lines.
+constexpr double kWithinTheArc_px = -32.0;
+constexpr kit::Nudge kDiveNudges[] = {{-90, 0, kWithinTheArc_px}, {90, 0, kWithinTheArc_px}};
 
 constexpr kit::Scale kRollScale = {
     .pivot = panel::kRollPivot,
     .table = panel::kRollTable,
     .minor_step = kRollDiveStep_deg,
     .majors = kQuarters_deg,
-    .labelled = kQuarters_deg,
+    .labelled = kRollLabelled_deg,
     .wedges = kZero_deg,
-    .nudges = kRollNudges,
 };
 constexpr kit::Scale kDiveScale = {
     .pivot = panel::kDivePivot,
@@ -227,16 +235,20 @@ constexpr kit::Scale kDiveScale = {
     .nudges = kDiveNudges,
 };
 
-// Legends where neither pointer sweeps: the roll direction under the roll pivot, the pitch
-// scale's halves left of its pivot.
-constexpr Point kRollLegend = {77, 84};
-constexpr Point kClimbLegend = {75, 103};
-constexpr Point kDiveLegend = {75, 131};
+// Legends where neither pointer rests: L and R just past the roll scale's ends, ROLL under its
+// pivot, the pitch scale's halves left of its pivot.
+constexpr Point kLeftLetter = {52, 62};
+constexpr Point kRightLetter = {152, 62};
+constexpr Point kRollLegend = {85, 80};
+constexpr Point kClimbLegend = {75, 104};
+constexpr Point kDiveLegend = {75, 130};
 
 void draw_roll_dive_markings(Canvas& canvas, Point origin) {
-    kit::scale(canvas, kRollScale, kRollDiveStyle, kit::kMarking, origin);
-    kit::scale(canvas, kDiveScale, kRollDiveStyle, kit::kMarking, origin);
-    canvas.text(kit::minus(kRollLegend, origin), "L ROLL R", kLegendFont, kit::kMarking);
+    kit::scale(canvas, kRollScale, kInsideStyle, kit::kMarking, origin);
+    kit::scale(canvas, kDiveScale, kOutsideStyle, kit::kMarking, origin);
+    canvas.text(kit::minus(kLeftLetter, origin), "L", kLegendFont, kit::kMarking);
+    canvas.text(kit::minus(kRightLetter, origin), "R", kLegendFont, kit::kMarking);
+    canvas.text(kit::minus(kRollLegend, origin), "ROLL", kLegendFont, kit::kMarking);
     canvas.text(kit::minus(kClimbLegend, origin), "CLIMB", kLegendFont, kit::kMarking);
     canvas.text(kit::minus(kDiveLegend, origin), "DIVE", kLegendFont, kit::kMarking);
 }

@@ -26,15 +26,13 @@ struct Lens {
     Colour legend;
 };
 
-constexpr Lens kCautionDark = {Colour::rgb(0x3b3217), Colour::rgb(0x6e6131)};
-constexpr Lens kWarningDark = {Colour::rgb(0x3d1715), Colour::rgb(0x72302b)};
+constexpr Lens kCautionDark = {Colour::rgb(0x3b3217), Colour::rgb(0x807238)};
+constexpr Lens kWarningDark = {Colour::rgb(0x3d1715), Colour::rgb(0x863832)};
 constexpr Lens kCautionLit = {Colour::rgb(0xffc21c), Colour::rgb(0x2b1f02)};
 constexpr Lens kWarningLit = {Colour::rgb(0xf0291f), Colour::rgb(0x2e0504)};
 
 constexpr double kLensRim_px = 2.0;
 constexpr double kRecessCorner_px = 3.0;
-// The lights' pictures are read at the face's scale.
-constexpr double kReadAt = sw::reading_scale(panel::kMasterCautionNominalWidth, panel::kMasterCautionFace);
 
 // Pixel edges: a box of whole pixels from its top-left pixel.
 constexpr double kPixelEdge_px = 0.5;
@@ -42,7 +40,9 @@ constexpr double kPixelEdge_px = 0.5;
 void lens(Canvas& canvas, Point at, double w_px, double h_px, const Lens& style, const char* legend) {
     const Point corner = {at.x - kPixelEdge_px, at.y - kPixelEdge_px};
     canvas.fill_rect(corner, w_px, h_px, style.glass);
-    canvas.text({corner.x + w_px / 2, corner.y + h_px / 2}, legend, sw::legend_font(canvas, kReadAt, false),
+    canvas.text({corner.x + w_px / 2, corner.y + h_px / 2},
+                legend, // The lights' pictures are read at the face's scale.
+                sw::legend_font(panel::kMasterCautionFace, panel::kMasterCautionNominalWidth, false),
                 style.legend);
 }
 
@@ -95,8 +95,7 @@ void socket(Canvas& canvas, const Lamp& lamp, const art::Font& font) {
 }
 
 void annunciators_face(Canvas& canvas) {
-    const art::Font font = sw::legend_font(
-        canvas, sw::reading_scale(panel::kAnnunciatorsNominalWidth, panel::kAnnunciatorsFace));
+    const art::Font font = sw::legend_font(panel::kAnnunciatorsFace, panel::kAnnunciatorsNominalWidth);
     kit::plate_face(canvas, kFrame);
     kit::corner_screws(canvas, 9.0, kit::kPanelScrew, kit::kTopRight | kit::kBottomLeft);
     for (const Lamp& lamp :

@@ -12,8 +12,7 @@ namespace sw = art::switches;
 constexpr const char* kModule = "HxVarn";
 
 void fire_control_face(Canvas& canvas) {
-    const art::Font font =
-        sw::legend_font(canvas, sw::reading_scale(panel::kFireControlNominalWidth, panel::kFireControlFace));
+    const art::Font font = sw::legend_font(panel::kFireControlFace, panel::kFireControlNominalWidth);
     sw::plate(canvas);
     const Point button = sw::centre_of(panel::kTestButtonAt, panel::kTestButtonUp);
     const Point lamp = sw::centre_of(panel::kFireLampAt, panel::kLampDark);

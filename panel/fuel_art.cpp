@@ -9,10 +9,10 @@ using art::Canvas;
 namespace sw = art::switches;
 
 constexpr const char* kModule = "HxVarn";
+constexpr double kNarrow = 0.85; // EMER FUEL's letters on its plate, 46 px wide
 
 void fuel_pump_face(Canvas& canvas) {
-    const art::Font font =
-        sw::legend_font(canvas, sw::reading_scale(panel::kFuelPumpNominalWidth, panel::kFuelPumpFace));
+    const art::Font font = sw::legend_font(panel::kFuelPumpFace, panel::kFuelPumpNominalWidth);
     sw::plate(canvas);
     sw::recess(canvas, panel::kFuelPumpAt, panel::kRockerOff, 4.0);
     const double below = panel::kFuelPumpAt.y_px + panel::kRockerOff.height_px + 2.5;
@@ -24,8 +24,8 @@ void fuel_pump_face(Canvas& canvas) {
 // EMER FUEL and ON above the switch, OFF in the band at the foot of its picture that the switch
 // leaves clear.
 void emergency_fuel_face(Canvas& canvas) {
-    const art::Font font = sw::legend_font(
-        canvas, sw::reading_scale(panel::kEmergencyFuelNominalWidth, panel::kEmergencyFuelFace));
+    const art::Font font =
+        sw::legend_font(panel::kEmergencyFuelFace, panel::kEmergencyFuelNominalWidth, true, kNarrow);
     sw::plate(canvas);
     const double middle_x = (canvas.width_px() - 1) / 2.0;
     const double on_y =

@@ -18,8 +18,7 @@ constexpr art::Colour kClearGlass = art::Colour::rgb(0x24262a); // a lamp that l
 constexpr double kLabelBand_px = 15.0;
 constexpr double kWheelRadius_px = 12.5;
 void gear_handle_face(Canvas& canvas) {
-    const art::Font font = sw::legend_font(
-        canvas, sw::reading_scale(panel::kGearHandleNominalWidth, panel::kGearHandleFace), false);
+    const art::Font font = sw::legend_font(panel::kGearHandleFace, panel::kGearHandleNominalWidth, false);
     const double w = canvas.width_px(), h = canvas.height_px();
     canvas.fill(kGearGround);
     const double middle_x = (w - 1) / 2.0;
@@ -33,8 +32,7 @@ void handle_up(Canvas& c) { sw::gear_handle(c, false, kWheelRadius_px, kLabelBan
 void handle_down(Canvas& c) { sw::gear_handle(c, true, kWheelRadius_px, kLabelBand_px); }
 
 void gear_lights_face(Canvas& canvas) {
-    const art::Font font =
-        sw::legend_font(canvas, sw::reading_scale(panel::kGearLightsNominalWidth, panel::kGearLightsFace));
+    const art::Font font = sw::legend_font(panel::kGearLightsFace, panel::kGearLightsNominalWidth);
     sw::plate(canvas);
     for (gauge::PixelPoint at : {panel::kNoseLampAt, panel::kLeftLampAt, panel::kRightLampAt}) {
         const Point lamp = sw::centre_of(at, panel::kGearLampDark);
@@ -42,7 +40,7 @@ void gear_lights_face(Canvas& canvas) {
         sw::lamp_off(canvas, lamp, panel::kGearLampDark, kClearGlass);
     }
     // Under the lamps, between the lower two's sockets and the plate's edge.
-    const double below = panel::kLeftLampAt.y_px + panel::kGearLampDark.height_px + 2.0;
+    const double below = panel::kLeftLampAt.y_px + panel::kGearLampDark.height_px + 1.0;
     sw::legend(canvas, {(canvas.width_px() - 1) / 2.0, (below + canvas.height_px() - 1) / 2.0}, "GEAR", font);
 }
 

@@ -63,8 +63,7 @@ void pressure_markings(Canvas& canvas, Point origin) {
 }
 
 void hydraulic_face(Canvas& canvas) {
-    const art::Font font =
-        sw::legend_font(canvas, sw::reading_scale(panel::kHydraulicNominalWidth, panel::kHydraulicFace));
+    const art::Font font = sw::legend_font(panel::kHydraulicFace, panel::kHydraulicNominalWidth);
     sw::plate(canvas);
     const Point pivot = kit::to_point(panel::kHydraulicPivot);
     kit::bezel(canvas, pivot, kDialBezel);
@@ -97,8 +96,7 @@ void hydraulic_dial_lit(Canvas& canvas) {
 }
 
 void deice_face(Canvas& canvas) {
-    const art::Font font =
-        sw::legend_font(canvas, sw::reading_scale(panel::kDeiceNominalWidth, panel::kDeiceFace));
+    const art::Font font = sw::legend_font(panel::kDeiceFace, panel::kDeiceNominalWidth);
     sw::plate(canvas);
     const Point engine = sw::centre_of(panel::kEngineDeiceAt, panel::kEngineDeiceDark);
     const Point fuselage = sw::centre_of(panel::kFuselageDeiceAt, panel::kFuselageDeiceDark);
@@ -121,8 +119,7 @@ void fuselage_lit(Canvas& c) { sw::push_button(c, sw::kBlueLens, true); }
 
 // The flap knob travels 16383 x its scale below its rest; the slot runs from rest to there.
 void control_surfaces_face(Canvas& canvas) {
-    const art::Font font = sw::legend_font(
-        canvas, sw::reading_scale(panel::kControlSurfacesNominalWidth, panel::kControlSurfacesFace));
+    const art::Font font = sw::legend_font(panel::kControlSurfacesFace, panel::kControlSurfacesNominalWidth);
     sw::plate(canvas);
     const double travel_px = panel::kFlapsFull * panel::kFlapScale_px;
     const double knob_x = sw::centre_of(panel::kFlapKnobAt, panel::kFlapKnob).x;

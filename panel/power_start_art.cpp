@@ -16,8 +16,7 @@ constexpr int kLeft = -1, kRight = 1;
 constexpr double kPastTheScrew_px = 16.0; // clear of a plate's corner screw
 
 void power_switches_face(Canvas& canvas) {
-    const art::Font font = sw::legend_font(
-        canvas, sw::reading_scale(panel::kPowerSwitchesNominalWidth, panel::kPowerSwitchesFace));
+    const art::Font font = sw::legend_font(panel::kPowerSwitchesFace, panel::kPowerSwitchesNominalWidth);
     sw::plate(canvas);
     // Each rocker's ON and OFF on its outer side, away from the other's.
     const struct {
@@ -34,10 +33,10 @@ void power_switches_face(Canvas& canvas) {
 }
 
 // Each switch's name in the band above it, its ON and OFF at its right. The starter stands close
-// to the plate's left edge: its name starts past the corner screw.
+// to the plate's left edge: its name, START, starts past the corner screw, short enough to leave
+// IGNITION a clear gap.
 void start_switches_face(Canvas& canvas) {
-    const art::Font font = sw::legend_font(
-        canvas, sw::reading_scale(panel::kStartSwitchesNominalWidth, panel::kStartSwitchesFace));
+    const art::Font font = sw::legend_font(panel::kStartSwitchesFace, panel::kStartSwitchesNominalWidth);
     sw::plate(canvas);
     for (gauge::PixelPoint at : {panel::kIgnitionAt, panel::kStarterAt}) {
         sw::recess(canvas, at, panel::kToggleOff, kRecessRadius_px);
@@ -45,13 +44,12 @@ void start_switches_face(Canvas& canvas) {
     }
     const double name_y = (panel::kIgnitionAt.y_px - sw::kRecessOut_px) / 2.0;
     sw::legend(canvas, {sw::centre_of(panel::kIgnitionAt, panel::kToggleOff).x, name_y}, "IGNITION", font);
-    sw::legend_from(canvas, {kPastTheScrew_px, name_y}, kRight, "STARTER", font);
+    sw::legend_from(canvas, {kPastTheScrew_px, name_y}, kRight, "START", font);
 }
 
 // Two lamps that never light: dark amber lenses over their legends, whose first lines align.
 void inverter_lights_face(Canvas& canvas) {
-    const art::Font font = sw::legend_font(
-        canvas, sw::reading_scale(panel::kInverterLightsNominalWidth, panel::kInverterLightsFace));
+    const art::Font font = sw::legend_font(panel::kInverterLightsFace, panel::kInverterLightsNominalWidth);
     sw::plate(canvas);
     const double lamp_r = 13.0, lamp_y = 24.0;
     const double xs[] = {canvas.width_px() * 0.3, canvas.width_px() * 0.7};

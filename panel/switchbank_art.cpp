@@ -23,8 +23,7 @@ struct Labelled {
 // Each switch's name above it and its own ON and OFF at its right; LIGHTS names the group of
 // four from the plate's left end, PITOT HEAT stands apart beyond a rule.
 void switchbank_face(Canvas& canvas) {
-    const art::Font font =
-        sw::legend_font(canvas, sw::reading_scale(panel::kSwitchbankNominalWidth, panel::kSwitchbankFace));
+    const art::Font font = sw::legend_font(panel::kSwitchbankFace, panel::kSwitchbankNominalWidth);
     sw::plate(canvas);
     const Labelled switches[] = {{panel::kInstrumentLightsAt, "INSTR PANEL"},
                                  {panel::kNavigationLightsAt, "NAV"},

@@ -23,8 +23,7 @@ Point knob_centre(double throttle) {
 }
 
 void throttle_face(Canvas& canvas) {
-    const art::Font font =
-        sw::legend_font(canvas, sw::reading_scale(panel::kThrottleNominalWidth, panel::kThrottleFace));
+    const art::Font font = sw::legend_font(panel::kThrottleFace, panel::kThrottleNominalWidth);
     sw::plate(canvas);
     const Point idle = knob_centre(0.0), full = knob_centre(1.0);
     // The quadrant's housing along the slot, seen at an angle.
@@ -40,8 +39,9 @@ void throttle_face(Canvas& canvas) {
         const Point at = knob_centre(i / 4.0);
         canvas.line({at.x + 12, at.y + 5}, {at.x + 20, at.y + 5}, 1.4, sw::kLegend);
     }
-    sw::legend_from(canvas, {idle.x + 24, idle.y + 5}, 1, "IDLE", font);
-    sw::legend_from(canvas, {full.x + 24, full.y + 5}, 1, "FULL", font);
+    // Half a letter's height clear of the marks, so that they read as marks and not as dashes.
+    sw::legend_from(canvas, {idle.x + 27, idle.y + 5}, 1, "IDLE", font);
+    sw::legend_from(canvas, {full.x + 27, full.y + 5}, 1, "FULL", font);
     sw::legend(canvas, {canvas.width_px() / 2.0 + 30, canvas.height_px() - 14.0}, "THROTTLE", font);
 }
 
