@@ -277,19 +277,23 @@ Canvas::Run Canvas::lay_out(std::string_view text, const Font& font) {
             run.pieces.push_back({std::string(text.substr(i, next - i)), 0.0});
             i = next;
         }
-    double pen = 0, left = 0, right = 0, top = 0, bottom = 0;
+    // With tracking each letter's ink starts that far past the ink before it, whatever its own
+    // side bearings: evenly spaced, as engraved; a space between them adds its width.
+    double left = 0, right = 0, top = 0, bottom = 0, blank = 0;
     bool inked = false;
     for (auto& [piece, at] : run.pieces) {
-        at = pen;
         cairo_text_extents_t e;
         cairo_text_extents(cr_, piece.c_str(), &e);
-        if (e.width > 0 || e.height > 0) {
-            const double l = pen + e.x_bearing, r = l + e.width, t = e.y_bearing, b = t + e.height;
-            left = inked ? std::min(left, l) : l, right = inked ? std::max(right, r) : r;
-            top = inked ? std::min(top, t) : t, bottom = inked ? std::max(bottom, b) : b;
-            inked = true;
+        if (e.width <= 0 && e.height <= 0) {
+            blank += e.x_advance;
+            continue;
         }
-        pen += e.x_advance + font.tracking * font.size_px;
+        at = inked ? right + blank + font.tracking * font.size_px - e.x_bearing : 0;
+        const double l = at + e.x_bearing, t = e.y_bearing, b = t + e.height;
+        left = inked ? std::min(left, l) : l, right = l + e.width;
+        top = inked ? std::min(top, t) : t, bottom = inked ? std::max(bottom, b) : b;
+        inked = true;
+        blank = 0;
     }
     run.left = left, run.top = top, run.width = right - left, run.height = bottom - top;
     return run;

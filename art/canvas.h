@@ -46,7 +46,7 @@ struct Font {
     bool bold = true;
     bool condensed = false;
     double width = 1.0; // the glyphs' width as a share of the font's own: numerals on small dials are narrow
-    double tracking = 0.0; // room added between letters, as a share of the size: engraved legends
+    double tracking = 0.0; // room between letters' ink, as a share of the size: evenly spaced legends
 };
 
 struct TextExtent {

@@ -272,7 +272,7 @@ const art::Registration kRegistered{
     {kModule, panel::kHorizonMask,       {.background = false, .ground = kit::kDialRim},    draw_horizon_mask},
     {kModule, panel::kPitchScale,        {.background = false, .ground = kSkyLow},          draw_pitch_scale},
     {kModule, panel::kBankPointer,       {.background = false, .ground = kit::kDialCentre}, draw_bank_pointer},
-    {kModule, panel::kReferenceBar,      {.background = false, .ground = kSkyLow},          draw_reference_bar},
+    {kModule, panel::kReferenceBar,      {.background = false, .ground = kBarEdge},         draw_reference_bar},
     {kModule, panel::kKnob,              {.background = false, .ground = kit::kPanel},      draw_knob},
     {kModule, panel::kKnobMask,          {.background = false, .ground = art::kNearBlack},  draw_knob_mask},
     {kModule, panel::kRollDiveFace,      {.background = true,  .ground = kit::kPanel},      draw_roll_dive_face},

@@ -1,4 +1,6 @@
 // Pictures of the HxVarn power and start switches: BATT and GEN, ignition and starter, the inverter lamps.
+#include <algorithm>
+
 #include "art/recipe.h"
 #include "art/switch_kit.h"
 #include "panel/power_start_table.h"
@@ -14,6 +16,7 @@ constexpr double kRecessRadius_px = 4.0;
 constexpr double kOnOffGap_px = 3.0;
 constexpr int kLeft = -1, kRight = 1;
 constexpr double kPastTheScrew_px = 16.0; // clear of a plate's corner screw
+constexpr double kNarrow = 0.82;
 
 void power_switches_face(Canvas& canvas) {
     const art::Font font = sw::legend_font(panel::kPowerSwitchesFace, panel::kPowerSwitchesNominalWidth);
@@ -36,14 +39,20 @@ void power_switches_face(Canvas& canvas) {
 // to the plate's left edge: its name, START, starts past the corner screw, short enough to leave
 // IGNITION a clear gap.
 void start_switches_face(Canvas& canvas) {
-    const art::Font font = sw::legend_font(panel::kStartSwitchesFace, panel::kStartSwitchesNominalWidth);
+    // Narrow letters: the ignition's OFF has only the room between its switch and the plate's edge.
+    const art::Font font =
+        sw::legend_font(panel::kStartSwitchesFace, panel::kStartSwitchesNominalWidth, true, kNarrow);
     sw::plate(canvas);
     for (gauge::PixelPoint at : {panel::kIgnitionAt, panel::kStarterAt}) {
         sw::recess(canvas, at, panel::kToggleOff, kRecessRadius_px);
         sw::on_off(canvas, at, panel::kToggleOff, kRight, font, kOnOffGap_px);
     }
     const double name_y = (panel::kIgnitionAt.y_px - sw::kRecessOut_px) / 2.0;
-    sw::legend(canvas, {sw::centre_of(panel::kIgnitionAt, panel::kToggleOff).x, name_y}, "IGNITION", font);
+    // IGNITION over its switch, as far right as the corner screw leaves it.
+    const double ignition_half_px = canvas.measure("IGNITION", font).width_px / 2;
+    const double ignition_x = std::min(sw::centre_of(panel::kIgnitionAt, panel::kToggleOff).x,
+                                       canvas.width_px() - 1 - kPastTheScrew_px - ignition_half_px);
+    sw::legend(canvas, {ignition_x, name_y}, "IGNITION", font);
     sw::legend_from(canvas, {kPastTheScrew_px, name_y}, kRight, "START", font);
 }
 

@@ -186,8 +186,11 @@ Reading read_face(const Face& face) {
 
 class Faces : public testing::TestWithParam<Face> {};
 
+// The gauge's name as a test's, its spaces made underscores.
 std::string face_name(const testing::TestParamInfo<Face>& info) {
-    return std::string(info.param.gauge) + "_" + std::to_string(info.param.picture);
+    std::string name = std::string(info.param.gauge) + "_" + std::to_string(info.param.picture);
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
 }
 
 // Every numeral and legend is read, and at the nominal width a numeral of the main scale stands
@@ -346,6 +349,8 @@ TEST_P(Faces, LuminousPicturesGlowOnlyInTheirColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HxVarn, Faces, testing::ValuesIn(faces::hxvarn_faces()), face_name);
+INSTANTIATE_TEST_SUITE_P(HxVarnSwitches, Faces, testing::ValuesIn(faces::hxvarn_switch_faces()), face_name);
+INSTANTIATE_TEST_SUITE_P(Modules, Faces, testing::ValuesIn(faces::module_faces()), face_name);
 
 } // namespace
 } // namespace art
