@@ -250,7 +250,7 @@ void draw_face(Canvas& canvas) {
         {tip_x, index_y}, {base_x, index_y - kPointerHalfWidth_px}, {base_x, index_y + kPointerHalfWidth_px}};
     canvas.fill_polygon(pointer, kPointer);
     canvas.text({middle_x(vs), kTopLegend_px}, "V/S", kLegendFont, kLegend);
-    canvas.text({middle_x(vs), kTopLegend_px + kLegendLine_px}, "\u00d71000", kLegendSmallFont, kLegendSmall);
+    canvas.text({middle_x(vs), kTopLegend_px + kLegendLine_px}, "\u00d7 1000", kLegendSmallFont, kLegendSmall);
     // UP and DN over the pointer's column, clear of the window's frame.
     const double side_x = vs.x_px + vs.width_px - kPixelCentre_px + kFrameLine_px + kFrameClear_px +
                           canvas.measure("DN", kLegendSmallFont).width_px / 2;
@@ -261,7 +261,7 @@ void draw_face(Canvas& canvas) {
 
     const double under_tapes_y = bottom_y(altitude) + kLegendBelow_px;
     canvas.text({middle_x(hundreds), under_tapes_y}, "FT", kLegendSmallFont, kLegendSmall);
-    canvas.text({middle_x(altitude), under_tapes_y}, "\u00d71000 FT", kLegendSmallFont, kLegendSmall);
+    canvas.text({middle_x(altitude), under_tapes_y}, "\u00d7 1000 FT", kLegendSmallFont, kLegendSmall);
     canvas.text({middle_x(bar_scale), bottom_y(bar_scale) + kLegendBelow_px}, "K FT", kLegendSmallFont,
                 kLegendSmall);
 

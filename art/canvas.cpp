@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace art {
 namespace {
@@ -263,54 +264,100 @@ void Canvas::set_width(const Font& font) {
     cairo_set_font_matrix(cr_, &matrix);
 }
 
-Canvas::Run Canvas::lay_out(std::string_view text, const Font& font) {
-    select_font(font);
-    set_width(font);
-    Run run{{}, 0, 0, 0, 0};
-    if (font.tracking == 0)
-        run.pieces.push_back({std::string(text), 0.0});
-    else
-        for (size_t i = 0; i < text.size();) {
-            size_t next = i + 1; // a UTF-8 character: its first byte and those that continue it
-            while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xc0) == 0x80)
-                ++next;
-            run.pieces.push_back({std::string(text.substr(i, next - i)), 0.0});
-            i = next;
-        }
-    // With tracking each letter's ink starts that far past the ink before it, whatever its own
-    // side bearings: evenly spaced, as engraved; a space between them adds its width.
-    double left = 0, right = 0, top = 0, bottom = 0, blank = 0;
-    bool inked = false;
-    for (auto& [piece, at] : run.pieces) {
-        cairo_text_extents_t e;
-        cairo_text_extents(cr_, piece.c_str(), &e);
-        if (e.width <= 0 && e.height <= 0) {
-            blank += e.x_advance;
-            continue;
-        }
-        at = inked ? right + blank + font.tracking * font.size_px - e.x_bearing : 0;
-        const double l = at + e.x_bearing, t = e.y_bearing, b = t + e.height;
-        left = inked ? std::min(left, l) : l, right = l + e.width;
-        top = inked ? std::min(top, t) : t, bottom = inked ? std::max(bottom, b) : b;
-        inked = true;
-        blank = 0;
+namespace {
+
+// The text's characters, each a whole UTF-8 sequence.
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (unsigned char c : text) {
+        if (out.empty() || (c & 0xc0) != 0x80)
+            out.emplace_back();
+        out.back() += static_cast<char>(c);
     }
-    run.left = left, run.top = top, run.width = right - left, run.height = bottom - top;
-    return run;
+    return out;
+}
+
+} // namespace
+
+std::vector<double> Canvas::pens(const std::vector<std::string>& letters, const Font& font) {
+    // Each letter at its advance and the spacing on from the last; or, spaced between their ink,
+    // each letter's ink the spacing past the last one's, a blank between them adding its width.
+    std::vector<double> at;
+    double pen = 0, ink_end = 0, blank = 0;
+    bool inked = false;
+    for (const std::string& letter : letters) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, letter.c_str(), &e);
+        const bool ink = e.width > 0 || e.height > 0;
+        if (font.spacing_between_ink && ink && inked)
+            pen = ink_end + blank + font.spacing_px - e.x_bearing;
+        at.push_back(pen);
+        if (ink)
+            ink_end = pen + e.x_bearing + e.width, inked = true, blank = 0;
+        else
+            blank += e.x_advance;
+        pen += e.x_advance + (font.spacing_between_ink ? 0 : font.spacing_px);
+    }
+    return at;
+}
+
+cairo_text_extents_t Canvas::laid_out(const std::string& text, const Font& font) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, text.c_str(), &extents);
+    if (font.spacing_px == 0)
+        return extents;
+    // The inked box of the letters as the pens place them.
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    const std::vector<std::string> letters = characters(text);
+    const std::vector<double> at = pens(letters, font);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, letters[i].c_str(), &e);
+        if (e.width <= 0 && e.height <= 0)
+            continue;
+        left = std::min(left, at[i] + e.x_bearing);
+        right = std::max(right, at[i] + e.x_bearing + e.width);
+        top = std::min(top, e.y_bearing);
+        bottom = std::max(bottom, e.y_bearing + e.height);
+    }
+    extents.x_bearing = left;
+    extents.y_bearing = top;
+    extents.width = right - left;
+    extents.height = bottom - top;
+    return extents;
+}
+
+void Canvas::show(const std::string& text, const Font& font) {
+    if (font.spacing_px == 0) {
+        cairo_show_text(cr_, text.c_str());
+        return;
+    }
+    double x, y;
+    cairo_get_current_point(cr_, &x, &y);
+    const std::vector<std::string> letters = characters(text);
+    const std::vector<double> at = pens(letters, font);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        cairo_move_to(cr_, x + at[i], y);
+        cairo_show_text(cr_, letters[i].c_str());
+    }
 }
 
 TextExtent Canvas::measure(std::string_view text, const Font& font) {
-    const Run run = lay_out(text, font);
-    return {run.width, run.height};
+    select_font(font);
+    set_width(font);
+    const cairo_text_extents_t extents = laid_out(std::string(text), font);
+    return {extents.width, extents.height};
 }
 
 void Canvas::text(Point centre, std::string_view text, const Font& font, Colour colour) {
-    const Run run = lay_out(text, font);
+    select_font(font);
+    set_width(font);
+    const std::string owned(text);
+    const cairo_text_extents_t extents = laid_out(owned, font);
+    cairo_move_to(cr_, centre.x - (extents.x_bearing + extents.width / 2),
+                  centre.y - (extents.y_bearing + extents.height / 2));
     set_colour(colour);
-    for (const auto& [piece, at] : run.pieces) {
-        cairo_move_to(cr_, centre.x - (run.left + run.width / 2) + at, centre.y - (run.top + run.height / 2));
-        cairo_show_text(cr_, piece.c_str());
-    }
+    show(owned, font);
     cairo_new_path(cr_);
 }
 

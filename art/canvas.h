@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace art {
@@ -46,7 +45,8 @@ struct Font {
     bool bold = true;
     bool condensed = false;
     double width = 1.0; // the glyphs' width as a share of the font's own: numerals on small dials are narrow
-    double tracking = 0.0; // room between letters' ink, as a share of the size: evenly spaced legends
+    double spacing_px = 0;            // more room between letters, that a small legend's do not run together
+    bool spacing_between_ink = false; // the spacing is then all that parts each letter's ink from the next's
 };
 
 struct TextExtent {
@@ -150,13 +150,11 @@ private:
     void rounded_rect_path(Point top_left, double w_px, double h_px, double radius_px);
     void select_font(const Font& font);
     void set_width(const Font& font);
-    // The text's pieces, each a character or (without tracking) the whole, each at its pen
-    // position along the line, and the inked box they make together.
-    struct Run {
-        std::vector<std::pair<std::string, double>> pieces;
-        double left, top, width, height;
-    };
-    Run lay_out(std::string_view text, const Font& font);
+    // The inked extents of the text as laid out in the font, letter by letter where it is spaced.
+    cairo_text_extents_t laid_out(const std::string& text, const Font& font);
+    // Where the pen stands for each of the text's letters, from 0 for the first.
+    std::vector<double> pens(const std::vector<std::string>& letters, const Font& font);
+    void show(const std::string& text, const Font& font);
 
     int width_px_;
     int height_px_;

@@ -103,7 +103,8 @@ Font legend_font(const gauge::PictureSize& face, uint32_t nominal_width_px, bool
                     ? kit::legend_font(face.width_px, nominal_width_px, condensed)
                     : kit::lettering(kLegendCapAsDrawn_px, condensed);
     font.width = width;
-    font.tracking = kLegendTracking;
+    font.spacing_px = kLegendSpacing * font.size_px;
+    font.spacing_between_ink = true;
     return font;
 }
 

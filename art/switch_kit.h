@@ -23,7 +23,7 @@ inline constexpr kit::Screw kPlateScrew = {
 // where the panel draws the gauge that wide), letter-spaced as engraved legends are, so that no
 // two letters run together; on a face drawn larger than its picture, as tall as the picture
 // needs to read 1:1.
-inline constexpr double kLegendTracking = 0.2;
+inline constexpr double kLegendSpacing = 0.2; // between letters' ink, as a share of the size
 inline constexpr double kLegendCapAsDrawn_px = 7.0;
 // A narrow plate may take its letters narrower, as a share of their width.
 Font legend_font(const gauge::PictureSize& face, uint32_t nominal_width_px, bool condensed = true,

@@ -69,6 +69,7 @@ constexpr kit::ScaleStyle kDialStyle = {
 constexpr Point kAltLegend = {86, 122};
 constexpr Point kFeetLegend = {138, 167};
 constexpr double kWindowFrame_px = 1.5;
+constexpr Colour kWindowFrame = Colour::rgb(0x5f6267); // a grey rim, quieter than the paint it stands among
 constexpr double kKnobRecess_px = 22.5;
 
 Point origin_of_lit_dial() { return kit::to_point(panel::kAltimeterDialLitAt); }
@@ -84,7 +85,7 @@ void draw_altimeter_face(Canvas& canvas) {
     kit::dial_face(canvas, kit::to_point(panel::kAltimeterPivot), kAltimeterCase);
     draw_dial_markings(canvas, {0, 0});
     art::window_frame(canvas, art::window_box(panel::kSettingWindowAt, panel::kSettingWindow),
-                      kWindowFrame_px, kit::kMarking);
+                      kWindowFrame_px, kWindowFrame);
     const Point knob = {panel::kSettingKnobAt.x_px + (panel::kSettingKnob.width_px - 1) / 2.0,
                         panel::kSettingKnobAt.y_px + (panel::kSettingKnob.height_px - 1) / 2.0};
     canvas.fill_circle_radial(knob, kKnobRecess_px, kit::kBezelEdge, kit::kPanel);

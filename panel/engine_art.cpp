@@ -153,7 +153,7 @@ kit::ScaleStyle egt_arc_style() {
             .label_anchor = kit::Anchor::far_side,
             .label_font = numerals()};
 }
-constexpr Line kEgtLegend[] = {{{82, 25}, "EGT"}, {{70, 43}, "\u00b0C"}, {{82, 171}, "\u00d7100"}};
+constexpr Line kEgtLegend[] = {{{83, 25}, "EGT"}, {{73, 43}, "\u00b0C"}, {{86, 169}, "\u00d7100"}};
 
 void egt_markings(Canvas& canvas, Point origin) {
     kit::scale(canvas,

@@ -23,23 +23,29 @@ constexpr double kOnOffGap_px = 3.0;
 constexpr double kButtonLegendGap_px = 5.0; // from a button's or lever's picture to its legend
 constexpr double kEdgeClear_px = 4.0;       // from the plate's edge
 
-// The dial's marks stand where the exhaust pointer's tip reaches, its numerals just beyond.
+// The dial's marks stand where the exhaust pointer's tip reaches, its numerals inside them (beyond
+// the tip the bezel leaves them no room), all legible where the gauge is drawn at its nominal
+// width and clear of one another by a pixel there and a little more.
 constexpr double kPointerReach_px =
     panel::kEgtPointer.width_px - kHalfPixel_px - panel::kEgtPointerPivot.x_px;
 constexpr kit::Bezel kDialBezel = kit::panel_bezel(74.0, 81.0);
-constexpr kit::ScaleStyle kPressureStyle = {
-    .major = {kPointerReach_px - 8.0, kPointerReach_px + 1.0, 2.4},
-    .minor = {kPointerReach_px - 4.0, kPointerReach_px + 1.0, 1.4},
-    .ends = std::nullopt,
-    .wedge = {0, 0, 0},
-    .label_radius_px = kPointerReach_px + 3.0,
-    .label_anchor = kit::Anchor::near_side,
-    .label_font = {10.0, true, true},
-};
+constexpr kit::Mark kPressureMajor = {kPointerReach_px - 8.0, kPointerReach_px + 1.0, 2.4};
+constexpr int kFace_px = panel::kHydraulicFace.width_px;
+constexpr double kClear_px = 1.5 * kit::per_nominal_px(kFace_px, panel::kHydraulicNominalWidth);
+constexpr double kNarrowLegend = 0.8; // the unit passes between the numerals below the pivot
+
+kit::ScaleStyle pressure_style() {
+    return {.major = kPressureMajor,
+            .minor = {kPointerReach_px - 5.0, kPointerReach_px + 1.0, 1.4},
+            .ends = std::nullopt,
+            .wedge = {0, 0, 0},
+            .label_radius_px = kPressureMajor.inner_px - kClear_px,
+            .label_anchor = kit::Anchor::far_side,
+            .label_font = kit::numeral_font(kFace_px, panel::kHydraulicNominalWidth)};
+}
 constexpr int kMinorsPerMajor = 4;
 constexpr double kMajors[] = {0, panel::kHydraulicMarkStep, 2 * panel::kHydraulicMarkStep,
                               3 * panel::kHydraulicMarkStep, panel::kHydraulicMax};
-constexpr art::Font kDialLegend = {8.0, true, true};
 constexpr double kHubRadius_px = 4.0;
 
 // The numerals count the majors: 0 to 4.
@@ -54,12 +60,23 @@ constexpr kit::Scale kPressureScale = {
     .label = mark_number,
 };
 
-// The dial's markings and legends, on a picture whose top-left lies at `origin` on the face.
+// The dial's markings and its unit below the pivot, on a picture whose top-left lies at `origin`
+// on the face; its name stands on the plate above it.
+constexpr double kUnitBelow_px = 21.0;
+constexpr double kNameAbove_px = 93.0;
+
 void pressure_markings(Canvas& canvas, Point origin) {
-    kit::scale(canvas, kPressureScale, kPressureStyle, kit::kMarking, origin);
+    kit::scale(canvas, kPressureScale, pressure_style(), kit::kMarking, origin);
     const Point pivot = kit::minus(kit::to_point(panel::kHydraulicPivot), origin);
-    canvas.text({pivot.x, pivot.y + 24}, "HYD PRESS", kDialLegend, kit::kMarking);
-    canvas.text({pivot.x, pivot.y + 34}, "PSI X 10", kDialLegend, kit::kMarking);
+    art::Font unit = kit::legend_font(kFace_px, panel::kHydraulicNominalWidth);
+    unit.width = kNarrowLegend;
+    canvas.text({pivot.x, pivot.y + kUnitBelow_px}, "PSI \u00d710", unit, kit::kMarking);
+}
+
+void pressure_name(Canvas& canvas) {
+    const Point pivot = kit::to_point(panel::kHydraulicPivot);
+    canvas.text({pivot.x, pivot.y - kNameAbove_px}, "HYD PRESS",
+                kit::legend_font(kFace_px, panel::kHydraulicNominalWidth), kit::kMarking);
 }
 
 void hydraulic_face(Canvas& canvas) {
@@ -68,6 +85,7 @@ void hydraulic_face(Canvas& canvas) {
     const Point pivot = kit::to_point(panel::kHydraulicPivot);
     kit::bezel(canvas, pivot, kDialBezel);
     pressure_markings(canvas, {0, 0});
+    pressure_name(canvas);
     kit::hub(canvas, pivot, kHubRadius_px);
     // The switch EMER FUEL's, read the same way, ON up; here its name and its ON and OFF stand at
     // its left, and the lamp's legend beneath the lamp, clear of the dial.

@@ -13,8 +13,7 @@
 // legends; the pointers with the values they rest at; and the opening of the bezel that all the
 // print stays inside. Tables, pivots and nominal widths are the gauge's own, as its records give
 // them; numerals and legends are written as the reader reads them: "X" for a times sign, "OC" for
-// degrees Celsius (a degree sign reads as an O, and an O matches a 0), "5" for ".5" (a point is too
-// small to be a glyph).
+// degrees Celsius (a degree sign reads as an O, and an O matches a 0).
 namespace art::faces {
 
 struct Pivot {
@@ -62,7 +61,7 @@ struct Opening {
 constexpr Opening circle(double x, double y, double r) { return {true, x, y, r, 0}; }
 constexpr Opening box(double x, double y, double w, double h) { return {false, x, y, w, h}; }
 
-// A legend, read as one word, anywhere on the face or within an area of it.
+// A legend, read as one word, anywhere within the face's opening, or within an area of its own.
 struct Legend {
     Legend(const char* text) : text(text) {}
     Legend(const char* text, Opening within) : text(text), within(within) {}
@@ -96,6 +95,7 @@ inline void PrintTo(const Face& face, std::ostream* out) { *out << face.gauge <<
 inline const std::vector<Face>& hxvarn_faces() {
     static const Colour glow = kit::kLuminous;
     static const Opening kHydraulicDial = circle(349, 105, 74);
+    static const Opening kAboveTheDial = box(276, 0, 148, 22); // the plate between its edge and the bezel
     static const Opening kEgtLit = box(57, 15, 69, 166); // the luminous copy's picture on the face
     static const std::vector<Face> faces = {
         {"RPM", "HxVarn", 0x2800, 75,
@@ -141,14 +141,14 @@ inline const std::vector<Face>& hxvarn_faces() {
         {"Voltmeter", "HxVarn", 0x3200, 56,
          {{{74, 72}, {{10, 42, 10}, {22, 32, 20}, {35, 24, 22}, {62, 15, 24}, {94, 17, 25}, {107, 22, 26},
                       {126, 32, 30}, {136, 44, 35}},
-           {{10, "10"}, {20, "20"}, {22, "22"}, {24, "24"}, {25, "25"}, {26, "26"}, {30, "30"}}, {10, 20, 22, 24, 25, 26, 30, 35}, 42, 54}},
+           {{10, "10"}, {24, "24"}, {30, "30"}}, {10, 20, 22, 24, 25, 26, 30, 35}, 44, 54}},
          {"VOLTS"},
          {{0x1304, {2, 3}, 0, {0, 24}}},
          box(4, 4, 136, 83), {{0x3202, glow}, {0x1306, glow}}},
         {"Ammeter", "HxVarn", 0x3300, 56,
          {{{74, 72}, {{9, 43, 0}, {21, 34, 10}, {34, 26, 20}, {46, 21, 30}, {68, 16, 50}, {83, 17, 70},
                       {102, 22, 100}, {119, 32, 150}},
-           {{0, "0"}, {50, "50"}, {100, "100"}, {150, "150"}}, {0, 10, 20, 30, 50, 70, 100, 150, 200}, 42, 54}},
+           {{0, "0"}, {100, "100"}}, {0, 10, 20, 30, 50, 70, 100, 150, 200}, 44, 54}},
          {"AMPS"},
          {{0x1304, {2, 3}, 0, {0}}},
          box(4, 4, 136, 83), {{0x3302, glow}, {0x1306, glow}}},
@@ -157,7 +157,7 @@ inline const std::vector<Face>& hxvarn_faces() {
                         {36, 32, 16.5}, {87, 9, 33}, {163, 31, 66}, {191, 86, 100}},
            {{-100, "6"}, {-66, "4"}, {-33, "2"}, {-16.5, "1"}, {0, "0"}, {16.5, "1"}, {33, "2"}, {66, "4"}, {100, "6"}},
            {-100, -66, -33, -16.5, 0, 16.5, 33, 66, 100}, 80, 96}},
-         {"UP", "DOWN", "1000", "FT", "PER", "MIN"},
+         {"UP", "DN", "X1000", "FT/MIN"},
          {{0x110e, {36, 7}, 0, {0}}},
          circle(102, 101, 95), {{0x1402, glow}, {0x1110, glow}}},
         {"Gyro", "HxVarn", 0x1500, 75,
@@ -170,15 +170,15 @@ inline const std::vector<Face>& hxvarn_faces() {
          circle(102, 101, 95), {{0x1502, glow}, {0x1110, glow}}},
         {"Turn_Coordinator", "HxVarn", 0x2300, 104,
          {{{84, 62}, {{27, 41, -1100}, {61, 17, -900}, {84, 13, 0}, {107, 15, 900}, {139, 39, 1100}},
-           {{-1100, "L"}, {1100, "R"}}, {-1100, -900, 0, 900, 1100}, 42, 55}},
+           {{-1100, "L"}, {1100, "R"}}, {-1100, -900, 900, 1100}, 42, 55}},
          {"2", "MIN", "TURN"},
          {{0x2304, {4, 5}, 0, {0}}},
          circle(84, 84, 80), {{0x2302, glow}, {0x2306, glow}}},
         {"Mach_indicator", "HxVarn", 0x2400, 75,
          {{{102, 98}, {{105, 4, 0}, {127, 8, 0.5}, {163, 30, 0.6}, {189, 72, 0.7}, {190, 127, 0.8}, {163, 168, 0.9},
                        {99, 194, 1.0}, {36, 170, 1.1}, {10, 127, 1.2}, {10, 73, 1.3}, {35, 30, 1.4}, {72, 9, 1.5}},
-           {{0.5, "5"}, {0.6, "6"}, {0.7, "7"}, {0.8, "8"}, {0.9, "9"}, {1.0, "1.0"}, {1.1, "1.1"}, {1.2, "1.2"},
-            {1.3, "1.3"}, {1.4, "1.4"}, {1.5, "1.5"}},
+           {{0.5, ".5"}, {0.6, ".6"}, {0.7, ".7"}, {0.8, ".8"}, {0.9, ".9"}, {1.0, "1.0"}, {1.1, "1.1"}, {1.2, "1.2"},
+            {1.3, "1.3"}, {1.5, "1.5"}},
            {0, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5}, 80, 96}},
          {"MACH"},
          {{0x110e, {36, 7}, 0, {0}}},
@@ -193,8 +193,8 @@ inline const std::vector<Face>& hxvarn_faces() {
         {"Hydraulic_Indicator", "HxVarn", 0x1800, 201,
          {{{349, 105}, {{415, 129, 0}, {318, 164, 300000}, {284, 80, 600000}, {413, 82, 960000}},
            {{0, "0"}, {240000, "1"}, {480000, "2"}, {720000, "3"}, {960000, "4"}}, {0, 240000, 300000, 480000, 600000, 720000, 960000}, 50, 64}},
-         {{"HYD", kHydraulicDial}, {"PRESS", kHydraulicDial}, {"PSI", kHydraulicDial}, {"X", kHydraulicDial},
-          {"10", kHydraulicDial}},
+         {{"HYD", kAboveTheDial}, {"PRESS", kAboveTheDial}, {"PSI", kHydraulicDial},
+          {"X10", kHydraulicDial}},
          {{0x1804, {4, 4}, 0, {0}}},
          kHydraulicDial, {{0x1802, glow}, {0x1806, glow}}},
     };
@@ -260,14 +260,14 @@ inline const std::vector<Face>& hxvarn_switch_faces() {
          {{"UP", box(0, 0, 42, 15)}, {"DN", box(0, 82, 42, 15)}},
          {}, box(0, 0, 42, 97), {}},
         {"Gear_lights", "HxVarn", 0x2200, 47, {},
-         {{"GEAR", box(10, 80, 74, 14)}},
+         {{"GEAR", box(1, 76, 92, 19)}},
          {}, box(1, 1, 92, 94), {{0x2202, red, false}, {0x2203, red}, {0x2204, green}}},
         {"Fuel_pump_switch", "HxVarn", 0x3800, 32, {},
-         {{"FUEL", box(0, 88, 60, 16)}, {"PUMP", box(0, 104, 60, 20)}},
+         {{"FUEL", box(1, 88, 58, 17)}, {"PUMP", box(1, 105, 58, 19)}},
          {}, box(1, 1, 58, 123), {}},
         {"Emer_Fuel", "HxVarn", 0x1700, 23, {},
-         {{"EMER", box(0, 0, 46, 18)}, {"FUEL", box(0, 18, 46, 15)}, {"ON", box(0, 33, 46, 20)},
-          {"OFF", box(0, 90, 46, 24)}},
+         {{"EMER", box(1, 1, 44, 17)}, {"FUEL", box(1, 16, 44, 18)}, {"ON", box(1, 34, 44, 19)},
+          {"OFF", box(1, 90, 44, 23)}},
          {}, box(1, 1, 44, 112), {}},
         // The switch and lamp of the hydraulic gauge; its dial's row is its own.
         {"Hydraulic_Indicator", "HxVarn", 0x1800, 201, {},
@@ -275,12 +275,12 @@ inline const std::vector<Face>& hxvarn_switch_faces() {
           {"HYD", box(205, 118, 60, 22)}, {"PRESS", box(200, 138, 70, 22)}},
          {}, box(1, 1, 460, 239), {{0x1808, red, false}, {0x1809, red}}},
         {"Deice", "HxVarn", 0x1600, 85, {},
-         {{"ENGINE", box(55, 45, 80, 20)}, {"DE", box(55, 64, 35, 20)}, {"-ICE", box(85, 64, 45, 20)},
-          {"FUSELAGE", box(15, 180, 115, 20)}, {"DE", box(35, 200, 32, 20)}, {"-ICE", box(62, 200, 45, 20)}},
+         {{"ENGINE", box(50, 45, 90, 22)}, {"DE", box(55, 64, 40, 22)}, {"-ICE", box(85, 64, 45, 22)},
+          {"FUSELAGE", box(15, 181, 120, 21)}, {"DE", box(35, 200, 36, 22)}, {"-ICE", box(62, 200, 45, 22)}},
          {}, box(1, 1, 184, 264), {}},
         {"Control_surfaces", "HxVarn", 0x4100, 125, {},
          {{"UP", box(10, 20, 30, 20)}, {"1/2", box(10, 85, 30, 20)}, {"DN", box(10, 150, 30, 20)},
-          {"SPOIL", box(45, 118, 44, 12)}, {"ER", box(45, 130, 44, 12)}, {"FLAPS", box(25, 170, 45, 18)}},
+          {"SPOIL", box(45, 118, 43, 13)}, {"ER", box(45, 129, 43, 12)}, {"FLAPS", box(25, 170, 45, 18)}},
          {}, box(1, 1, 87, 186), {}},
         {"Throttle", "HxVarn", 0x4000, 123, {},
          {{"IDLE", box(85, 170, 50, 25)}, {"FULL", box(160, 105, 55, 25)}, {"THROTTLE", box(100, 195, 110, 22)}},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ constexpr double kLegend_px = 5.0;
 constexpr double kClear_px = 1.0;
 // A numeral stands on the line to its mark, within this, and nearer its own mark than any other.
 constexpr double kOnItsMark_deg = 4.0;
+constexpr double kSameMark_deg = 0.1;
 
 const std::vector<std::string> kAlphabet = [] {
     std::vector<std::string> glyphs = reading::glyphs(reading::kLettering);
@@ -42,24 +44,27 @@ const std::vector<std::string> kAlphabet = [] {
 IndexedImage picture_of(const char* module, unsigned id) { return render(find_recipe(module, id)); }
 
 // The host's needle: the angles seen from the pivot of the two table points that bracket the
-// value, turned along the shorter arc; beyond the table, the end points.
-double pointing_deg(const Scale& scale, double value) {
+// value, turned along the shorter arc; beyond the table, the end points. A face may mark values
+// beyond its table (a scale carried on past where the pointer stops): those stand on at the rate
+// of the table's last step.
+double pointing_deg(const Scale& scale, double value, bool beyond_the_table = false) {
     const auto& t = scale.table;
     auto seen = [&](const faces::TablePoint& p) {
         return reading::angle_deg(scale.pivot.x, scale.pivot.y, p.x, p.y);
     };
+    auto between = [&](size_t i, double v) {
+        const double from = seen(t[i]);
+        const double turn = std::remainder(seen(t[i + 1]) - from, 360.0);
+        return from + (v - t[i].value) / (t[i + 1].value - t[i].value) * turn;
+    };
     const bool rising = t.back().value >= t.front().value;
     auto before = [rising](double a, double b) { return rising ? a <= b : a >= b; };
     if (before(value, t.front().value))
-        return seen(t.front());
+        return beyond_the_table ? between(0, value) : seen(t.front());
     for (size_t i = 0; i + 1 < t.size(); ++i)
-        if (before(value, t[i + 1].value)) {
-            const double from = seen(t[i]);
-            const double turn = std::remainder(seen(t[i + 1]) - from, 360.0);
-            const double share = (value - t[i].value) / (t[i + 1].value - t[i].value);
-            return from + share * turn;
-        }
-    return seen(t.back());
+        if (before(value, t[i + 1].value))
+            return between(i, value);
+    return beyond_the_table ? between(t.size() - 2, value) : seen(t.back());
 }
 
 double scale_of(const Face& face, const IndexedImage& picture) {
@@ -73,6 +78,7 @@ struct Printed {
     bool numeral;
     int scale;
     double value;
+    std::optional<faces::Opening> within; // where it stays, if not within the face's opening
 };
 
 // A face read twice, the same marks taken for digits and for lettering.
@@ -137,19 +143,26 @@ Reading read_face(const Face& face) {
     static reading::Reader reader(kAlphabet);
     static reading::Reader digits(reading::kDigits);
     Reading r{picture_of(face.module, face.picture), {}, {}, {}, {}};
-    r.print = reading::read_print(r.picture, reader);
-    r.figures = reading::read_print(r.picture, digits);
-    std::vector<bool> taken(r.print.words.size(), false);
+    r.print = reading::read_print(r.picture, reader, true);
+    r.figures = reading::read_print(r.picture, digits, true);
+    // What is read already, in each reading's own words.
+    std::vector<bool> taken(r.print.words.size(), false), figures_taken(r.figures.words.size(), false);
     for (size_t si = 0; si < face.scales.size(); ++si) {
         const Scale& s = face.scales[si];
         for (const Numeral& n : s.numerals) {
-            const double mark_deg = pointing_deg(s, n.value);
+            const double mark_deg = pointing_deg(s, n.value, true);
             int best = -1;
-            const std::vector<Word>& words = n.text.find_first_not_of("-0123456789") == std::string::npos
-                                                 ? r.figures.words
-                                                 : r.print.words;
+            const bool figures = n.text.find_first_not_of("-.0123456789") == std::string::npos;
+            const std::vector<Word>& words = figures ? r.figures.words : r.print.words;
+            std::vector<bool>& taken_here = figures ? figures_taken : taken;
+            // A mark may read as a stroke of a digit: a numeral is nearly as tall as the tallest word
+            // that reads as it.
+            int tallest_px = 0;
             for (size_t i = 0; i < words.size(); ++i)
-                if (!taken[i] && reads_as(words[i], n.text) &&
+                if (!taken_here[i] && reads_as(words[i], n.text))
+                    tallest_px = std::max(tallest_px, words[i].box.height());
+            for (size_t i = 0; i < words.size(); ++i)
+                if (!taken_here[i] && reads_as(words[i], n.text) && 5 * words[i].box.height() >= 4 * tallest_px &&
                     (best < 0 || reading::apart_deg(word_deg(s, words[i]), mark_deg) <
                                      reading::apart_deg(word_deg(s, words[best]), mark_deg)))
                     best = static_cast<int>(i);
@@ -160,9 +173,9 @@ Reading read_face(const Face& face) {
                                     ")");
                 continue;
             }
-            taken[best] = true;
+            taken_here[best] = true;
             r.found.push_back({without_minus(r.print, words[best], n.text), what.str(), true,
-                               static_cast<int>(si), n.value});
+                               static_cast<int>(si), n.value, std::nullopt});
         }
     }
     for (const faces::Legend& legend : face.legends) {
@@ -179,7 +192,7 @@ Reading read_face(const Face& face) {
             continue;
         }
         taken[at - r.print.words.begin()] = true;
-        r.found.push_back({*at, "legend \"" + legend.text + "\"", false, -1, 0});
+        r.found.push_back({*at, "legend \"" + legend.text + "\"", false, -1, 0, legend.within});
     }
     return r;
 }
@@ -220,18 +233,19 @@ TEST_P(Faces, EachNumeralOnItsOwnMark) {
             continue;
         const Scale& s = face.scales[p.scale];
         const double at_deg = word_deg(s, p.word);
-        const double off_deg = reading::apart_deg(at_deg, pointing_deg(s, p.value));
+        const double off_deg = reading::apart_deg(at_deg, pointing_deg(s, p.value, true));
         EXPECT_LT(off_deg, kOnItsMark_deg) << p.what << " stands " << off_deg << " degrees from its mark";
         for (const Numeral& other : s.numerals) {
             if (other.value != p.value) {
-                EXPECT_LT(off_deg, reading::apart_deg(at_deg, pointing_deg(s, other.value)))
+                EXPECT_LT(off_deg, reading::apart_deg(at_deg, pointing_deg(s, other.value, true)))
                     << p.what << " stands nearer the mark of " << other.value;
             }
         }
     }
 }
 
-// Nothing printed comes nearer than a pixel of the nominal width to another mark, or to the bezel.
+// Nothing printed comes nearer than a pixel of the nominal width to another mark, or to the bezel
+// (the edge of the face's opening, or of a legend's own area).
 TEST_P(Faces, NothingPrintedTouchesAnythingElse) {
     const Face& face = GetParam();
     const Reading r = read_face(face);
@@ -245,7 +259,7 @@ TEST_P(Faces, NothingPrintedTouchesAnythingElse) {
                 const int own = r.print.mark(x, y);
                 if (std::find(w.marks.begin(), w.marks.end(), own) == w.marks.end())
                     continue;
-                leaves = leaves || !inside(face.opening, x, y, clear_px);
+                leaves = leaves || !inside(p.within ? *p.within : face.opening, x, y, clear_px);
                 for (int dy = -reach; dy <= reach && !touches; ++dy)
                     for (int dx = -reach; dx <= reach && !touches; ++dx) {
                         const int other = r.print.mark(x + dx, y + dy);
@@ -288,7 +302,10 @@ TEST_P(Faces, NothingHiddenByAPointerAtRest) {
                 return false;
             };
             for (const Printed& p : r.found) {
-                if (p.numeral && p.scale == pointer.scale && p.value == rest)
+                // Its own numeral: the one at the mark it rests on (a value beyond the table rests at its
+                // end).
+                if (p.numeral && p.scale == pointer.scale &&
+                    reading::apart_deg(pointing_deg(s, p.value), pointing_deg(s, rest)) < kSameMark_deg)
                     continue;
                 const Word& w = p.word;
                 int hidden = 0, first_x = 0, first_y = 0;
@@ -312,8 +329,9 @@ TEST_P(Faces, MarksStandOnTheirLines) {
     for (const Scale& s : face.scales)
         for (double value : s.marks) {
             const reading::MarkFound found = reading::mark_across(
-                picture, s.pivot.x, s.pivot.y, pointing_deg(s, value), s.marks_from_px, s.marks_to_px);
-            EXPECT_GE(found.length_px, kShortest_px) << "a mark at " << value;
+                picture, s.pivot.x, s.pivot.y, pointing_deg(s, value, true), s.marks_from_px, s.marks_to_px);
+            EXPECT_GE(found.length_px, kShortest_px)
+                << "a mark at " << value << " (" << found.length_px << " px long)";
             EXPECT_LT(std::fabs(found.offset_px), kWithin_px) << "the mark at " << value;
         }
 }

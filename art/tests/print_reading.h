@@ -205,8 +205,10 @@ inline constexpr double kInk = 110; // brightness of lettering and marks
 
 // The lettering of a picture: bright marks on its dark ground, taken apart into connected marks,
 // each mark of a glyph's size read as one character, neighbours on one line joined into words.
-// A short bar just left of a word is its minus sign. Ticks read as stray one-letter words.
-inline Print read_print(const IndexedImage& face, Reader& reader) {
+// A short bar just left of a word is its minus sign. Ticks read as stray one-letter words. With
+// `points`, a small roundish mark on a word's baseline just before it or between two words is a
+// decimal point ("1.5", ".5").
+inline Print read_print(const IndexedImage& face, Reader& reader, bool points = false) {
     constexpr int kSmallest_px = 6, kLargest_px = 40; // glyph heights
     const int w = face.width_px, h = face.height_px;
     Print print{w, h, std::vector<int>(static_cast<size_t>(w * h), -1), {}, {}};
@@ -267,13 +269,17 @@ inline Print read_print(const IndexedImage& face, Reader& reader) {
         return ink;
     };
 
-    std::vector<Word> glyphs, bars;
+    constexpr int kPointFrom_px = 2, kPointTo_px = 5;
+    std::vector<Word> glyphs, bars, dots;
     for (int id = 0; id < static_cast<int>(boxes.size()); ++id) {
         const Box& b = boxes[id];
         if (b.height() >= kSmallest_px && b.height() <= kLargest_px && b.width() <= b.height() * 3 / 2 + 1)
             glyphs.push_back({reader.read(ink_of_mark(id)), b, {id}});
-        else if (b.height() <= 4 && b.width() > b.height())
+        else if (b.height() <= 4 && b.width() > b.height() + 1)
             bars.push_back({"-", b, {id}});
+        else if (points && b.height() >= kPointFrom_px && b.height() <= kPointTo_px &&
+                 std::abs(b.width() - b.height()) <= 2)
+            dots.push_back({".", b, {id}});
     }
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Word& a, const Word& b) { return a.box.left < b.box.left; });
@@ -295,6 +301,33 @@ inline Print read_print(const IndexedImage& face, Reader& reader) {
         word->box = {word->box.left, std::min(word->box.top, g.box.top), g.box.right,
                      std::max(word->box.bottom, g.box.bottom)};
         word->marks.push_back(g.marks.front());
+    }
+    auto join = [](Word& into, const Word& more) {
+        into.text += more.text;
+        into.box = {std::min(into.box.left, more.box.left), std::min(into.box.top, more.box.top),
+                    std::max(into.box.right, more.box.right), std::max(into.box.bottom, more.box.bottom)};
+        into.marks.insert(into.marks.end(), more.marks.begin(), more.marks.end());
+    };
+    for (const Word& dot : dots) {
+        auto beside = [&](const Word& word, bool before) {
+            const int gap = before ? dot.box.left - word.box.right - 1 : word.box.left - dot.box.right - 1;
+            return word.text != "." && gap >= 0 && gap * 2 < word.box.height() &&
+                   std::abs(word.box.bottom - dot.box.bottom) <= 2;
+        };
+        const auto left =
+            std::find_if(words.begin(), words.end(), [&](const Word& w) { return beside(w, true); });
+        const auto right =
+            std::find_if(words.begin(), words.end(), [&](const Word& w) { return beside(w, false); });
+        if (right == words.end())
+            continue;
+        Word point = dot;
+        join(point, *right);
+        if (left != words.end()) {
+            join(*left, point);
+            words.erase(right);
+        } else {
+            *right = point;
+        }
     }
     for (Word& word : words)
         for (const Word& bar : bars) {
