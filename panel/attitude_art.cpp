@@ -104,11 +104,10 @@ void draw_horizon_mask(Canvas& canvas) {
 }
 
 constexpr double kPitchMarkLine_px = 2.0;
-constexpr double kPitchMinorHalf_px = 9.5;
+constexpr double kPitchMinorHalf_px = 8.5;
 constexpr double kPitchMajorHalf_px = 16.5;
 constexpr double kPitchMajorGap_px = 6.5; // the 30° marks leave the bank pointer's index clear at level
-constexpr double kPitchLabelGap_px = 5.5;
-constexpr art::Font kPitchLabelFont = {8.0, true, true};
+constexpr double kPitchLabelGap_px = 2.0; // from a mark's end to its numeral's ink
 
 // Each mark stands where the horizon stands at its pitch, 2 px a degree from the card's centre;
 // one beyond the picture stands at its edge.
@@ -123,9 +122,14 @@ void draw_pitch_scale(Canvas& canvas) {
             if (!major) {
                 canvas.line({centre.x - kPitchMinorHalf_px, y}, {centre.x + kPitchMinorHalf_px, y},
                             kPitchMarkLine_px, kit::kMarking);
+                // The numerals as tall as the face's are read at the gauge's nominal width.
+                const art::Font font =
+                    kit::numeral_font(panel::kAttitudeFace.width_px, panel::kAttitudeNominalWidth);
+                const std::string label = std::to_string(int(mark_deg));
+                const double half_px = canvas.measure(label, font).width_px / 2;
                 for (double side : {-1.0, 1.0})
-                    canvas.text({centre.x + side * (kPitchMinorHalf_px + kPitchLabelGap_px), y},
-                                std::to_string(int(mark_deg)), kPitchLabelFont, kit::kMarking);
+                    canvas.text({centre.x + side * (kPitchMinorHalf_px + kPitchLabelGap_px + half_px), y},
+                                label, font, kit::kMarking);
                 continue;
             }
             for (double side : {-1.0, 1.0})

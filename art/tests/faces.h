@@ -215,6 +215,10 @@ inline const std::vector<Face>& hxvarn_switch_faces() {
          {{0x1007, {0, 2}, 0, {0}}},
          circle(107, 96, 84),
          {{0x1003, kit::kMarking}, {0x1005, kit::kMarking}, {0x1007, Colour::rgb(0xf49a24)}, {0x1009, Colour::rgb(0xf5a623)}}},
+        // The attitude's fixed pitch scale, read as the face is: its picture's share of the nominal width.
+        {"Attitude", "HxVarn", 0x1005, 35, {},
+         {{"15", box(0, 20, 25, 30)}, {"15", box(25, 20, 25, 30)}, {"15", box(0, 80, 25, 30)}, {"15", box(25, 80, 25, 30)}},
+         {}, box(0, 0, 50, 123), {}},
         {"Roll_Dive", "HxVarn", 0x1300, 104,
          {{{102, 62}, {{47, 44, 90}, {74, 26, 45}, {102, 14, 0}, {128, 26, -45}, {154, 44, -90}},
            {{45, "45"}, {-45, "45"}}, {90, 45, -45, -90}, 45, 54},
