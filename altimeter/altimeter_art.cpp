@@ -250,7 +250,8 @@ void draw_face(Canvas& canvas) {
         {tip_x, index_y}, {base_x, index_y - kPointerHalfWidth_px}, {base_x, index_y + kPointerHalfWidth_px}};
     canvas.fill_polygon(pointer, kPointer);
     canvas.text({middle_x(vs), kTopLegend_px}, "V/S", kLegendFont, kLegend);
-    canvas.text({middle_x(vs), kTopLegend_px + kLegendLine_px}, "\u00d7 1000", kLegendSmallFont, kLegendSmall);
+    canvas.text({middle_x(vs), kTopLegend_px + kLegendLine_px}, "\u00d7 1000", kLegendSmallFont,
+                kLegendSmall);
     // UP and DN over the pointer's column, clear of the window's frame.
     const double side_x = vs.x_px + vs.width_px - kPixelCentre_px + kFrameLine_px + kFrameClear_px +
                           canvas.measure("DN", kLegendSmallFont).width_px / 2;

@@ -162,7 +162,8 @@ Reading read_face(const Face& face) {
                 if (!taken_here[i] && reads_as(words[i], n.text))
                     tallest_px = std::max(tallest_px, words[i].box.height());
             for (size_t i = 0; i < words.size(); ++i)
-                if (!taken_here[i] && reads_as(words[i], n.text) && 5 * words[i].box.height() >= 4 * tallest_px &&
+                if (!taken_here[i] && reads_as(words[i], n.text) &&
+                    5 * words[i].box.height() >= 4 * tallest_px &&
                     (best < 0 || reading::apart_deg(word_deg(s, words[i]), mark_deg) <
                                      reading::apart_deg(word_deg(s, words[best]), mark_deg)))
                     best = static_cast<int>(i);
