@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "art/fonts.h"
+
 namespace art {
 namespace {
 
 constexpr double kPixelCentre_px = 0.5;
-constexpr const char* kFontFamily = "DejaVu Sans";
-constexpr const char* kCondensedFontFamily = "DejaVu Sans Condensed";
 
 double radians(double angle_deg) { return angle_deg * std::numbers::pi / 180.0; }
 
@@ -51,8 +51,11 @@ Canvas::Canvas(int width_px, int height_px)
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_px, height_px)),
       cr_(cairo_create(surface_)) {
     cairo_translate(cr_, kPixelCentre_px, kPixelCentre_px);
+    // Every option that decides a glyph's pixels, none left to the surface's defaults: grey
+    // antialiasing, slight hinting at every size, glyph advances not rounded to whole pixels.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr_, options);
@@ -251,8 +254,7 @@ void Canvas::ticks(Point centre, std::span<const double> angles_deg, double inne
 }
 
 void Canvas::select_font(const Font& font) {
-    cairo_select_font_face(cr_, font.condensed ? kCondensedFontFamily : kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr_, font_face(font.bold, font.condensed));
     cairo_set_font_size(cr_, font.size_px);
 }
 
