@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "art/fonts.h"
+
 namespace art {
 namespace {
 
 constexpr double kPixelCentre_px = 0.5;
-constexpr const char* kFontFamily = "DejaVu Sans";
-constexpr const char* kCondensedFontFamily = "DejaVu Sans Condensed";
 
 double radians(double angle_deg) { return angle_deg * std::numbers::pi / 180.0; }
 
@@ -51,8 +51,11 @@ Canvas::Canvas(int width_px, int height_px)
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_px, height_px)),
       cr_(cairo_create(surface_)) {
     cairo_translate(cr_, kPixelCentre_px, kPixelCentre_px);
+    // Every option that decides a glyph's pixels, none left to the surface's defaults: grey
+    // antialiasing, slight hinting at every size, glyph advances not rounded to whole pixels.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr_, options);
@@ -251,8 +254,7 @@ void Canvas::ticks(Point centre, std::span<const double> angles_deg, double inne
 }
 
 void Canvas::select_font(const Font& font) {
-    cairo_select_font_face(cr_, font.condensed ? kCondensedFontFamily : kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr_, font_face(font.bold, font.condensed));
     cairo_set_font_size(cr_, font.size_px);
 }
 
@@ -279,21 +281,46 @@ std::vector<std::string> characters(const std::string& text) {
 
 } // namespace
 
+std::vector<double> Canvas::pens(const std::vector<std::string>& letters, const Font& font) {
+    // Each letter at its advance and the spacing on from the last; or, spaced between their ink,
+    // each letter's ink the spacing past the last one's, a blank between them adding its width.
+    std::vector<double> at;
+    double pen = 0, ink_end = 0, blank = 0;
+    bool inked = false;
+    for (const std::string& letter : letters) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, letter.c_str(), &e);
+        const bool ink = e.width > 0 || e.height > 0;
+        if (font.spacing_between_ink && ink && inked)
+            pen = ink_end + blank + font.spacing_px - e.x_bearing;
+        at.push_back(pen);
+        if (ink)
+            ink_end = pen + e.x_bearing + e.width, inked = true, blank = 0;
+        else
+            blank += e.x_advance;
+        pen += e.x_advance + (font.spacing_between_ink ? 0 : font.spacing_px);
+    }
+    return at;
+}
+
 cairo_text_extents_t Canvas::laid_out(const std::string& text, const Font& font) {
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, text.c_str(), &extents);
     if (font.spacing_px == 0)
         return extents;
-    // Each letter at its advance and the spacing on from the last: the inked box of them all.
-    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY, x = 0;
-    for (const std::string& letter : characters(text)) {
+    // The inked box of the letters as the pens place them.
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    const std::vector<std::string> letters = characters(text);
+    const std::vector<double> at = pens(letters, font);
+    for (size_t i = 0; i < letters.size(); ++i) {
         cairo_text_extents_t e;
-        cairo_text_extents(cr_, letter.c_str(), &e);
-        left = std::min(left, x + e.x_bearing);
-        right = std::max(right, x + e.x_bearing + e.width);
+        cairo_text_extents(cr_, letters[i].c_str(), &e);
+        if (e.width <= 0 && e.height <= 0)
+            continue;
+        left = std::min(left, at[i] + e.x_bearing);
+        right = std::max(right, at[i] + e.x_bearing + e.width);
         top = std::min(top, e.y_bearing);
         bottom = std::max(bottom, e.y_bearing + e.height);
-        x += e.x_advance + font.spacing_px;
     }
     extents.x_bearing = left;
     extents.y_bearing = top;
@@ -309,12 +336,11 @@ void Canvas::show(const std::string& text, const Font& font) {
     }
     double x, y;
     cairo_get_current_point(cr_, &x, &y);
-    for (const std::string& letter : characters(text)) {
-        cairo_move_to(cr_, x, y);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr_, letter.c_str(), &e);
-        cairo_show_text(cr_, letter.c_str());
-        x += e.x_advance + font.spacing_px;
+    const std::vector<std::string> letters = characters(text);
+    const std::vector<double> at = pens(letters, font);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        cairo_move_to(cr_, x + at[i], y);
+        cairo_show_text(cr_, letters[i].c_str());
     }
 }
 

@@ -3,6 +3,8 @@
 # panel, an animation of the demo flight, the calibration contact sheets, and index.html.
 # preview.sh BENCH MODULE_DIR LAYOUT_DIR OUT_DIR FRAME_DIR
 set -eu
+# The numbers worked out here and handed to the bench are written with a decimal point.
+export LC_ALL=C
 bench=$1 modules=$2 layouts=$3 out=$4 frames=$5
 snapshot_s=120           # into the demo flight: in the turn through north, lights on
 animate_fps=4            # pictures a simulated second ...
@@ -57,8 +59,9 @@ printf '<h2>The demo flight</h2>\n' >>"$index"
 for name in $animated; do
     width_px=$(awk '$1 == "panel" { print $2; exit }' "$layouts/$name.layout")
     scale=$(awk -v w="$width_px" -v most="$animation_width_px" 'BEGIN { print (w > most ? most / w : 1) }')
+    # Its progress, a line for every 80 pictures, is shown only if it fails.
     "$bench" render "$layouts/$name.layout" --modules "$modules" --frames "$animate_fps" --scale "$scale" \
-        -o "$frames/$name" >/dev/null
+        -o "$frames/$name" >/dev/null 2>"$frames/$name.log" || { cat "$frames/$name.log" >&2; exit 1; }
     sh "$(dirname "$0")/animate.sh" "$frames/$name" "$play_fps" "$out/panels/$name-flight.webp"
     printf '<figure><img src="panels/%s-flight.webp" alt="%s following the demo flight"><figcaption>%s following the demo flight at four times its speed</figcaption></figure>\n' \
         "$name" "$name" "$(html_escape "$name")" >>"$index"

@@ -1,6 +1,7 @@
 // The HxVarn engine, electrical and caution pictures: dial marks, luminous copies, covers, lights, lamps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -177,7 +178,8 @@ TEST(CautionArt, LitLightsCoverTheirLensesInTheirColours) {
     }
 }
 
-// Each lamp sits in a dark socket of the face, its label beneath it.
+// Each lamp sits in a socket of the face with its dark red glass, which the lamp's picture for
+// off leaves to show, its label beneath it.
 TEST(CautionArt, AnnunciatorSocketsAndLabels) {
     const IndexedImage face = render(recipe(0x1900));
     ASSERT_EQ(face.width_px, 156);
@@ -185,7 +187,9 @@ TEST(CautionArt, AnnunciatorSocketsAndLabels) {
     const struct { int x, y; } lamps[] = {{25, 43}, {68, 117}, {99, 224}};
     for (const auto& lamp : lamps) {
         SCOPED_TRACE(testing::Message() << "lamp at " << lamp.x << ", " << lamp.y);
-        EXPECT_EQ(face.index(lamp.x + 15, lamp.y + 15), kNearBlackIndex);
+        const Rgb glass = face.at(lamp.x + 15, lamp.y + 15);
+        EXPECT_LT(brightness(glass), 3 * 80) << "dark";
+        EXPECT_GT(glass.r, 2 * std::max(glass.g, glass.b)) << "red";
         int label = 0;
         for (int y = lamp.y + 36; y < lamp.y + 50; ++y)
             for (int x = lamp.x - 20; x < lamp.x + 50 && x < face.width_px; ++x)

@@ -145,23 +145,25 @@ Reading read_face(const Face& face) {
     Reading r{picture_of(face.module, face.picture), {}, {}, {}, {}};
     r.print = reading::read_print(r.picture, reader, true);
     r.figures = reading::read_print(r.picture, digits, true);
-    std::vector<bool> taken(r.print.words.size(), false);
+    // What is read already, in each reading's own words.
+    std::vector<bool> taken(r.print.words.size(), false), figures_taken(r.figures.words.size(), false);
     for (size_t si = 0; si < face.scales.size(); ++si) {
         const Scale& s = face.scales[si];
         for (const Numeral& n : s.numerals) {
             const double mark_deg = pointing_deg(s, n.value, true);
             int best = -1;
-            const std::vector<Word>& words = n.text.find_first_not_of("-.0123456789") == std::string::npos
-                                                 ? r.figures.words
-                                                 : r.print.words;
+            const bool figures = n.text.find_first_not_of("-.0123456789") == std::string::npos;
+            const std::vector<Word>& words = figures ? r.figures.words : r.print.words;
+            std::vector<bool>& taken_here = figures ? figures_taken : taken;
             // A mark may read as a stroke of a digit: a numeral is nearly as tall as the tallest word
             // that reads as it.
             int tallest_px = 0;
             for (size_t i = 0; i < words.size(); ++i)
-                if (!taken[i] && reads_as(words[i], n.text))
+                if (!taken_here[i] && reads_as(words[i], n.text))
                     tallest_px = std::max(tallest_px, words[i].box.height());
             for (size_t i = 0; i < words.size(); ++i)
-                if (!taken[i] && reads_as(words[i], n.text) && 5 * words[i].box.height() >= 4 * tallest_px &&
+                if (!taken_here[i] && reads_as(words[i], n.text) &&
+                    5 * words[i].box.height() >= 4 * tallest_px &&
                     (best < 0 || reading::apart_deg(word_deg(s, words[i]), mark_deg) <
                                      reading::apart_deg(word_deg(s, words[best]), mark_deg)))
                     best = static_cast<int>(i);
@@ -172,7 +174,7 @@ Reading read_face(const Face& face) {
                                     ")");
                 continue;
             }
-            taken[best] = true;
+            taken_here[best] = true;
             r.found.push_back({without_minus(r.print, words[best], n.text), what.str(), true,
                                static_cast<int>(si), n.value, std::nullopt});
         }
@@ -198,8 +200,11 @@ Reading read_face(const Face& face) {
 
 class Faces : public testing::TestWithParam<Face> {};
 
+// The gauge's name as a test's, its spaces made underscores.
 std::string face_name(const testing::TestParamInfo<Face>& info) {
-    return std::string(info.param.gauge) + "_" + std::to_string(info.param.picture);
+    std::string name = std::string(info.param.gauge) + "_" + std::to_string(info.param.picture);
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
 }
 
 // Every numeral and legend is read, and at the nominal width a numeral of the main scale stands
@@ -363,6 +368,8 @@ TEST_P(Faces, LuminousPicturesGlowOnlyInTheirColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HxVarn, Faces, testing::ValuesIn(faces::hxvarn_faces()), face_name);
+INSTANTIATE_TEST_SUITE_P(HxVarnSwitches, Faces, testing::ValuesIn(faces::hxvarn_switch_faces()), face_name);
+INSTANTIATE_TEST_SUITE_P(Modules, Faces, testing::ValuesIn(faces::module_faces()), face_name);
 
 } // namespace
 } // namespace art
