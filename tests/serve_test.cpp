@@ -50,11 +50,7 @@ std::vector<std::string> event_notes(Cockpit& cockpit) {
     return events;
 }
 
-std::string event_text(uint32_t id) {
-    char text[32];
-    std::snprintf(text, sizeof text, "key event 0x%x", id);
-    return text;
-}
+std::string event_text(uint32_t id) { return bench::event_text(id, 0); }
 
 void click(Cockpit& cockpit, const bench::PanelArea& area) {
     const int x = static_cast<int>(area.x + area.w / 2), y = static_cast<int>(area.y + area.h / 2);
@@ -206,6 +202,41 @@ TEST(LiveCockpit, TheFlightModelFliesOnThrottleAndArrowKeys) {
     EXPECT_NE(value_of(cockpit, 0x47), latitude);
 }
 
+// Held nose up at full power the aircraft climbs, slows as the air thins, stalls, sinks and
+// picks up speed again, never above its ceiling nor long at no speed; too slow it sinks with the
+// nose falling, whatever the stick does.
+TEST(LiveCockpit, TheFlightModelStallsBelowItsSpeedAndHasACeiling) {
+    Cockpit cockpit(panel_options());
+    cockpit.set(131, 1);
+    cockpit.set(74, 20000);
+    cockpit.set(61, 250);
+    cockpit.set(77, -4); // 4 degrees nose up
+    double highest_ft = 0, slowest_kt = 1e9;
+    for (int i = 0; i < 30 * 60 * bench::kTicksPerSecond; ++i) {
+        cockpit.set(558, 1.0);
+        cockpit.tick();
+        highest_ft = std::max(highest_ft, value_of(cockpit, 74));
+        if (i > 60 * bench::kTicksPerSecond)
+            slowest_kt = std::min(slowest_kt, value_of(cockpit, 61));
+    }
+    EXPECT_GT(highest_ft, 25000);
+    EXPECT_LE(highest_ft, 40000);
+    EXPECT_GT(slowest_kt, 20);
+
+    cockpit.set(74, 20000);
+    cockpit.set(61, 60);
+    cockpit.set(77, -10);
+    cockpit.set(558, 0);
+    cockpit.hold(bench::StickKey::Down, true); // pulling: the nose drops all the same
+    cockpit.tick();
+    const double pitch = value_of(cockpit, 77);
+    for (int i = 0; i < bench::kTicksPerSecond; ++i)
+        cockpit.tick();
+    EXPECT_GT(value_of(cockpit, 77), pitch); // nose down is positive
+    EXPECT_LT(value_of(cockpit, 65), 0);     // sinking
+    EXPECT_LT(value_of(cockpit, 74), 20000);
+}
+
 // A pilot's typed value is the aircraft's from then on, not overwritten by the model.
 TEST(LiveCockpit, ATypedValueIsWhereTheModelFliesOn) {
     Cockpit cockpit(panel_options());
@@ -243,7 +274,26 @@ struct ModuleCopy {
             std::ofstream(path) << junk;
         fs::last_write_time(path, written + std::chrono::seconds(1));
     }
+    // The module's file written over in place, as cp and linkers do, or a new file moved over it.
+    void overwrite(const std::string& stem, const std::string& bytes, bool by_rename = false) {
+        const fs::path path = dir / (stem + GAUGE_MODULE_SUFFIX);
+        const fs::path written_to = by_rename ? dir / (stem + ".new") : path;
+        const auto written = fs::last_write_time(path);
+        {
+            std::ofstream out(written_to, std::ios::binary | std::ios::trunc);
+            out << bytes;
+            ASSERT_TRUE(out.flush().good()) << "cannot write " << written_to;
+        }
+        fs::last_write_time(written_to, written + std::chrono::seconds(1));
+        if (by_rename)
+            fs::rename(written_to, path);
+    }
 };
+
+std::string bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 bool notes_say(Cockpit& cockpit, const std::string& part) {
     for (const auto& n : cockpit.take_notes())
@@ -279,6 +329,50 @@ TEST(LiveCockpit, ARebuiltModuleReloadsKeepingTheVariables) {
     cockpit.tick();
     EXPECT_EQ(cockpit.ticks(), ticks + 1);
     EXPECT_FALSE(cockpit.draw(false, false).empty());
+}
+
+// A module's file written over in place while the panel runs it (garbage of its size, a larger
+// module, cut short, emptied) leaves the panel running what it ran: what does not load is refused
+// and named, what loads is run; a good build put back in place or moved over the file by rename
+// is reloaded after each of them.
+TEST(LiveCockpit, AModuleWrittenOverInPlaceIsTriedAndWhatLoadsRuns) {
+    ModuleCopy modules;
+    Cockpit cockpit(panel_options(modules.dir.string()));
+    const std::string good = bytes_of(test::module_path("HxVarn"));
+    const std::string named = "not reloaded: " + modules.dir.string() + "/HxVarn" GAUGE_MODULE_SUFFIX;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    } rewrites[] = {
+        {"garbage of its size", std::string(good.size(), '\x5a'), false},
+        {"a larger module", good + std::string(1 << 16, '\0'), true},
+        {"cut short", good.substr(0, good.size() / 10), false},
+        {"emptied", "", false},
+    };
+    const auto battery = area_of(cockpit, "Power_switches", 0);
+    ASSERT_TRUE(battery);
+    auto panel_runs = [&] {
+        const double power = value_of(cockpit, 364);
+        click(cockpit, *battery);
+        cockpit.tick();
+        return value_of(cockpit, 364) != power && !cockpit.draw(false, false).empty();
+    };
+    bool by_rename = false;
+    for (const auto& rewrite : rewrites) {
+        SCOPED_TRACE(rewrite.what);
+        modules.overwrite("HxVarn", rewrite.bytes);
+        EXPECT_FALSE(cockpit.reload_changed()); // seen changing
+        EXPECT_EQ(cockpit.reload_changed(), rewrite.loads);
+        EXPECT_TRUE(notes_say(cockpit, rewrite.loads ? "reloaded HxVarn" : named));
+        EXPECT_TRUE(panel_runs());
+
+        modules.overwrite("HxVarn", good, by_rename = !by_rename);
+        EXPECT_FALSE(cockpit.reload_changed());
+        EXPECT_TRUE(cockpit.reload_changed());
+        EXPECT_TRUE(notes_say(cockpit, "reloaded HxVarn"));
+        EXPECT_TRUE(panel_runs());
+    }
 }
 
 // How long a test waits for what the server should soon show: long, for a loaded machine, the

@@ -345,6 +345,12 @@ FlightPlayer::FlightPlayer(const Flight& flight, Host& host)
         source_.emplace(*flight.plan);
     if (flight.engine)
         engine_.emplace(*flight.engine);
+    host_.connect(&systems_);
+}
+
+FlightPlayer::~FlightPlayer() {
+    if (host_.airframe() == &systems_)
+        host_.connect(nullptr);
 }
 
 void FlightPlayer::play_to(long tick) {

@@ -8,6 +8,7 @@
 
 #include "bench/aircraft/engine_model.h"
 #include "bench/aircraft/flight.h"
+#include "bench/aircraft/systems.h"
 #include "bench/host/host.h"
 
 namespace bench {
@@ -63,18 +64,23 @@ public:
 // Plays a flight into a host tick by tick. Each tick the motion (for a flight with a start)
 // moves on and writes the position and heading, then the token values that the flight changes
 // at that moment are set (a set once, a ramp on every tick it runs, so that between changes the
-// host's systems may move a variable), then the clicks of that moment are made on the gauges
+// aircraft's systems may move a variable), then the clicks of that moment are made on the gauges
 // that are running, then (for a flight with an engine) the engine model moves on and writes its
-// variables, and the host advances its tick counter and updates every running gauge.
+// variables, and the host advances its tick counter and updates every running gauge. The player
+// connects the aircraft's systems model to the host for as long as it plays.
 class FlightPlayer {
 public:
     FlightPlayer(const Flight& flight, Host& host);
+    ~FlightPlayer();
+    FlightPlayer(const FlightPlayer&) = delete;
+    FlightPlayer& operator=(const FlightPlayer&) = delete;
     // Plays on until `tick` ticks have been played; a tick already passed plays nothing.
     // A motion that cannot be flown on (near a pole) throws BenchError naming the flight.
     void play_to(long tick);
     long tick() const { return tick_; }
     // Where the motion stands, or null for a flight without a start.
     const FlightState* motion() const { return source_ ? &source_->state() : nullptr; }
+    const Systems& systems() const { return systems_; }
 
 private:
     const Flight& flight_;
@@ -85,6 +91,7 @@ private:
     std::vector<size_t> ramps_; // the segments now ramping, at most one a token
     size_t clicks_made_ = 0;
     std::optional<EngineModel> engine_;
+    Systems systems_;
     long tick_ = 0;
 };
 

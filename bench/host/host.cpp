@@ -11,7 +11,6 @@
 #include "bench/host/checks.h"
 #include "bench/host/guard.h"
 #include "bench/host/strip.h"
-#include "bench/host/systems.h"
 
 #define BENCH_CALL __attribute__((stdcall))
 
@@ -356,9 +355,15 @@ std::vector<uint32_t> Host::tokens_read() const {
     return tokens;
 }
 
-Module& Host::load(const std::string& path) {
+Module& Host::load(const std::string& path) { return adopt(path, ModuleFile::open(path)); }
+
+Module& Host::load(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return adopt(path, ModuleFile::open(path, bytes));
+}
+
+Module& Host::adopt(const std::string& path, std::unique_ptr<ModuleFile> file) {
     auto module = std::make_unique<Module>();
-    module->file_ = ModuleFile::open(path);
+    module->file_ = std::move(file);
     module->range_ = &module->file_->range();
     const ImageRange& image = module->file_->range();
     auto reject = [&](const std::string& why) { throw BenchError(path + ": " + why); };
@@ -526,7 +531,8 @@ void Host::kill(Gauge& gauge) {
 void Host::run_ticks(int ticks) {
     for (int i = 0; i < ticks; ++i) {
         variables_[kTickToken] += 1;
-        systems_.tick(variables_);
+        if (airframe_)
+            airframe_->tick(variables_);
         // One contained stretch for the whole panel's update, in which each gauge's own is nested;
         // a stop is charged to the module of the gauge being updated.
         const int outer_sites = site_count_;
@@ -893,7 +899,10 @@ void Host::service_key_event(uint32_t id, uint32_t value) {
 
 void Host::send_key_event(uint32_t id, uint32_t value) {
     key_events_.push({id, value});
-    systems_.key_event(id, value, variables_);
+    if (window_events_.count(id) && !toggled_windows_.erase(id))
+        toggled_windows_.insert(id);
+    if (airframe_)
+        airframe_->key_event(id, value, variables_);
 }
 
 bool Host::variable_record_found(const Module* module, Address at, uint32_t size) const {

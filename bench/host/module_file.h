@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/host/memory.h"
 #include "bench/host/picture.h"
@@ -20,7 +21,11 @@ using SoundFunction = int(__attribute__((stdcall))*)(const char* path, void* mod
 class ModuleFile {
 public:
     // Loads the module at `path`; throws BenchError naming the file when it cannot be loaded.
+    // The file is read once, and checked in those bytes; the system loader maps a private copy of
+    // them, never the file, so that nothing done to the file afterwards reaches the running code.
     static std::unique_ptr<ModuleFile> open(const std::string& path);
+    // The same for the bytes of the file at `path` as read before.
+    static std::unique_ptr<ModuleFile> open(const std::string& path, const std::vector<uint8_t>& bytes);
     virtual ~ModuleFile() = default;
 
     // Address of an exported data symbol, or 0.

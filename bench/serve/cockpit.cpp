@@ -2,13 +2,13 @@
 #include "bench/serve/cockpit.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <set>
-#include <unistd.h>
 #include <utility>
+
+#include "bench/host/files.h"
 
 namespace bench {
 namespace {
@@ -26,18 +26,6 @@ constexpr const char* kSoundFolder = "sound";
 // Notes kept when nobody takes them.
 constexpr size_t kMaxNotes = 1000;
 
-// A folder of this process's own for a cockpit's copies of its modules.
-fs::path work_folder() {
-    static std::atomic<int> made{0};
-    return fs::temp_directory_path() /
-           ("bench-serve-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-}
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 bool plain_sound_name(const std::string& name) {
     if (name.empty() || name.size() > kMaxSoundName || name[0] == '.')
         return false;
@@ -53,15 +41,6 @@ bool plain_sound_name(const std::string& name) {
 std::string last_name(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string event_text(const KeyEvent& e) {
-    char text[64];
-    if (e.value)
-        std::snprintf(text, sizeof text, "key event 0x%x, value %u", e.id, e.value);
-    else
-        std::snprintf(text, sizeof text, "key event 0x%x", e.id);
-    return text;
 }
 
 // The child area a click at (x, y) of the drawn gauge goes to, by the host's rule: the innermost
@@ -92,7 +71,7 @@ int limited(int v, double from, double size) {
 
 } // namespace
 
-Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)), work_(work_folder()) {
+Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)) {
     layout_ = read_layout(options_.layout_path);
     const Flight demo = read_flight("demo");
     for (const auto& [name, token] : demo.names)
@@ -113,10 +92,11 @@ Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)), work_(w
             sound_files_[name] = entry.path();
     }
     host_.emplace();
-    open();
+    open(read_modules());
     if (flight_) {
         player_.emplace(*flight_, *host_);
     } else {
+        host_->connect(&systems_);
         // The cockpit as the demo flight finds it before its first click.
         for (const auto& [token, value] : demo.values_at(0))
             host_->set(token, value);
@@ -129,49 +109,42 @@ Cockpit::~Cockpit() {
     panel_.reset();
     renderer_.reset();
     host_.reset();
-    std::error_code ignored;
-    fs::remove_all(work_, ignored);
 }
 
-void Cockpit::copy_modules(const fs::path& into) const {
-    std::error_code failure;
-    fs::create_directories(into, failure);
+Cockpit::ModuleBytes Cockpit::read_modules() const {
+    ModuleBytes modules;
     for (const LayoutGauge& place : layout_.gauges) {
-        const fs::path original = module_file(options_.module_dir, place.module);
-        const fs::path copy = into / original.filename();
-        // A module missing is named by the panel as it opens; one copied already is not again.
-        if (failure || !fs::is_regular_file(original, failure) || fs::exists(copy, failure)) {
-            failure.clear();
+        const std::string path = module_file(options_.module_dir, place.module);
+        if (modules.count(path))
             continue;
+        try {
+            modules[path] = read_regular_file(path, kMaxModuleFileBytes);
+        } catch (const BenchError&) {
         }
-        fs::copy_file(original, copy, failure);
-        const fs::path pictures = original.parent_path() / original.stem();
-        if (!failure && fs::is_directory(pictures))
-            fs::copy(pictures, into / original.stem(), fs::copy_options::recursive, failure);
-        if (failure)
-            throw BenchError(original.string() + ": cannot copy it to run it: " + failure.message());
     }
+    return modules;
 }
 
-std::string Cockpit::as_given(std::string text) const {
-    if (!running_.empty())
-        replace_all(text, running_.string(), options_.module_dir);
-    return text;
+Panel Cockpit::open_panel_from(Host& host, const ModuleBytes& modules, bool at_lines) const {
+    std::map<std::string, const Module*> loaded;
+    for (const LayoutGauge& place : layout_.gauges) {
+        const auto bytes = modules.find(module_file(options_.module_dir, place.module));
+        if (loaded.count(place.module) || bytes == modules.end())
+            continue;
+        try {
+            loaded[place.module] = &host.load(bytes->first, bytes->second);
+        } catch (const BenchError& e) {
+            if (!at_lines)
+                throw;
+            throw BenchError(layout_.path + ":" + std::to_string(place.line) + ": " + e.what());
+        }
+    }
+    return open_panel(host, layout_, options_.module_dir, loaded);
 }
 
-void Cockpit::open() {
+void Cockpit::open(const ModuleBytes& modules) {
     held_ = {};
-    // The modules of the last load went with their host.
-    std::error_code ignored;
-    if (!running_.empty())
-        fs::remove_all(running_, ignored);
-    running_ = work_ / ("load" + std::to_string(++loads_));
-    try {
-        copy_modules(running_);
-        panel_.emplace(open_panel(*host_, layout_, running_.string()));
-    } catch (const BenchError& e) {
-        throw BenchError(as_given(e.what()));
-    }
+    panel_.emplace(open_panel_from(*host_, modules, true));
     renderer_ = std::make_unique<Renderer>();
 }
 
@@ -197,7 +170,7 @@ void Cockpit::guarded(const std::function<void()>& body) {
         body();
     } catch (const BenchError& e) {
         // A fault that stays (a flight stuck at a pole) is noted once.
-        const std::string why = as_given(e.what());
+        const std::string why = e.what();
         if (why != last_failure_)
             note(CockpitNote::Module, why);
         last_failure_ = why;
@@ -206,7 +179,7 @@ void Cockpit::guarded(const std::function<void()>& body) {
 
 void Cockpit::collect() {
     for (const KeyEvent& e : host_->key_events())
-        note(CockpitNote::Event, event_text(e));
+        note(CockpitNote::Event, event_text(e.id, e.value));
     for (const SoundCall& s : host_->sounds()) {
         const std::string name = last_name(s.path);
         note(CockpitNote::Sound, s.path, sound_files_.count(name) ? name : "");
@@ -298,7 +271,14 @@ const Image& Cockpit::draw(bool night, bool outlines) {
     return frame_;
 }
 
-std::vector<std::pair<uint32_t, double>> Cockpit::variables() const { return host_->variables(); }
+std::vector<std::pair<uint32_t, double>> Cockpit::variables() const {
+    std::map<uint32_t, double> all;
+    for (uint32_t token : host_->tokens_read())
+        all[token] = host_->value(token);
+    for (const auto& [token, value] : host_->variables())
+        all[token] = value;
+    return {all.begin(), all.end()};
+}
 
 std::vector<PanelArea> Cockpit::areas() const {
     std::vector<PanelArea> areas;
@@ -330,39 +310,21 @@ std::vector<PanelGauge> Cockpit::gauges() const {
     return gauges;
 }
 
-bool Cockpit::probe(const std::string& module_path, std::string& why) const {
-    // A copy in a folder of its own, with its pictures, so that the loader takes it as a module
-    // apart from the one running.
-    const fs::path original(module_path);
-    const fs::path folder = work_ / "trial";
-    const fs::path copy = folder / original.filename();
-    std::error_code failure;
-    fs::remove_all(folder, failure);
-    fs::create_directories(folder, failure);
-    fs::copy_file(original, copy, failure);
-    const fs::path pictures = original.parent_path() / original.stem();
-    if (!failure && fs::is_directory(pictures))
-        fs::copy(pictures, folder / original.stem(), fs::copy_options::recursive, failure);
-    if (failure) {
-        why = module_path + ": cannot copy it to try it: " + failure.message();
-        fs::remove_all(folder, failure);
-        return false;
-    }
-    bool loads = true;
+// The panel as the modules' bytes give it, opened in a host of its own beside the one running,
+// with the same variables, and each gauge updated once: what a reload would run, tried first.
+bool Cockpit::probe(const ModuleBytes& modules, std::string& why) const {
     try {
         Host trial;
-        const Module& module = trial.load(copy.string());
-        for (const LayoutGauge& place : layout_.gauges)
-            if (place.module == original.stem().string())
-                trial.update(trial.start(module, place.gauge, {.width_px = place.width_px}));
+        for (const auto& [token, value] : host_->variables())
+            trial.set(token, value);
+        const Panel panel = open_panel_from(trial, modules, false);
+        for (Gauge* gauge : panel.gauges)
+            trial.update(*gauge);
     } catch (const BenchError& e) {
         why = e.what();
-        for (size_t at; (at = why.find(copy.string())) != std::string::npos;)
-            why.replace(at, copy.string().size(), module_path);
-        loads = false;
+        return false;
     }
-    fs::remove_all(folder, failure);
-    return loads;
+    return true;
 }
 
 bool Cockpit::reload_changed() {
@@ -380,16 +342,19 @@ bool Cockpit::reload_changed() {
     }
     if (ready.empty())
         return false;
-    for (const std::string& path : ready) {
+    for (const std::string& path : ready)
         watched_[path].pending = false;
-        std::string why;
-        if (!probe(path, why)) {
-            note(CockpitNote::Module, "not reloaded: " + why);
-            return false;
-        }
+    // Every module is read once more, and the same bytes are tried and then run: whatever the
+    // files do meanwhile, the panel runs what was tried.
+    const ModuleBytes modules = read_modules();
+    std::string why;
+    if (!probe(modules, why)) {
+        note(CockpitNote::Module, "not reloaded: " + why);
+        return false;
     }
     const auto kept = host_->variables();
-    const Systems kept_systems = host_->systems();
+    const std::set<uint32_t> kept_windows = host_->toggled_windows();
+    Airframe* airframe = host_->airframe();
     held_ = {};
     panel_.reset();
     renderer_.reset();
@@ -397,9 +362,10 @@ bool Cockpit::reload_changed() {
     host_.emplace();
     for (const auto& [token, value] : kept)
         host_->set(token, value);
-    host_->keep_systems(kept_systems);
+    host_->keep_windows(kept_windows);
+    host_->connect(airframe);
     try {
-        open();
+        open(modules);
     } catch (const BenchError& e) {
         panel_.reset();
         note(CockpitNote::Module, std::string("not reloaded: ") + e.what());
