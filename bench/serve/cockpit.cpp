@@ -237,8 +237,10 @@ void Cockpit::record(long tick, const FlightInputKind& input) {
         record(tick, FlightInexact{"the live pilot's input and the flight's own come at the same tick, and a "
                                    "replay plays the flight's first"});
     // A flight file's times reach a day; the record of a longer run ends there.
-    if (tick > kMaxFlightTicks)
+    if (tick > kMaxFlightTicks) {
+        end_session();
         return;
+    }
     last_line_tick_ = std::max(last_line_tick_, tick);
     record_line(input_line({0, tick > 0 ? tick_time_s(tick) : 0.0, input}, recorded_names_));
 }
@@ -258,8 +260,10 @@ void Cockpit::record_windows(long tick) {
 void Cockpit::record_model_output(const std::vector<std::pair<uint32_t, double>>& before) {
     const auto after = host_->variables();
     const double at_s = tick_time_s(ticks_ + 1);
-    if (ticks_ + 1 > kMaxFlightTicks)
+    if (ticks_ + 1 > kMaxFlightTicks) {
+        end_session();
         return;
+    }
     auto was = before.begin();
     for (const auto& [token, value] : after) {
         while (was != before.end() && was->first < token)
@@ -271,6 +275,16 @@ void Cockpit::record_model_output(const std::vector<std::pair<uint32_t, double>>
             record_line(change_line({0, at_s, token, false, value, 0}, recorded_names_));
         }
     }
+}
+
+void Cockpit::end_session() {
+    if (recorder_.session_ended())
+        return;
+    if (recorder_.recording())
+        recorder_.line("duration " + exact_number(tick_time_s(kMaxFlightTicks)));
+    recorder_.end_session("the run has lasted a day, as long as a flight file's times reach");
+    if (const std::string stopped = recorder_.take_stopped(); !stopped.empty())
+        note(CockpitNote::Module, stopped);
 }
 
 void Cockpit::take_player_warnings() {

@@ -144,6 +144,7 @@ private:
     void record_model_output(const std::vector<std::pair<uint32_t, double>>& before);
     void write_typed();
     void take_player_warnings();
+    void end_session();
     std::string recording_header() const;
 
     CockpitOptions options_;

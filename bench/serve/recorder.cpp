@@ -59,6 +59,8 @@ bool FlightRecorder::write(const std::string& text) {
 }
 
 bool FlightRecorder::line(const std::string& text) {
+    if (ended_)
+        return true;
     const std::string line = text + "\n";
     if (session_whole_) {
         if (session_.size() + line.size() <= limit_bytes()) {
@@ -106,6 +108,19 @@ void FlightRecorder::stop(const std::string& why) {
     std::fwrite(end.data(), 1, end.size(), file_);
     std::fclose(file_);
     file_ = nullptr;
+}
+
+void FlightRecorder::end_session(const std::string& why) {
+    if (ended_)
+        return;
+    if (file_) {
+        stop(why);
+        stopped_ = "the recording " + path_ + " stopped: " + why;
+    }
+    ended_ = true;
+    session_whole_ = false;
+    session_.clear();
+    session_.shrink_to_fit();
 }
 
 std::string FlightRecorder::take_stopped() { return std::exchange(stopped_, {}); }

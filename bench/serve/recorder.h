@@ -30,6 +30,9 @@ public:
     void start(const std::string& path, const std::string& header, bool exclusive);
     // Ends the recording with a comment saying why, and closes the file.
     void stop(const std::string& why);
+    // Ends the session's record: what follows is not kept, and a recording that runs ends, saying why.
+    void end_session(const std::string& why);
+    bool session_ended() const { return ended_; }
     bool recording() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
     // Why the recorder ended a recording by itself, once.
@@ -43,6 +46,7 @@ private:
 
     std::string session_;
     bool session_whole_ = true; // the session fits in a recording
+    bool ended_ = false;
     std::FILE* file_ = nullptr;
     std::string path_;
     uint64_t written_ = 0;
