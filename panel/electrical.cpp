@@ -12,7 +12,7 @@ namespace {
 inline constexpr uint32_t kVoltsToken = 761;
 inline constexpr uint32_t kAmpsToken = 762;
 
-inline constexpr uint32_t kNominalWidth = 56;
+inline constexpr uint32_t kNominalWidth = kElectricalNominalWidth;
 inline constexpr int kRotationLimit_deg = 8;
 
 // The face's luminous copy and the pointer's twins follow power and panel lights.

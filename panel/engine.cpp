@@ -17,7 +17,7 @@ inline constexpr uint32_t kOilPressureToken = 562;
 inline constexpr uint32_t kOilTemperatureToken = 561;
 inline constexpr uint32_t kNoVariable = 0; // a pointer that shows module state
 
-inline constexpr uint32_t kNominalWidth = 75;
+inline constexpr uint32_t kNominalWidth = kEngineNominalWidth;
 inline constexpr int kRotationLimit_deg = 0;
 
 double celsius_from_rankine(double rankine) { return (rankine - kRankineAtZeroCelsius) * kCelsiusPerRankine; }

@@ -22,7 +22,6 @@ int32_t tick_after(double ticks) {
 
 namespace fire_control {
 
-inline constexpr uint32_t kNominalWidth = 141;
 inline constexpr double kTestTicks = 36.0;
 
 constinit int32_t FireTestActive = 0;
@@ -72,7 +71,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Fire_control", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Fire_control", &root, kFireControlNominalWidth, mouse_areas, callback);
 
 } // namespace fire_control
 

@@ -23,7 +23,7 @@ constexpr LitRule kLitRule = lit_rule(kToggled);
 
 namespace vsi {
 
-inline constexpr uint32_t kNominalWidth = 75;
+inline constexpr uint32_t kNominalWidth = kVsiNominalWidth;
 inline constexpr uint32_t kHelpId = 0xab76;
 
 double GAUGE_CALL limit_75(ElementHead* element) {
@@ -60,7 +60,7 @@ constinit GaugeHeader2bc header =
 
 namespace gyro {
 
-inline constexpr uint32_t kNominalWidth = 75;
+inline constexpr uint32_t kNominalWidth = kGyroNominalWidth;
 inline constexpr uint32_t kHelpId = 0xab34;
 
 double GAUGE_CALL heading(ElementHead* element) { return needle_value(element); }
@@ -95,7 +95,7 @@ constinit GaugeHeader2bc header =
 
 namespace turn_coordinator {
 
-inline constexpr uint32_t kNominalWidth = 104;
+inline constexpr uint32_t kNominalWidth = kTurnNominalWidth;
 inline constexpr uint32_t kHelpId = 0xab71;
 inline constexpr int kRotationLimit_deg = 0;
 

@@ -23,7 +23,7 @@ constinit FailureRecord fail_20_0_6_1[] = {{20, 0, 0}, {6, 1, 0}, kFailureEnd};
 
 namespace airspeed {
 
-inline constexpr uint32_t kNominalWidth = 104;
+inline constexpr uint32_t kNominalWidth = kAirspeedNominalWidth;
 // w x 10 / 1000: the speed in tenths of a knot over the tenths in a hundred knots.
 inline constexpr double kTenthsPerKnot = 10.0;
 inline constexpr double kTenthsPerHundred = 1000.0;
@@ -100,7 +100,7 @@ constinit GaugeHeader2bc header = panel_header("Airspeed", &root, kNominalWidth,
 
 namespace mach_indicator {
 
-inline constexpr uint32_t kNominalWidth = 75;
+inline constexpr uint32_t kNominalWidth = kMachNominalWidth;
 
 double GAUGE_CALL mach(ElementHead* element) {
     return limit(needle_value(element) * kMachPerUnit, kMachMin, kMachMax);

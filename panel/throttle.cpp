@@ -13,7 +13,6 @@ inline constexpr uint32_t kSidePanelEvent = 0x10174;
 
 namespace throttle {
 
-inline constexpr uint32_t kNominalWidth = 123;
 inline constexpr uint32_t kHelpId = 0xab6c;
 inline constexpr uint32_t kThrottleToken = 558;
 inline constexpr uint32_t kThrottleEvent = 0x1011c;
@@ -74,7 +73,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Throttle", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Throttle", &root, kThrottleNominalWidth, mouse_areas, callback);
 
 } // namespace throttle
 

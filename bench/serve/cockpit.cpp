@@ -2,6 +2,7 @@
 #include "bench/serve/cockpit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -28,6 +29,18 @@ constexpr const char* kSoundFolder = "sound";
 constexpr size_t kMaxNotes = 1000;
 // A flight file's times reach a day.
 constexpr long kMaxFlightTicks = 24L * 3600 * kTicksPerSecond;
+
+// A folder of this process's own for a cockpit's copies of its modules.
+fs::path work_folder() {
+    static std::atomic<int> made{0};
+    return fs::temp_directory_path() /
+           ("bench-serve-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
 
 bool plain_sound_name(const std::string& name) {
     if (name.empty() || name.size() > kMaxSoundName || name[0] == '.')
@@ -85,7 +98,8 @@ std::string utc_text(std::time_t when, const char* format) {
 
 } // namespace
 
-Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)), started_(std::time(nullptr)) {
+Cockpit::Cockpit(CockpitOptions options)
+    : options_(std::move(options)), work_(work_folder()), started_(std::time(nullptr)) {
     layout_ = read_layout(options_.layout_path);
     const Flight demo = read_flight("demo");
     for (const auto& [name, token] : demo.names)
@@ -131,11 +145,49 @@ Cockpit::~Cockpit() {
     panel_.reset();
     renderer_.reset();
     host_.reset();
+    std::error_code ignored;
+    fs::remove_all(work_, ignored);
+}
+
+void Cockpit::copy_modules(const fs::path& into) const {
+    std::error_code failure;
+    fs::create_directories(into, failure);
+    for (const LayoutGauge& place : layout_.gauges) {
+        const fs::path original = module_file(options_.module_dir, place.module);
+        const fs::path copy = into / original.filename();
+        // A module missing is named by the panel as it opens; one copied already is not again.
+        if (failure || !fs::is_regular_file(original, failure) || fs::exists(copy, failure)) {
+            failure.clear();
+            continue;
+        }
+        fs::copy_file(original, copy, failure);
+        const fs::path pictures = original.parent_path() / original.stem();
+        if (!failure && fs::is_directory(pictures))
+            fs::copy(pictures, into / original.stem(), fs::copy_options::recursive, failure);
+        if (failure)
+            throw BenchError(original.string() + ": cannot copy it to run it: " + failure.message());
+    }
+}
+
+std::string Cockpit::as_given(std::string text) const {
+    if (!running_.empty())
+        replace_all(text, running_.string(), options_.module_dir);
+    return text;
 }
 
 void Cockpit::open() {
     mouse_.release();
-    panel_.emplace(open_panel(*host_, layout_, options_.module_dir));
+    // The modules of the last load went with their host.
+    std::error_code ignored;
+    if (!running_.empty())
+        fs::remove_all(running_, ignored);
+    running_ = work_ / ("load" + std::to_string(++loads_));
+    try {
+        copy_modules(running_);
+        panel_.emplace(open_panel(*host_, layout_, running_.string()));
+    } catch (const BenchError& e) {
+        throw BenchError(as_given(e.what()));
+    }
     renderer_ = std::make_unique<Renderer>();
 }
 
@@ -173,12 +225,13 @@ void Cockpit::begin_session(const std::map<uint32_t, double>& first_values) {
     std::set<std::string> stems;
     for (const LayoutGauge& place : layout_.gauges)
         if (stems.insert(place.module).second) {
-            const std::string path = module_file(options_.module_dir, place.module);
+            // The copy the panel runs, which the build cannot have changed since it was loaded.
+            const std::string path = module_file(running_.string(), place.module);
             try {
                 record_line(file_seen_line(
                     "module", {0, place.module, file_digest(read_regular_file(path, kMaxModuleFileBytes))}));
             } catch (const BenchError& e) {
-                record_line(e.what(), true);
+                record_line(as_given(e.what()), true);
             }
         }
     record_line(file_seen_line("layout", {0, fs::path(layout_.path).filename().string(),
@@ -289,8 +342,8 @@ void Cockpit::end_session() {
 
 void Cockpit::take_player_warnings() {
     for (const std::string& warning : player_->take_warnings()) {
-        note(CockpitNote::Module, warning);
-        record_line("replayed: " + warning, true);
+        note(CockpitNote::Module, as_given(warning));
+        record_line("replayed: " + as_given(warning), true);
     }
 }
 
@@ -341,13 +394,14 @@ void Cockpit::guarded(const std::function<void()>& body) {
         body();
     } catch (const BenchError& e) {
         // A fault that stays (a flight stuck at a pole) is noted once.
-        if (e.what() != last_failure_) {
-            note(CockpitNote::Module, e.what());
+        const std::string why = as_given(e.what());
+        if (why != last_failure_) {
+            note(CockpitNote::Module, why);
             char at[32];
             std::snprintf(at, sizeof at, "%.2f s: ", time_s());
-            record_line(at + std::string(e.what()), true);
+            record_line(at + why, true);
         }
-        last_failure_ = e.what();
+        last_failure_ = why;
     }
 }
 
@@ -426,11 +480,13 @@ void Cockpit::mouse(MouseAction action, int x_px, int y_px) {
     collect();
 }
 
-Image Cockpit::draw(bool night, bool outlines) {
+const Image& Cockpit::draw(bool night, bool outlines) {
     if (!panel_)
-        return Image(layout_.width_px, layout_.height_px,
-                     night ? night_dimmed(layout_.colour) : layout_.colour);
-    return render_panel(*renderer_, *panel_, View{night}, outlines);
+        frame_ =
+            Image(layout_.width_px, layout_.height_px, night ? night_dimmed(layout_.colour) : layout_.colour);
+    else
+        render_panel(*renderer_, *panel_, View{night}, frame_, outlines);
+    return frame_;
 }
 
 std::vector<std::pair<uint32_t, double>> Cockpit::variables() const { return host_->variables(); }
@@ -469,7 +525,7 @@ bool Cockpit::probe(const std::string& module_path, std::string& why) const {
     // A copy in a folder of its own, with its pictures, so that the loader takes it as a module
     // apart from the one running.
     const fs::path original(module_path);
-    const fs::path folder = fs::temp_directory_path() / ("bench-serve-" + std::to_string(getpid()));
+    const fs::path folder = work_ / "trial";
     const fs::path copy = folder / original.filename();
     std::error_code failure;
     fs::remove_all(folder, failure);

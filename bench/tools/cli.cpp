@@ -81,7 +81,7 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       flight model flies the aircraft; a module rebuilt on disk is reloaded, the host
       variables kept. --record writes everything that drives the panel into a flight file
       as it happens, which render, sheet and serve --flight replay bit for bit. --port 0
-      takes any free port (default 8018). Linux bench only.
+      takes any free port (default 8018).
 
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
