@@ -1,8 +1,11 @@
 // A live run recorded by the cockpit, replayed bit for bit; recordings that survive every end.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <bit>
 #include <chrono>
@@ -385,6 +388,7 @@ TEST(LiveRecording, ARecordingSurvivesItsEnds) {
     fs::remove(path);
 }
 
+#if !defined(_WIN32)
 // A serving bench ended by a signal: Ctrl-C and a terminating signal close the recording
 // cleanly; one that kills it leaves the lines written so far.
 TEST(LiveRecording, ASignalToTheServingBenchLeavesAValidRecording) {
@@ -426,5 +430,7 @@ TEST(LiveRecording, ASignalToTheServingBenchLeavesAValidRecording) {
         fs::remove(path);
     }
 }
+
+#endif
 
 } // namespace

@@ -667,6 +667,13 @@ void FlightPlayer::play_tick(double t_s) {
     host_.run_ticks(1);
 }
 
+std::string trace_line(long tick, const std::vector<std::pair<uint32_t, double>>& variables) {
+    std::string line = "tick " + std::to_string(tick);
+    for (const auto& [token, value] : variables)
+        line += " " + std::to_string(token) + "=" + exact_number(value);
+    return line + "\n";
+}
+
 double tick_time_s(long tick) { return double(tick * 100 / kTicksPerSecond) / 100; }
 
 uint64_t file_digest(const std::vector<uint8_t>& bytes) {

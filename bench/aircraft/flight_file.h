@@ -211,6 +211,10 @@ std::string file_seen_line(const char* statement, const FlightFileSeen& seen);
 // A word as the flight's lines read it back: quoted when it holds a space or a '#'.
 std::string flight_word(const std::string& text);
 
+// A trace of a run: every host variable after a tick, in one line, "tick N TOKEN=VALUE ...", by
+// token, each value exact; two runs that trace the same lines ran the same, bit for bit.
+std::string trace_line(long tick, const std::vector<std::pair<uint32_t, double>>& variables);
+
 // A recording's time for a tick: hundredths of a second rounded down, which a flight reads back
 // as that tick exactly (the first tick whose time is that or later); 0.05 for tick 1.
 double tick_time_s(long tick);

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -137,6 +139,11 @@ Cockpit::Cockpit(CockpitOptions options)
     begin_session(first_values);
     if (options_.record_path)
         start_recording(*options_.record_path, false);
+    if (options_.trace_path) {
+        trace_.reset(std::fopen(options_.trace_path->c_str(), "wb"));
+        if (!trace_)
+            throw BenchError(*options_.trace_path + ": cannot write the trace: " + std::strerror(errno));
+    }
 }
 
 Cockpit::~Cockpit() {
@@ -282,7 +289,7 @@ std::string Cockpit::recording_header() const {
 void Cockpit::record_line(const std::string& text, bool comment) {
     const bool kept = comment ? recorder_.comment(text) : recorder_.line(text);
     if (!kept)
-        note(CockpitNote::Module, recorder_.take_stopped());
+        note(CockpitNote::Record, recorder_.take_stopped());
 }
 
 void Cockpit::record(long tick, const FlightInputKind& input) {
@@ -337,7 +344,7 @@ void Cockpit::end_session() {
         recorder_.line("duration " + exact_number(tick_time_s(kMaxFlightTicks)));
     recorder_.end_session("the run has lasted a day, as long as a flight file's times reach");
     if (const std::string stopped = recorder_.take_stopped(); !stopped.empty())
-        note(CockpitNote::Module, stopped);
+        note(CockpitNote::Record, stopped);
 }
 
 void Cockpit::take_player_warnings() {
@@ -458,6 +465,11 @@ void Cockpit::tick() {
     ++ticks_;
     guarded([&] { mouse_.ticked(*host_, ticks_); });
     record_windows(ticks_);
+    if (trace_) {
+        const std::string line = trace_line(ticks_, host_->variables());
+        std::fwrite(line.data(), 1, line.size(), trace_.get());
+        std::fflush(trace_.get());
+    }
     collect();
 }
 

@@ -1,6 +1,7 @@
 // The live cockpit: a layout's modules running tick by tick, flown, clicked and reloaded.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -25,13 +26,14 @@ struct CockpitOptions {
     std::string module_dir;
     std::optional<std::string> flight_path; // none: the flight model flies
     std::optional<std::string> record_path = std::nullopt; // a recording from the start, into this file
+    std::optional<std::string> trace_path = std::nullopt;  // every host variable after every tick
 };
 
 // Something that happened in the cockpit, for the live view's list: a key event sent or a sound
 // played (with the sound file's name when it is one of the shipped ones), a module reloaded or
-// stopped.
+// stopped, a recording started or ended.
 struct CockpitNote {
-    enum Kind { Event, Sound, Module } kind;
+    enum Kind { Event, Sound, Module, Record } kind;
     std::string text;
     std::string sound; // a file name of the sound folder, or empty
     double time_s;
@@ -96,6 +98,8 @@ public:
     void stop_recording(const std::string& why);
     // The file being written, or empty.
     std::string recording() const;
+    // A note about the recording for the live view's list.
+    void notice(const std::string& text) { note(CockpitNote::Record, text); }
 
     // Reloads every module whose file changed on disk and has stayed unchanged since the last
     // look, keeping the host variables; a module that does not load is noted, and the panel as it
@@ -177,6 +181,7 @@ private:
     bool stick_[4] = {false, false, false, false};
     long ticks_ = 0;
     FlightRecorder recorder_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_{nullptr, std::fclose};
     TokenNames recorded_names_;           // the names the session's lines write tokens by
     std::map<std::string, bool> windows_; // each panel window as the record last saw it
     std::set<long> flight_input_ticks_;   // the ticks at which a replayed recording has inputs

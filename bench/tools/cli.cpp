@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -60,6 +63,8 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       --scale FACTOR    the finished picture scaled by FACTOR
       --modules DIR     where a layout's modules are (default: beside the bench, in
                         ../linux/gauges on Linux and ../gauges on Windows)
+      --trace FILE      every host variable after every tick of the whole flight, one tick
+                        a line, each value exact (as serve --trace writes the live run's)
       -o PATH           a .png file for one picture; any other path is a folder of
                         pictures named frame_00001.png ... or t0012.5.png ...
 
@@ -73,15 +78,18 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       a layout (--modules DIR as for render); with --flight the gauges are drawn as the
       flight (or a recording of the live panel) leaves them at SECONDS (its end without).
 
-  serve LAYOUT [--flight FILE] [--record FILE] [--port N] [--modules DIR]
+  serve LAYOUT [--flight FILE] [--record FILE] [--recordings DIR] [--trace FILE]
+        [--port N] [--modules DIR]
       Runs the layout's gauges live, 18 updates a second, and serves the panel to a web
       browser on this machine only (127.0.0.1); prints the address to open. Click and drag
       the gauges, fly with the arrow keys (up lowers the nose) and the throttle, pause, step
       and speed up the clock, see it by night, edit host variables. Without --flight a small
       flight model flies the aircraft; a module rebuilt on disk is reloaded, the host
       variables kept. --record writes everything that drives the panel into a flight file
-      as it happens, which render, sheet and serve --flight replay bit for bit. --port 0
-      takes any free port (default 8018).
+      as it happens, which render, sheet and serve --flight replay bit for bit; the page's
+      record button writes one under a name of the bench's own into the --recordings
+      folder (beside the layout without it). --trace writes every host variable after
+      every tick. --port 0 takes any free port (default 8018).
 
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
@@ -293,15 +301,44 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
     return layout;
 }
 
+// Every host variable after every tick played, into a file.
+class Trace {
+public:
+    Trace(const std::string& path, FlightPlayer& player, Host& host)
+        : path_(path), file_(std::fopen(path.c_str(), "wb"), std::fclose), player_(player), host_(host) {
+        if (!file_)
+            throw BenchError(path + ": cannot write the trace: " + std::strerror(errno));
+    }
+    void play_to(long tick) {
+        while (player_.tick() < tick) {
+            player_.play_to(player_.tick() + 1);
+            const std::string line = trace_line(player_.tick(), host_.variables());
+            if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size())
+                throw BenchError(path_ + ": cannot write the trace: " + std::strerror(errno));
+        }
+    }
+
+private:
+    std::string path_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    FlightPlayer& player_;
+    Host& host_;
+};
+
 // Plays the flight to the tick of a time, saying what a replay cannot follow exactly.
-void play_flight(FlightPlayer& player, double t_s, const char* command, std::ostream& err) {
+void play_flight(FlightPlayer& player, double t_s, const char* command, std::ostream& err,
+                 std::optional<Trace>& trace) {
     auto warn = [&] {
         for (const std::string& warning : player.take_warnings())
             err << command << ": " << printable(warning) << '\n';
     };
     warn();
+    const long tick = std::max(1L, std::lround(t_s * kTicksPerSecond));
     try {
-        player.play_to(std::max(1L, std::lround(t_s * kTicksPerSecond)));
+        if (trace)
+            trace->play_to(tick);
+        else
+            player.play_to(tick);
     } catch (const BenchError&) {
         warn();
         throw;
@@ -402,10 +439,13 @@ int render(Args args, std::ostream& out, std::ostream& err) {
     const auto width = args.take("--width");
     const auto scale = args.take("--scale");
     const auto modules = args.take("--modules");
+    const auto trace = args.take("--trace");
     auto output = args.take("-o");
     const std::vector<std::string> rest = args.rest();
     if (rest.size() != 1)
         throw UsageError("render takes one layout or module");
+    if (trace && trace->empty())
+        throw UsageError("--trace needs a file name");
     if (frames && !times.empty())
         throw UsageError("give --at or --frames, not both");
     const int width_px = width ? static_cast<int>(positive_number("--width", *width, kMaxPanelSide_px)) : 0;
@@ -456,10 +496,13 @@ int render(Args args, std::ostream& out, std::ostream& err) {
 
     Renderer renderer;
     FlightPlayer player(flight, host, &panel);
+    std::optional<Trace> traced;
+    if (trace)
+        traced.emplace(*trace, player, host);
     Image picture;
     const size_t report_every = std::max<size_t>(1, times.size() / 10);
     for (size_t i = 0; i < times.size(); ++i) {
-        play_flight(player, times[i], "render", err);
+        play_flight(player, times[i], "render", err, traced);
         if (std::string why = picture_size_problem(std::llround(layout.width_px * scale_by),
                                                    std::llround(layout.height_px * scale_by));
             !why.empty())
@@ -470,6 +513,11 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         write_picture(picture, path);
         if (times.size() >= 20 && ((i + 1) % report_every == 0 || i + 1 == times.size()))
             err << "render: " << i + 1 << "/" << times.size() << " pictures\n";
+    }
+    if (traced) {
+        // The trace holds the whole flight.
+        play_flight(player, flight.duration_s, "render", err, traced);
+        out << "render: the host variables after each of " << player.tick() << " ticks in " << *trace << '\n';
     }
     out << "render: " << times.size() << (times.size() > 1 ? " pictures in " : " picture: ") << *output
         << '\n';
@@ -540,7 +588,8 @@ int sheet(Args args, std::ostream& out, std::ostream& err) {
         if (flight_name) {
             flight.emplace(read_flight(*flight_name));
             FlightPlayer player(*flight, host, &panel);
-            play_flight(player, at_s.value_or(flight->duration_s), "sheet", err);
+            std::optional<Trace> untraced;
+            play_flight(player, at_s.value_or(flight->duration_s), "sheet", err, untraced);
         } else {
             host.run_ticks(1);
         }
@@ -585,6 +634,8 @@ int sheet(Args args, std::ostream& out, std::ostream& err) {
 int serve(Args args, std::ostream& out) {
     const auto flight = args.take("--flight");
     const auto record = args.take("--record");
+    const auto recordings = args.take("--recordings");
+    const auto trace = args.take("--trace");
     const auto port = args.take("--port");
     const auto modules = args.take("--modules");
     const std::vector<std::string> rest = args.rest();
@@ -593,11 +644,12 @@ int serve(Args args, std::ostream& out) {
     const auto port_number = port ? parse_whole(*port) : std::optional<long long>(kDefaultPort);
     if (!port_number || *port_number < 0 || *port_number > 65535)
         throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + *port + "\"");
-    if (record && record->empty())
-        throw UsageError("--record needs a file name");
-    return serve_panel(
-        {{rest[0], modules.value_or(default_module_dir()), flight, record}, static_cast<int>(*port_number)},
-        out);
+    if ((record && record->empty()) || (trace && trace->empty()) || (recordings && recordings->empty()))
+        throw UsageError("--record, --recordings and --trace need a file or folder name");
+    return serve_panel({{rest[0], modules.value_or(default_module_dir()), flight, record, trace},
+                        static_cast<int>(*port_number),
+                        recordings.value_or("")},
+                       out);
 }
 
 } // namespace
