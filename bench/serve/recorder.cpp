@@ -18,6 +18,12 @@
 namespace bench {
 namespace {
 
+#if defined(_WIN32)
+constexpr int kBinary = O_BINARY; // the file's lines end as the bench writes them, without a CR
+#else
+constexpr int kBinary = 0;
+#endif
+
 // Room kept for the lines that close a recording.
 constexpr uint64_t kClosingRoom = 4096;
 
@@ -85,7 +91,7 @@ void FlightRecorder::start(const std::string& path, const std::string& header, b
                          " MB): start the live bench anew to record");
     std::FILE* file = nullptr;
     if (exclusive) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary, 0644);
         file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
         if (fd >= 0 && !file)
             ::close(fd);

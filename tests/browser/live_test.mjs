@@ -204,7 +204,8 @@ test('the page draws the panel as it runs', async () => {
 test('the record button records the run into a file the bench names', async () => {
   await page.locator('#record').click();
   await page.locator('#record', { hasText: 'Stop recording' }).waitFor();
-  recording = (await state()).recording;
+  // Under wine the bench joins the folder and the name with a backslash.
+  recording = (await state()).recording.replaceAll('\\', '/');
   assert.ok(recording.startsWith(recordings), `the recording ${recording} is in the recordings folder`);
   assert.match(await page.locator('#recording').textContent(), /Recording into .*panel-\d{8}-\d{6}\.flight/);
   await listed('record', 'recording into');
