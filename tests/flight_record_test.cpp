@@ -280,16 +280,26 @@ PanelPoint area_centre(const bench::Panel& panel, uint32_t event_id) {
     return {0, 0, 0, 0, ""};
 }
 
+// A flight played on the whole panel.
+struct OnThePanel {
+    explicit OnThePanel(const std::string& text) : flight(bench::parse_flight(text, "f.flight")) {}
+    bench::Flight flight;
+    bench::Host host;
+    bench::Panel panel = bench::open_panel(host, bench::read_layout(kPanelLayout), GAUGE_MODULE_DIR);
+    bench::FlightPlayer player{flight, host, &panel};
+};
+
 constexpr uint32_t kSettingUp = 0x1015b; // the altimeter setting knob: 0.01 inch a click
 constexpr uint32_t kSettingToken = 76;
 
 // A tick plays its inputs first, in file order, before the flight's own changes and clicks: as
 // the live bench takes the pilot's inputs between its ticks.
 TEST(RecordedLines, ATicksInputsComeFirstInFileOrder) {
-    bench::Host probe_host;
-    const bench::Panel probe =
-        bench::open_panel(probe_host, bench::read_layout(kPanelLayout), GAUGE_MODULE_DIR);
-    const PanelPoint knob = area_centre(probe, kSettingUp);
+    // Found on a panel that is gone before the cases load the modules anew.
+    const PanelPoint knob = [] {
+        OnThePanel probe("");
+        return area_centre(probe.panel, kSettingUp);
+    }();
     const std::string press = "at 1 mouse down " + std::to_string(knob.x_px) + " " +
                               std::to_string(knob.y_px) + "\nat 1 mouse up " + std::to_string(knob.x_px) +
                               " " + std::to_string(knob.y_px) + "\n";
@@ -307,15 +317,11 @@ TEST(RecordedLines, ATicksInputsComeFirstInFileOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flight);
-        const bench::Flight flight = bench::parse_flight(c.flight, "f.flight");
-        bench::Host host;
-        const bench::Panel panel =
-            bench::open_panel(host, bench::read_layout(kPanelLayout), GAUGE_MODULE_DIR);
-        bench::FlightPlayer player(flight, host, &panel);
-        player.play_to(bench::kTicksPerSecond - 1);
-        EXPECT_EQ(host.value(kSettingToken), 0);
-        player.play_to(bench::kTicksPerSecond);
-        EXPECT_NEAR(host.value(kSettingToken), c.setting, 1e-9);
+        OnThePanel played(c.flight);
+        played.player.play_to(bench::kTicksPerSecond - 1);
+        EXPECT_EQ(played.host.value(kSettingToken), 0);
+        played.player.play_to(bench::kTicksPerSecond);
+        EXPECT_NEAR(played.host.value(kSettingToken), c.setting, 1e-9);
     }
 }
 
@@ -358,14 +364,10 @@ TEST(RecordedLines, AReplaySaysWhereItCannotBeExact) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flight);
-        const bench::Flight flight = bench::parse_flight(c.flight, "f.flight");
-        bench::Host host;
-        const bench::Panel panel =
-            bench::open_panel(host, bench::read_layout(kPanelLayout), GAUGE_MODULE_DIR);
-        bench::FlightPlayer player(flight, host, &panel);
-        std::vector<std::string> warnings = player.take_warnings();
-        player.play_to(2 * bench::kTicksPerSecond);
-        for (const std::string& w : player.take_warnings())
+        OnThePanel played(c.flight);
+        std::vector<std::string> warnings = played.player.take_warnings();
+        played.player.play_to(2 * bench::kTicksPerSecond);
+        for (const std::string& w : played.player.take_warnings())
             warnings.push_back(w);
         EXPECT_EQ(warnings, c.warnings);
     }

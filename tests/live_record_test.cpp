@@ -123,9 +123,9 @@ struct LiveRun {
 // A pilot's session on the whole panel, recorded: a cold-and-dark start by clicks, the clock
 // paused with clicks and a typed value while it stands, the throttle dragged, a knob held, the
 // stick, a window closed and opened, night, the clock stepped and sped.
-LiveRun fly_recorded(const std::string& recording) {
+LiveRun fly_recorded(const std::string& recording, const std::string& trace) {
     LiveRun run;
-    bench::CockpitOptions options{kPanelLayout, GAUGE_MODULE_DIR, std::nullopt, recording};
+    bench::CockpitOptions options{kPanelLayout, GAUGE_MODULE_DIR, std::nullopt, recording, trace};
     Cockpit cockpit(options);
     bool night = false;
     auto ticks = [&](int n) {
@@ -230,7 +230,8 @@ bool same_image(const bench::Image& a, const bench::Image& b) {
 // bit, and the same pictures at the same ticks.
 TEST(LiveRecording, ARecordedRunReplaysBitForBit) {
     const std::string recording = scratch("run.flight");
-    const LiveRun run = fly_recorded(recording);
+    const std::string live_trace = scratch("live.trace");
+    const LiveRun run = fly_recorded(recording, live_trace);
     const long last_tick = static_cast<long>(run.after_tick.size()) - 1;
     const std::string text = file_text(recording);
     EXPECT_EQ(text.rfind("# A live run of the panel, recorded by bench serve on ", 0), 0u);
@@ -323,6 +324,7 @@ TEST(LiveRecording, ARecordedRunReplaysBitForBit) {
     EXPECT_EQ(sheet_out.str(), run.sheet_report + "sheet: " + folder + "/rpm.png\n");
     fs::remove_all(folder);
     fs::remove(recording);
+    fs::remove(live_trace);
 }
 
 // Every line the recording holds when it was cut short reads as a flight.

@@ -861,4 +861,16 @@ TEST(LiveServer, TheRecordButtonWritesAFileTheBenchNames) {
     fs::remove(folder);
 }
 
+// A recording served again shows the panel as the pilot had it: by night, outlined, and at the
+// clock's speed, from the ticks the recording gives.
+TEST(LiveServer, AReplayedRecordingShowsItsView) {
+    const std::string path = testing::TempDir() + "replayed_view_" + std::to_string(getpid()) + ".flight";
+    std::ofstream(path)
+        << "at 0.5 view night on\nat 0.5 clock speed 2\nat 1 view outlines on\nat 300 update\n";
+    Served served({{kPanelLayout, GAUGE_MODULE_DIR, path}, 0});
+    EXPECT_NE(served.state_with("\"outlines\":true").find("\"speed\":2,\"night\":true,\"outlines\":true"),
+              std::string::npos);
+    fs::remove(path);
+}
+
 } // namespace
