@@ -358,6 +358,30 @@ TEST(LiveRecording, ARecordingSurvivesItsEnds) {
     }
     expect_valid_up_to_its_end(path,
                                "# The recording ends here: the live bench stopped after 20 ticks (1.11 s).");
+    // Stopped and started again, it writes the run from its start; valid at any moment it runs.
+    const std::string again = scratch("again.flight");
+    fs::remove(again);
+    {
+        Cockpit cockpit({kPanelLayout, GAUGE_MODULE_DIR, std::nullopt, path});
+        for (int i = 0; i < 20; ++i)
+            cockpit.tick();
+        cockpit.stop_recording("stopped");
+        for (int i = 0; i < 20; ++i)
+            cockpit.tick();
+        cockpit.start_recording(again, true);
+        EXPECT_EQ(test::fault_of([&] { cockpit.start_recording(again, true); }),
+                  again + ": the run is already being recorded into " + again);
+        click_at(cockpit, on_panel(cockpit, "Power_switches", 57, 53));
+        for (int i = 0; i < 20; ++i)
+            cockpit.tick();
+        expect_valid_up_to_its_end(again, " set ");
+        EXPECT_NE(file_text(again).find("the recording was started 2.22 s (tick 40) into it"),
+                  std::string::npos);
+        EXPECT_EQ(bench::read_flight(again).duration_s, bench::tick_time_s(60)) << "its last line's tick";
+    }
+    expect_valid_up_to_its_end(path, "# The recording ends here: stopped after 20 ticks (1.11 s).");
+    EXPECT_EQ(bench::read_flight(path).duration_s, bench::tick_time_s(20));
+    fs::remove(again);
 
     // The angle-of-attack module built to fault in its value callback, under its own name.
     const fs::path modules = scratch("modules");

@@ -828,20 +828,32 @@ TEST(LiveServer, TheRecordButtonWritesAFileTheBenchNames) {
     fs::remove_all(folder);
     Served served({panel_options(), 0, folder.string()});
     const int port = served.port();
+    // A path as the state's JSON writes it: the Windows bench joins with backslashes.
+    auto in_json = [](std::string text) {
+        for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2))
+            text.insert(at, 1, '\\');
+        return text;
+    };
     std::vector<fs::path> made;
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(post(port, "/api/record?do=start").status, 204);
-        const std::string state = served.state_with("\"recording\":\"" + folder.string() + "/panel-");
+        const std::string state = served.state_with("\"recording\":\"" + in_json(folder.string()));
         const size_t at = state.find("\"recording\":\"") + 13;
-        const fs::path path = state.substr(at, state.find('"', at) - at);
+        std::string named = state.substr(at, state.find('"', at) - at);
+        for (size_t slash = named.find("\\\\"); slash != std::string::npos;
+             slash = named.find("\\\\", slash + 1))
+            named.erase(slash, 1);
+        const fs::path path = named;
         EXPECT_EQ(path.parent_path(), folder);
         EXPECT_EQ(path.extension(), ".flight");
+        EXPECT_EQ(path.filename().string().rfind("panel-", 0), 0u) << path;
         EXPECT_TRUE(fs::is_regular_file(path));
         ASSERT_EQ(post(port, "/api/record?do=start").status, 204);
-        EXPECT_NE(served.state_with("already recording into " + path.string()).find("already recording"),
-                  std::string::npos);
+        EXPECT_NE(
+            served.state_with("already recording into " + in_json(path.string())).find("already recording"),
+            std::string::npos);
         ASSERT_EQ(post(port, "/api/record?do=stop").status, 204);
-        EXPECT_NE(served.state_with("\"recording\":\"\"").find("recorded " + path.string()),
+        EXPECT_NE(served.state_with("\"recording\":\"\"").find("recorded " + in_json(path.string())),
                   std::string::npos);
         std::ifstream file(path);
         std::stringstream text;
@@ -856,8 +868,9 @@ TEST(LiveServer, TheRecordButtonWritesAFileTheBenchNames) {
     fs::remove_all(folder);
     std::ofstream(folder) << "not a folder";
     ASSERT_EQ(post(port, "/api/record?do=start").status, 204);
-    EXPECT_NE(served.state_with("not recording: " + folder.string()).find("cannot write the recording"),
-              std::string::npos);
+    EXPECT_NE(
+        served.state_with("not recording: " + in_json(folder.string())).find("cannot write the recording"),
+        std::string::npos);
     fs::remove(folder);
 }
 

@@ -547,12 +547,8 @@ void FlightPlayer::play_input(const FlightInput& input) {
         if (failed)
             throw *failed;
     } else if (const auto* c = std::get_if<FlightClock>(&input.input)) {
-        switch (c->what) {
-        case FlightClock::Pause: view_.paused = true; break;
-        case FlightClock::Run: view_.paused = false; break;
-        case FlightClock::Step: view_.paused = true; break;
-        case FlightClock::Speed: view_.speed = c->speed; break;
-        }
+        if (c->what == FlightClock::Speed)
+            view_.speed = c->speed;
     } else if (const auto* v = std::get_if<FlightView>(&input.input)) {
         (v->what == FlightView::Night ? view_.night : view_.outlines) = v->on;
     } else if (std::holds_alternative<FlightWindow>(input.input)) {

@@ -126,12 +126,12 @@ public:
     std::map<uint32_t, double> values_at(double t_s) const;
 };
 
-// The view and the clock of the live run as a recording's lines leave them, for a replay to
-// show what the pilot saw.
+// The view and the clock's speed of the live run as a recording's lines leave them, for a replay
+// to show what the pilot saw. Its pauses are not replayed: what the pilot did while the clock
+// stood comes at the tick after, and plays there.
 struct ReplayedView {
     bool night = false;
     bool outlines = false;
-    bool paused = false;
     double speed = 1;
 };
 

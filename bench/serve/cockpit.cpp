@@ -341,7 +341,7 @@ void Cockpit::end_session() {
     if (recorder_.session_ended())
         return;
     if (recorder_.recording())
-        recorder_.line("duration " + exact_number(tick_time_s(kMaxFlightTicks)));
+        recorder_.file_line("duration " + exact_number(tick_time_s(kMaxFlightTicks)));
     recorder_.end_session("the run has lasted a day, as long as a flight file's times reach");
     if (const std::string stopped = recorder_.take_stopped(); !stopped.empty())
         note(CockpitNote::Record, stopped);
@@ -365,7 +365,7 @@ void Cockpit::stop_recording(const std::string& why) {
     const long end_tick = std::min(std::max(ticks_, last_line_tick_), kMaxFlightTicks);
     double duration_s = std::max(tick_time_s(end_tick), flight_ ? flight_->duration_s : 0.0);
     if (duration_s > 0)
-        recorder_.line("duration " + exact_number(duration_s));
+        recorder_.file_line("duration " + exact_number(duration_s));
     char at[64];
     std::snprintf(at, sizeof at, " after %ld ticks (%.2f s)", ticks_, double(ticks_) / kTicksPerSecond);
     recorder_.stop(why + at);

@@ -22,6 +22,8 @@ public:
     bool line(const std::string& text);
     // A comment line: the text made one printable line.
     bool comment(const std::string& text);
+    // A line of the file being written only, not of the session: what ends this recording.
+    bool file_line(const std::string& text) { return write(text + "\n"); }
 
     // Starts writing the file: `header` (comment lines), then the session so far. `exclusive`
     // makes a new file and refuses one that exists; otherwise the file is written anew.
