@@ -51,16 +51,6 @@ bool overlaps(const LayoutWindow& window, int x_px, int y_px, int w_px, int h_px
 
 } // namespace
 
-std::string picture_size_problem(int64_t width_px, int64_t height_px) {
-    if (width_px > kMaxPanelSide_px || height_px > kMaxPanelSide_px)
-        return "is larger than " + std::to_string(kMaxPanelSide_px) + " pixels a side";
-    if (width_px * height_px > kMaxPanelPixels)
-        return "has " + std::to_string(width_px * height_px / 1000000) +
-               " million pixels; the bench draws at most " + std::to_string(kMaxPanelPixels / 1000000) +
-               " million (8192x8192)";
-    return "";
-}
-
 Layout parse_layout(const std::string& text, const std::string& path) {
     Layout layout;
     layout.path = path;

@@ -29,7 +29,7 @@ struct Tint {
 };
 
 // At night every element but the luminous ones is dimmed; by day nothing is.
-bool dimmed(const ElementLook& element, const View& view) { return view.night && !element.luminous; }
+bool dimmed(const ElementLook& element, const View& view) { return view.night && !element.shown.luminous; }
 
 Rgba tinted(Rgba p, const Tint& t) {
     if (t.full())
@@ -653,6 +653,16 @@ struct Renderer::Frame {
     }
 };
 
+std::string picture_size_problem(int64_t width_px, int64_t height_px) {
+    if (width_px > kMaxPanelSide_px || height_px > kMaxPanelSide_px)
+        return "is larger than " + std::to_string(kMaxPanelSide_px) + " pixels a side";
+    if (width_px * height_px > kMaxPanelPixels)
+        return "has " + std::to_string(width_px * height_px / 1000000) +
+               " million pixels; the bench draws at most " + std::to_string(kMaxPanelPixels / 1000000) +
+               " million (8192x8192)";
+    return "";
+}
+
 Rgba night_dimmed(Rgba colour) {
     Tint t;
     t.set(kNightKeep);
@@ -780,7 +790,8 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const ElementLook
         }
         return {&s.texture, shifted(base_x + s.x0, base_y + s.y0)};
     };
-    const double left = e.x - e.offset_x, top = e.y - e.offset_y;
+    const ElementShown& s = e.shown;
+    const double left = s.x - s.offset_x, top = s.y - s.offset_y;
     switch (e.kind) {
     case Kind::StaticImage:
     case Kind::Icon:
@@ -800,12 +811,12 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const ElementLook
         }
         break;
     case Kind::Slider:
-        place(picture, role, shifted(left + e.slide_px[0], top + e.slide_px[1]), kEverywhere, false, nullptr);
+        place(picture, role, shifted(left + s.slide_px[0], top + s.slide_px[1]), kEverywhere, false, nullptr);
         break;
     case Kind::Needle: {
-        Placement p = turned(e.turn_cos, e.turn_sin, 1, 1);
-        p.from_x = e.offset_x, p.from_y = e.offset_y;
-        p.to_x = e.x, p.to_y = e.y;
+        Placement p = turned(s.turn_cos, s.turn_sin, 1, 1);
+        p.from_x = s.offset_x, p.from_y = s.offset_y;
+        p.to_x = s.x, p.to_y = s.y;
         place(picture, role, p, kEverywhere, false, nullptr);
         break;
     }
@@ -815,37 +826,58 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const ElementLook
         if (!mask)
             return;
         // The window stands at the position; a sprite's offset is its centre.
-        const auto [shows, window] = settle(mask, Role::WindowShows, shifted(e.x, e.y));
+        const auto [shows, window] = settle(mask, Role::WindowShows, shifted(s.x, s.y));
         if (!shows)
             return;
         const Through through{shows, window};
         Placement p;
         if (e.kind == Kind::MovingImage) {
-            p.from_x = e.strip_offset_px[0], p.from_y = e.strip_offset_px[1];
-            p.to_x = e.x, p.to_y = e.y;
+            p.from_x = s.strip_offset_px[0], p.from_y = s.strip_offset_px[1];
+            p.to_x = s.x, p.to_y = s.y;
         } else {
             // A card behind the glass (ElementState says how): the picture point the view has
             // moved to shows at the offset point, and the picture turns back from the view's turn.
-            auto usable = [](float s) { return std::isfinite(s) && s > 0 ? double(s) : 1.0; };
-            const double scale_x = usable(e.picture_scale[0]), scale_y = usable(e.picture_scale[1]);
-            p = turned(e.turn_cos, e.turn_sin, scale_x, scale_y);
-            p.from_x = (picture->width - 1) / 2.0 + e.slide_px[0] / scale_x;
-            p.from_y = (picture->height - 1) / 2.0 + e.slide_px[1] / scale_y;
-            p.to_x = e.offset_x, p.to_y = e.offset_y;
+            auto usable = [](float k) { return std::isfinite(k) && k > 0 ? double(k) : 1.0; };
+            const double scale_x = usable(s.picture_scale[0]), scale_y = usable(s.picture_scale[1]);
+            p = turned(s.turn_cos, s.turn_sin, scale_x, scale_y);
+            p.from_x = (picture->width - 1) / 2.0 + s.slide_px[0] / scale_x;
+            p.from_y = (picture->height - 1) / 2.0 + s.slide_px[1] / scale_y;
+            p.to_x = s.offset_x, p.to_y = s.offset_y;
         }
         place(picture, role, p, kEverywhere, e.kind == Kind::Sprite, &through);
         // The mask's own colours cover the window's frame, over what shows through it.
-        if (const auto [covers, at] = settle(mask, Role::WindowCovers, shifted(e.x, e.y)); covers)
+        if (const auto [covers, at] = settle(mask, Role::WindowCovers, shifted(s.x, s.y)); covers)
             draw_placed(canvas, *covers, at, frame.clip, false, nullptr);
         break;
     }
     }
 }
 
+bool ElementShown::operator==(const ElementShown& o) const {
+    auto same = [](auto a, auto b) {
+        using Bits = std::conditional_t<sizeof(a) == 8, uint64_t, uint32_t>;
+        return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+    };
+    return bitmap == o.bitmap && icon_state == o.icon_state && hidden == o.hidden && luminous == o.luminous &&
+           x == o.x && y == o.y && offset_x == o.offset_x && offset_y == o.offset_y &&
+           same(turn_cos, o.turn_cos) && same(turn_sin, o.turn_sin) &&
+           same(strip_offset_px[0], o.strip_offset_px[0]) && same(strip_offset_px[1], o.strip_offset_px[1]) &&
+           same(slide_px[0], o.slide_px[0]) && same(slide_px[1], o.slide_px[1]) &&
+           same(picture_scale[0], o.picture_scale[0]) && same(picture_scale[1], o.picture_scale[1]);
+}
+
+uint32_t picture_id(Kind kind, const ElementShown& shown) {
+    return kind == Kind::Icon ? shown.bitmap + static_cast<uint32_t>(shown.icon_state) : shown.bitmap;
+}
+
+bool has_mask(Kind kind) { return kind == Kind::MovingImage || kind == Kind::Sprite; }
+
+uint32_t mask_id(const ElementShown& shown, uint32_t mask_step) { return shown.bitmap + mask_step; }
+
 bool background_covers(std::span<const ElementLook> elements) {
-    if (elements.empty() || elements.front().depth != 0 || elements.front().hidden)
+    if (elements.empty() || elements.front().depth != 0 || elements.front().shown.hidden)
         return false;
-    const ElementLook& root = elements.front();
+    const ElementShown& root = elements.front().shown;
     return root.x == root.offset_x && root.y == root.offset_y;
 }
 
@@ -862,7 +894,7 @@ void Renderer::draw(Image& target, const GaugeBox& box, const GaugeLook& gauge, 
     if (!background_covers(states)) {
         target.fill_rect(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0, Rgba{0, 0, 0, 255});
         for (const ElementLook& state : states)
-            if (!state.hidden)
+            if (!state.shown.hidden)
                 draw_element(target, frame, state, view, state.depth == 0);
         return;
     }
@@ -872,7 +904,7 @@ void Renderer::draw(Image& target, const GaugeBox& box, const GaugeLook& gauge, 
     size_t moving = states.size();
     for (size_t i = 0; i < states.size() && moving == states.size(); ++i) {
         Standing standing;
-        if (states[i].hidden)
+        if (states[i].shown.hidden)
             continue;
         draw_element(target, frame, states[i], view, states[i].depth == 0, &standing);
         if (standing.texture)
@@ -887,7 +919,7 @@ void Renderer::draw(Image& target, const GaugeBox& box, const GaugeLook& gauge, 
         target.copy(still.pixels, clip.x0, clip.y0);
     } else {
         for (size_t i = 0; i < moving; ++i)
-            if (!states[i].hidden)
+            if (!states[i].shown.hidden)
                 draw_element(target, frame, states[i], view, states[i].depth == 0);
         if (same) {
             still.pixels = Image(clip.x1 - clip.x0, clip.y1 - clip.y0);
@@ -898,7 +930,7 @@ void Renderer::draw(Image& target, const GaugeBox& box, const GaugeLook& gauge, 
         }
     }
     for (size_t i = moving; i < states.size(); ++i)
-        if (!states[i].hidden)
+        if (!states[i].shown.hidden)
             draw_element(target, frame, states[i], view, states[i].depth == 0);
 }
 

@@ -24,26 +24,47 @@ struct View {
     bool night = false;
 };
 
+// The largest picture the bench draws: so many pixels a side, and so many in all.
+constexpr int kMaxPanelSide_px = 16384;
+constexpr int64_t kMaxPanelPixels = int64_t{8192} * 8192;
+// "" when a picture of that size can be drawn, else why not.
+std::string picture_size_problem(int64_t width_px, int64_t height_px);
+
 // A colour as the night view shows what is not luminous.
 Rgba night_dimmed(Rgba colour);
 
-// An element as the renderer draws it: every field of its record and of the host's state that
-// drawing reads, so that a gauge draws the same from its host or from a scene sent elsewhere.
-struct ElementLook {
-    Kind kind = Kind::StaticImage;
-    int depth = 0;                    // place in the chain: 0 for the background
-    bool hidden = false;              // the draw flags' hidden bit
-    bool luminous = false;            // and their luminous bit
-    const Picture* picture = nullptr; // what it shows now (an icon: its present state's picture)
-    const Picture* mask = nullptr;    // a strip's or a sprite's window
-    int32_t x = 0, y = 0;             // its position, and the offset (a needle's pivot)
+// What an element shows at an update: its record's picture, place and draw flags (the hidden and
+// luminous bits), and what the host's state adds that drawing reads. The host leaves it
+// (shown_of), a scene's deltas carry it (scene.h), and its look follows from it.
+struct ElementShown {
+    uint32_t bitmap = 0; // the picture its record names: an icon's first
+    int32_t icon_state = 0;
+    bool hidden = false, luminous = false;
+    int32_t x = 0, y = 0; // its position, and the offset (a needle's pivot)
     int32_t offset_x = 0, offset_y = 0;
     // The cosine and sine of a needle's turn (needle_deg) or of a sprite picture's (-sprite_deg),
-    // as the host's C library gives them: the angle is turned into them in one place, turn_of.
+    // as the host's C library gives them: turned from the angle in one place, turn_of.
     double turn_cos = 1, turn_sin = 0;
     double strip_offset_px[2] = {0, 0};
     double slide_px[2] = {0, 0};
     float picture_scale[2] = {1, 1}; // a sprite's, as its record gives it
+    // Alike to the bit: a NaN is the same as itself, 0 not the same as -0.
+    bool operator==(const ElementShown& other) const;
+};
+
+// The picture an element of that kind shows (an icon: its present state's), and the mask of a
+// strip's or a sprite's window (none for other kinds).
+uint32_t picture_id(Kind kind, const ElementShown& shown);
+bool has_mask(Kind kind);
+uint32_t mask_id(const ElementShown& shown, uint32_t mask_step);
+
+// An element as the renderer draws it: what it is, what it shows and the pictures it names.
+struct ElementLook {
+    Kind kind = Kind::StaticImage;
+    int depth = 0; // place in the chain: 0 for the background
+    ElementShown shown;
+    const Picture* picture = nullptr; // picture_id's
+    const Picture* mask = nullptr;    // mask_id's
     bool operator==(const ElementLook&) const = default;
 };
 
@@ -67,7 +88,8 @@ struct GaugeLook {
 // gauge's whole box.
 bool background_covers(std::span<const ElementLook> elements);
 
-// The look of an element as the host shows it after its last update.
+// What an element shows as the host leaves it after its last update, and its look.
+ElementShown shown_of(const ElementState& state);
 ElementLook look_of(const Module& module, const ElementState& state);
 
 // Where a needle is drawn, in background pixels: its pivot, and its tip, the second reference

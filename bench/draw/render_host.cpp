@@ -15,33 +15,36 @@ std::pair<double, double> turn_of(double angle_deg) {
     return {std::cos(a), std::sin(a)};
 }
 
-ElementLook look_of(const Module& module, const ElementState& state) {
+ElementShown shown_of(const ElementState& state) {
     const ElementView e = state.view();
     const uint32_t flags = e.draw_flags();
-    ElementLook look;
-    look.kind = state.kind;
-    look.depth = state.depth;
-    look.hidden = (flags & kHiddenBit) != 0;
-    look.luminous = (flags & kLuminousBit) != 0;
-    const uint32_t bitmap = e.bitmap();
-    look.picture =
-        module.picture(state.kind == Kind::Icon ? bitmap + static_cast<uint32_t>(state.icon_state) : bitmap);
-    if (state.kind == Kind::MovingImage || state.kind == Kind::Sprite)
-        look.mask = module.picture(bitmap + module.mask_step());
-    look.x = e.x(), look.y = e.y();
-    look.offset_x = e.offset_x(), look.offset_y = e.offset_y();
+    ElementShown shown;
+    shown.bitmap = e.bitmap();
+    shown.icon_state = state.icon_state;
+    shown.hidden = (flags & kHiddenBit) != 0;
+    shown.luminous = (flags & kLuminousBit) != 0;
+    shown.x = e.x(), shown.y = e.y();
+    shown.offset_x = e.offset_x(), shown.offset_y = e.offset_y();
     if (state.kind == Kind::Needle)
-        std::tie(look.turn_cos, look.turn_sin) = turn_of(state.needle_deg);
+        std::tie(shown.turn_cos, shown.turn_sin) = turn_of(state.needle_deg);
     if (state.kind == Kind::Sprite) {
-        std::tie(look.turn_cos, look.turn_sin) = turn_of(-state.sprite_deg);
+        std::tie(shown.turn_cos, shown.turn_sin) = turn_of(-state.sprite_deg);
         const SpriteView sprite{e};
-        look.picture_scale[0] = sprite.picture_scale_x();
-        look.picture_scale[1] = sprite.picture_scale_y();
+        shown.picture_scale[0] = sprite.picture_scale_x();
+        shown.picture_scale[1] = sprite.picture_scale_y();
     }
     for (int a = 0; a < 2; ++a) {
-        look.strip_offset_px[a] = state.strip_offset_px[a];
-        look.slide_px[a] = state.slide_px[a];
+        shown.strip_offset_px[a] = state.strip_offset_px[a];
+        shown.slide_px[a] = state.slide_px[a];
     }
+    return shown;
+}
+
+ElementLook look_of(const Module& module, const ElementState& state) {
+    ElementLook look{state.kind, state.depth, shown_of(state)};
+    look.picture = module.picture(picture_id(state.kind, look.shown));
+    if (has_mask(state.kind))
+        look.mask = module.picture(mask_id(look.shown, module.mask_step()));
     return look;
 }
 
