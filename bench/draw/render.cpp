@@ -169,12 +169,12 @@ inline Rgba blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, u
     if ((a | b | c | d) >> 24 == 0)
         return {}; // all four transparent
     if (fx == 0)   // on a column of pixels: between the two above each other alone, as the full mix gives
-        return std::bit_cast<Rgba>(lerp(a & kLanes, c & kLanes, fy) |
-                                   (lerp((a >> 8) & kLanes, (c >> 8) & kLanes, fy) << 8));
+        return bit_cast<Rgba>(lerp(a & kLanes, c & kLanes, fy) |
+                              (lerp((a >> 8) & kLanes, (c >> 8) & kLanes, fy) << 8));
     const uint32_t rb = lerp(lerp(a & kLanes, b & kLanes, fx), lerp(c & kLanes, d & kLanes, fx), fy);
     const uint32_t ga = lerp(lerp((a >> 8) & kLanes, (b >> 8) & kLanes, fx),
                              lerp((c >> 8) & kLanes, (d >> 8) & kLanes, fx), fy);
-    return std::bit_cast<Rgba>(rb | (ga << 8));
+    return bit_cast<Rgba>(rb | (ga << 8));
 }
 
 // A premultiplied colour faded to `share` of 255.
@@ -239,9 +239,8 @@ void blend_rows(Rgba* out, const Rgba* top, const Rgba* below, const Rgba* shows
         store(out + i, laid_over(widened(out + i), src));
     }
     for (; i < count; ++i) {
-        const Rgba src =
-            blend(std::bit_cast<uint32_t>(top[i]), std::bit_cast<uint32_t>(top[i + 1]),
-                  std::bit_cast<uint32_t>(below[i]), std::bit_cast<uint32_t>(below[i + 1]), fx, fy);
+        const Rgba src = blend(bit_cast<uint32_t>(top[i]), bit_cast<uint32_t>(top[i + 1]),
+                               bit_cast<uint32_t>(below[i]), bit_cast<uint32_t>(below[i + 1]), fx, fy);
         put(out[i], faded(src, shows ? shows[i].a : 255));
     }
 }
@@ -431,8 +430,8 @@ private:
         if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
             static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1)) {
             const Rgba* top = t_.row(y0) + x0;
-            a = std::bit_cast<uint32_t>(top[0]), b = std::bit_cast<uint32_t>(top[1]);
-            c = std::bit_cast<uint32_t>(top[width]), d = std::bit_cast<uint32_t>(top[width + 1]);
+            a = bit_cast<uint32_t>(top[0]), b = bit_cast<uint32_t>(top[1]);
+            c = bit_cast<uint32_t>(top[width]), d = bit_cast<uint32_t>(top[width + 1]);
         } else {
             if (!(u > -kOne && w > -kOne && u < width * kOne && w < height * kOne))
                 return {};
@@ -443,7 +442,7 @@ private:
                 }
                 if (px < 0 || py < 0 || px >= width || py >= height)
                     return 0;
-                return std::bit_cast<uint32_t>(t_.at(px, py));
+                return bit_cast<uint32_t>(t_.at(px, py));
             };
             a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
         }
@@ -856,7 +855,7 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const ElementLook
 bool ElementShown::operator==(const ElementShown& o) const {
     auto same = [](auto a, auto b) {
         using Bits = std::conditional_t<sizeof(a) == 8, uint64_t, uint32_t>;
-        return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+        return bit_cast<Bits>(a) == bit_cast<Bits>(b);
     };
     return bitmap == o.bitmap && icon_state == o.icon_state && hidden == o.hidden && luminous == o.luminous &&
            x == o.x && y == o.y && offset_x == o.offset_x && offset_y == o.offset_y &&
@@ -1170,7 +1169,7 @@ Extended rounded_to_extended(Wide v, int exponent) {
 
 // A double's magnitude as an integer times a power of two; zero for zero.
 std::pair<uint64_t, int> integer_of(double v) {
-    const uint64_t bits = std::bit_cast<uint64_t>(v) & ~(uint64_t{1} << 63);
+    const uint64_t bits = bit_cast<uint64_t>(v) & ~(uint64_t{1} << 63);
     const int biased = static_cast<int>(bits >> 52);
     const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
     if (biased == 0)

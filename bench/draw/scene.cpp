@@ -22,7 +22,7 @@ constexpr uint32_t kMaxLabelBytes = 256;
 // Both are read bit for bit.
 template <typename T> auto bits_of(T v) {
     using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
-    return std::bit_cast<Bits>(v);
+    return bit_cast<Bits>(v);
 }
 
 class Writer {
@@ -110,8 +110,8 @@ public:
         const uint32_t v = varint();
         return static_cast<int32_t>((v >> 1) ^ (0u - (v & 1)));
     }
-    double f64() { return std::bit_cast<double>(u64()); }
-    float f32() { return std::bit_cast<float>(u32()); }
+    double f64() { return bit_cast<double>(u64()); }
+    float f32() { return bit_cast<float>(u32()); }
     const uint8_t* take(size_t size) {
         if (size > left()) {
             fail("the bytes end early");
