@@ -950,9 +950,10 @@ void draw_panel(Renderer& renderer, const PanelLook& panel, const View& view, Im
             covered.push_back(boxes[i]);
     }
     // The panel's colour only between the gauges, which cover the rest.
+    const std::vector<Rgba> colour_row(static_cast<size_t>(width_px), colour);
     auto fill = [&](int y, int from, int to) {
         if (from < to)
-            std::fill(into.row(y) + from, into.row(y) + to, colour);
+            std::copy(colour_row.begin() + from, colour_row.begin() + to, into.row(y) + from);
     };
     // Between two consecutive edges of the boxes every row has the same gaps.
     std::vector<int> edges = {0, height_px};
