@@ -28,6 +28,10 @@ LONG WINAPI end_on_fault(EXCEPTION_POINTERS* exception) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// In the first process Ctrl-C and Ctrl-Break are left to the command's, which the console sends them
+// to as well: this one waits for it to finish (a live panel stops and says so) and ends with it.
+BOOL WINAPI leave_to_the_command(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
 int supervise(const std::vector<std::string>& words) {
     char handle_text[32] = {};
     if (GetEnvironmentVariableA(kChildVariable, handle_text, sizeof handle_text) > 0) {
@@ -52,6 +56,7 @@ int supervise(const std::vector<std::string>& words) {
     PROCESS_INFORMATION child{};
     if (!CreateProcessA(nullptr, GetCommandLineA(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
         return -1; // then this process runs the command itself
+    SetConsoleCtrlHandler(leave_to_the_command, TRUE);
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD status = 1;
     GetExitCodeProcess(child.hProcess, &status);
