@@ -78,6 +78,8 @@ TEST(Scene, RoundTripsThroughItsBytes) {
     EXPECT_EQ(b.colour, a.colour);
     EXPECT_EQ(b.mask_steps, a.mask_steps);
     EXPECT_EQ(b.gauges, a.gauges);
+    EXPECT_EQ(b.windows, a.windows);
+    ASSERT_EQ(a.windows.size(), 2u) << "panel.layout's console and lower panel";
     ASSERT_EQ(b.pictures.size(), a.pictures.size());
     for (const auto& [key, p] : a.pictures) {
         ASSERT_TRUE(b.pictures.count(key)) << key.first << "/" << key.second;
@@ -165,8 +167,23 @@ TEST(Scene, DrawsAsTheBenchDrawsItsHost) {
     f.send_scene();
     bench::Renderer host_renderer, far_renderer;
     Image from_host, from_scene;
+    // The window buttons' event of "Panel_control": clicked at 120 s, it opens or closes a window.
+    bench::Gauge* buttons = f.host.find_running("HxVarn", "Panel_control");
+    ASSERT_NE(buttons, nullptr);
+    const std::vector<bench::MouseBox> boxes = bench::mouse_boxes(*buttons);
+    const auto button = std::find_if(boxes.begin(), boxes.end(), [](const bench::MouseBox& b) {
+        return b.depth > 0 && b.event_id == 0x10173;
+    });
+    ASSERT_NE(button, boxes.end());
     for (double t : {30.0, 120.0, 190.0}) {
         f.update(ticks(t));
+        if (t == 120.0) {
+            const std::vector<uint8_t> open = f.far_state.windows_open;
+            f.host.click(*buttons, static_cast<int>(button->x + button->w / 2),
+                         static_cast<int>(button->y + button->h / 2));
+            f.update(ticks(t));
+            EXPECT_NE(f.far_state.windows_open, open) << "the click opened or closed a window";
+        }
         for (bool night : {false, true})
             for (double scale : {1.0, 0.5, 1.37})
                 for (bool mouse : {false, true}) {

@@ -12,7 +12,7 @@ namespace {
 constexpr char kSceneMagic[4] = {'G', 'S', 'C', 'N'};
 constexpr uint8_t kSceneVersion = 1;
 constexpr uint8_t kDeltaVersion = 0xD1;
-constexpr uint8_t kNight = 1, kPicturesFollow = 2;
+constexpr uint8_t kNight = 1, kPicturesFollow = 2, kWindowsFollow = 4;
 constexpr uint8_t kShown = 1, kAreasFollow = 2, kElementsFollow = 4;
 constexpr uint8_t kHidden = 1, kLuminous = 2;
 constexpr uint32_t kMaxGauges = 0xffff;   // the records' count is a u16
@@ -130,6 +130,7 @@ private:
 
 SceneState blank_state(const Scene& scene) {
     SceneState blank;
+    blank.windows_open.assign(scene.windows.size(), 0);
     blank.gauges.resize(scene.gauges.size());
     for (size_t g = 0; g < scene.gauges.size(); ++g)
         blank.gauges[g].elements.resize(scene.gauges[g].elements.size());
@@ -139,7 +140,7 @@ SceneState blank_state(const Scene& scene) {
 // Whether the state is one of the scene's: a gauge for each of its gauges, an element for each
 // element of each.
 bool fits(const Scene& scene, const SceneState& state) {
-    if (state.gauges.size() != scene.gauges.size())
+    if (state.gauges.size() != scene.gauges.size() || state.windows_open.size() != scene.windows.size())
         return false;
     for (size_t g = 0; g < scene.gauges.size(); ++g)
         if (state.gauges[g].elements.size() != scene.gauges[g].elements.size())
@@ -361,10 +362,15 @@ void write_delta(Writer& w, const Scene& scene, const SceneState& before, const 
         next = g + 1;
         ++count;
     }
+    const bool windows = before.windows_open != after.windows_open;
     w.u8(kDeltaVersion);
-    w.u8(static_cast<uint8_t>((after.night ? kNight : 0) | (pictures.empty() ? 0 : kPicturesFollow)));
+    w.u8(static_cast<uint8_t>((after.night ? kNight : 0) | (pictures.empty() ? 0 : kPicturesFollow) |
+                              (windows ? kWindowsFollow : 0)));
     w.u16(count);
     w.u32(after.tick);
+    if (windows)
+        for (uint8_t open : after.windows_open)
+            w.u8(open);
     if (!pictures.empty()) {
         w.varint(static_cast<uint32_t>(pictures.size()));
         for (const PictureKey& key : pictures)
@@ -379,10 +385,19 @@ void read_delta(Reader& r, Scene& scene, SceneState& state, bool apply) {
     if (const uint8_t version = r.u8(); version != kDeltaVersion && !r.failed())
         r.fail("not a delta of this version (its first byte is " + std::to_string(version) + ")");
     const uint8_t flags = r.u8();
-    if (flags & ~(kNight | kPicturesFollow))
+    if (flags & ~(kNight | kPicturesFollow | kWindowsFollow))
         r.fail("a delta's flags " + std::to_string(flags) + " are not known");
     const uint16_t records = r.u16();
     const uint32_t tick = r.u32();
+    if (flags & kWindowsFollow)
+        for (size_t i = 0; i < scene.windows.size() && !r.failed(); ++i) {
+            const uint8_t open = r.u8();
+            if (open > 1)
+                r.fail("window " + std::to_string(i) + " is neither open (1) nor closed (0) but " +
+                       std::to_string(open));
+            if (apply)
+                state.windows_open[i] = open;
+        }
     if (flags & kPicturesFollow) {
         const uint32_t count = r.varint(static_cast<uint32_t>(r.left()), "a count of pictures");
         for (uint32_t i = 0; i < count && !r.failed(); ++i)
@@ -473,6 +488,13 @@ std::string encode_scene(const Scene& scene, const SceneState& state) {
             w.varint(static_cast<uint32_t>(e.depth));
         }
     }
+    w.varint(static_cast<uint32_t>(scene.windows.size()));
+    for (const SceneWindow& window : scene.windows) {
+        w.varint(static_cast<uint32_t>(window.name.size()));
+        w.raw(window.name.data(), window.name.size());
+        for (int v : {window.x, window.y, window.width, window.height})
+            w.varint(static_cast<uint32_t>(v));
+    }
     write_delta(w, scene, blank_state(scene), state, pictures_to_send(scene, nullptr, state));
     return std::move(w.bytes);
 }
@@ -514,6 +536,18 @@ std::string decode_scene(std::span<const uint8_t> bytes, Scene& scene, SceneStat
             g.elements.push_back({k, static_cast<int>(r.varint(0x7fffffff, "an element's depth"))});
         }
         read.gauges.push_back(std::move(g));
+    }
+    const uint32_t windows = r.varint(static_cast<uint32_t>(r.left()), "a count of windows");
+    for (uint32_t i = 0; i < windows && !r.failed(); ++i) {
+        SceneWindow window;
+        const uint32_t size = r.varint(kMaxLabelBytes, "a window's name length");
+        if (const uint8_t* name = r.take(size))
+            window.name.assign(reinterpret_cast<const char*>(name), size);
+        window.x = static_cast<int>(r.varint(kMaxPanelSide_px, "a window's x"));
+        window.y = static_cast<int>(r.varint(kMaxPanelSide_px, "a window's y"));
+        window.width = static_cast<int>(r.varint(kMaxPanelSide_px, "a window's width"));
+        window.height = static_cast<int>(r.varint(kMaxPanelSide_px, "a window's height"));
+        read.windows.push_back(std::move(window));
     }
     if (r.failed())
         return "scene: " + r.error();

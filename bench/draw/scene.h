@@ -29,6 +29,13 @@ struct SceneGauge {
     std::vector<SceneElement> elements;
     bool operator==(const SceneGauge&) const = default;
 };
+// A panel window: a part of the panel that the window buttons open and close, its gauges drawn
+// only while it is open (its box on the panel at 1:1).
+struct SceneWindow {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const SceneWindow&) const = default;
+};
 // A picture by its module's place and its bitmap id.
 using PictureKey = std::pair<uint32_t, uint32_t>;
 struct ScenePicture {
@@ -41,11 +48,13 @@ struct Scene {
     Rgba colour;
     std::vector<uint32_t> mask_steps; // by module: from a strip's or a sprite's picture to its mask
     std::vector<SceneGauge> gauges;
+    std::vector<SceneWindow> windows;
     std::map<PictureKey, ScenePicture> pictures;
 };
 
 // What changes from update to update: whether each gauge is shown (its panel window open), its
-// mouse areas, what each element shows, and the lighting; the host's tick it was taken at.
+// mouse areas, what each element shows, which windows are open, and the lighting; the host's tick
+// it was taken at.
 struct GaugeShown {
     bool shown = false;
     std::vector<AreaOutline> areas;
@@ -56,6 +65,7 @@ struct SceneState {
     uint32_t tick = 0;
     bool night = false;
     std::vector<GaugeShown> gauges;
+    std::vector<uint8_t> windows_open; // by window: 1 open, 0 closed
     bool operator==(const SceneState&) const = default;
 };
 
@@ -75,18 +85,21 @@ bool scene_fits(const Scene& scene, const Panel& panel);
 // The scene: "GSCN", version 1 (u8); the panel's width and height (varints) and colour (r, g, b,
 // a); the count of modules and each one's mask step (varints); the count of gauges and each one's
 // x, y (signed), width, height, background width and height, module and element count (varints),
-// then each element's kind (u8) and depth (varint); and last the delta from the blank state (every
-// gauge hidden, every element as ElementShown{} leaves it, day, tick 0) to what it shows, carrying
-// every picture of the scene.
+// then each element's kind (u8) and depth (varint); the count of windows and each one's name
+// (varint length, bytes), x, y, width and height (varints); and last the delta from the blank
+// state (every gauge hidden, every element as ElementShown{} leaves it, every window closed, day,
+// tick 0) to what it shows, carrying every picture of the scene.
 //
-// A delta: version 0xD1 (u8); flags (u8: 1 night, 2 pictures follow); the count of gauge records
-// (u16); the tick (u32). Nothing changed is these 8 bytes alone. The pictures, if any: a count,
-// then each one's module, id, width, height and palette size (varints), the palette (r, g, b each)
-// and its indices (a byte a pixel, top row first). Each gauge record: the gauges skipped since the
-// last record (varint), what follows (u8: 1 shown, 2 mouse areas, 4 elements); the mouse areas as
-// a count, then each one's kind (u8), depth (varint), x, y, w, h (f64) and label (varint length,
-// bytes); the elements as a count of records, then each one's elements skipped since the last
-// (varint), the fields that changed (varint, by DeltaField) and those fields in that order.
+// A delta: version 0xD1 (u8); flags (u8: 1 night, 2 pictures follow, 4 windows follow); the count
+// of gauge records (u16); the tick (u32). Nothing changed is these 8 bytes alone. The windows, if
+// they follow: whether each is open (a u8 each, 1 or 0, as many as the scene has). The pictures,
+// if any: a count, then each one's module, id, width, height and palette size (varints), the
+// palette (r, g, b each) and its indices (a byte a pixel, top row first). Each gauge record: the
+// gauges skipped since the last record (varint), what follows (u8: 1 shown, 2 mouse areas, 4
+// elements); the mouse areas as a count, then each one's kind (u8), depth (varint), x, y, w, h
+// (f64) and label (varint length, bytes); the elements as a count of records, then each one's
+// elements skipped since the last (varint), the fields that changed (varint, by DeltaField) and
+// those fields in that order.
 enum DeltaField : uint32_t {
     FieldTurn = 1 << 0,          // cos, sin: f64 each
     FieldStripX = 1 << 1,        // f64

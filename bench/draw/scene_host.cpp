@@ -67,11 +67,13 @@ Scene scene_of(const Panel& panel) {
         }
         scene.gauges.push_back(std::move(g));
     }
+    for (const LayoutWindow& w : panel.layout.windows)
+        scene.windows.push_back({w.name, w.x_px, w.y_px, w.width_px, w.height_px});
     return scene;
 }
 
 bool scene_fits(const Scene& scene, const Panel& panel) {
-    if (scene.gauges.size() != panel.gauges.size())
+    if (scene.gauges.size() != panel.gauges.size() || scene.windows.size() != panel.layout.windows.size())
         return false;
     for (size_t i = 0; i < panel.gauges.size(); ++i) {
         const Gauge& gauge = *panel.gauges[i];
@@ -91,6 +93,8 @@ SceneState state_of(const Panel& panel, Scene& scene, const View& view) {
     SceneState state;
     state.tick = static_cast<uint32_t>(panel.host ? panel.host->value(Host::kTickToken) : 0);
     state.night = view.night;
+    for (const LayoutWindow& window : panel.layout.windows)
+        state.windows_open.push_back(panel.open(window));
     const std::vector<const Module*> modules = modules_of(panel);
     state.gauges.resize(panel.gauges.size());
     for (size_t i = 0; i < panel.gauges.size(); ++i) {

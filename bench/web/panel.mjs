@@ -71,6 +71,18 @@ export class PanelRenderer {
     return this.module._web_panel_night(this.panel) !== 0;
   }
 
+  // The layout's panel windows, each with its box on the panel at 1:1 and whether it is open now
+  // (its gauges drawn): a page that shows one window draws the panel and puts that box of it.
+  get windows() {
+    const m = this.module, windows = [];
+    for (let i = 0; i < m._web_panel_window_count(this.panel); ++i) {
+      const [x, y, width, height] = [0, 1, 2, 3].map((which) => m._web_panel_window_box(this.panel, i, which));
+      windows.push({ name: m.UTF8ToString(m._web_panel_window_name(this.panel, i)), x, y, width, height,
+        open: m._web_panel_window_open(this.panel, i) !== 0 });
+    }
+    return windows;
+  }
+
   free() {
     this.module._web_panel_free(this.panel);
     this.panel = 0;

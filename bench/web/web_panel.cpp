@@ -86,6 +86,24 @@ EMSCRIPTEN_KEEPALIVE int web_panel_height(WebPanel* panel) { return panel->pixel
 // The host's tick and lighting of the update the panel shows.
 EMSCRIPTEN_KEEPALIVE uint32_t web_panel_tick(WebPanel* panel) { return panel->state.tick; }
 EMSCRIPTEN_KEEPALIVE int web_panel_night(WebPanel* panel) { return panel->state.night; }
+// The layout's panel windows: how many, each one's name and box on the panel at 1:1 (as `which`
+// 0 to 3 asks: x, y, width, height), and whether it is open now (its gauges drawn).
+EMSCRIPTEN_KEEPALIVE int web_panel_window_count(WebPanel* panel) {
+    return static_cast<int>(panel->scene.windows.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* web_panel_window_name(WebPanel* panel, int i) {
+    return i >= 0 && i < web_panel_window_count(panel) ? panel->scene.windows[i].name.c_str() : "";
+}
+EMSCRIPTEN_KEEPALIVE int web_panel_window_box(WebPanel* panel, int i, int which) {
+    if (i < 0 || i >= web_panel_window_count(panel))
+        return 0;
+    const bench::SceneWindow& w = panel->scene.windows[i];
+    const int box[4] = {w.x, w.y, w.width, w.height};
+    return which >= 0 && which < 4 ? box[which] : 0;
+}
+EMSCRIPTEN_KEEPALIVE int web_panel_window_open(WebPanel* panel, int i) {
+    return i >= 0 && i < web_panel_window_count(panel) && panel->state.windows_open[i];
+}
 // Why the last call that returned 1 failed.
 EMSCRIPTEN_KEEPALIVE const char* web_panel_error(WebPanel* panel) { return panel->error.c_str(); }
 

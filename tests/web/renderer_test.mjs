@@ -106,6 +106,9 @@ test('the renderer draws each tick as bench render does, by day and by night', a
       panel.applyDelta(deltas[applied]);
     assert.equal(panel.tick, Math.round(mark.seconds * 18));
     assert.equal(panel.night, mark.night);
+    // panel.layout's two windows.
+    assert.deepEqual(panel.windows.map((w) => [w.name, w.x, w.y, w.width, w.height]),
+      [['console', 866, 630, 398, 464], ['lower', 1276, 630, 514, 464]]);
     for (const [scale, mouseAreas, folder] of [[1, false, ''], ...kOtherScales.map((s) => [s, true, `_${s}`])]) {
       const want = decodePng(join(out, (mark.night ? 'night' : 'day') + folder, pictureName(mark.seconds)));
       const drawn = panel.draw({ scale, mouseAreas });
