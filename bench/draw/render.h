@@ -158,10 +158,6 @@ struct GaugeBox {
     int x, y, width, height;
 };
 
-// Whether the states' first element is a background drawn at the gauge's top-left, which then
-// covers the gauge's whole box.
-bool background_covers(const std::vector<ElementState>& states);
-
 // A gauge on a panel: its box at 1:1, whether it is shown now (its window open), how it looks,
 // and its mouse areas.
 struct PanelGaugeLook {

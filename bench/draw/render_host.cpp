@@ -48,13 +48,6 @@ ElementLook look_of(const Module& module, const ElementState& state) {
     return look;
 }
 
-bool background_covers(const std::vector<ElementState>& states) {
-    if (states.empty() || states.front().depth != 0 || states.front().view().hidden())
-        return false;
-    const ElementView root = states.front().view();
-    return root.x() == root.offset_x() && root.y() == root.offset_y();
-}
-
 NeedleAxis needle_axis(const Module& module, const ElementState& state) {
     const NeedleView needle{state.view()};
     double tip_x = needle.reference_x(), tip_y = needle.reference_y();
