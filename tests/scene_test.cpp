@@ -301,6 +301,9 @@ TEST(Scene, BrokenBytesAreRefusedAndChangeNothing) {
         scene_refused(scene.substr(0, cut), "scene cut to " + std::to_string(cut) + " bytes");
     }
     scene_refused("GSCX" + scene.substr(4), "another magic");
+    bench::Scene off_panel = f.scene;
+    off_panel.gauges[0].x = off_panel.width_px - off_panel.gauges[0].width + 1;
+    scene_refused(bench::encode_scene(off_panel, f.sent), "a gauge reaching past the panel's edge");
     scene_refused(delta, "a delta for a scene");
     // Made-up bytes after a true start: refused or read, never a crash.
     for (int i = 0; i < 200; ++i) {

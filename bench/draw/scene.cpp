@@ -527,6 +527,9 @@ std::string decode_scene(std::span<const uint8_t> bytes, Scene& scene, SceneStat
                    " of the scene's " + std::to_string(read.mask_steps.size()));
         if (!r.failed() && (g.background_width == 0 || g.background_height == 0))
             r.fail("gauge " + std::to_string(i) + " has an empty background");
+        if (!r.failed() &&
+            (g.x < 0 || g.y < 0 || g.x + g.width > read.width_px || g.y + g.height > read.height_px))
+            r.fail("gauge " + std::to_string(i) + " does not lie on the panel");
         const uint32_t elements = r.varint(static_cast<uint32_t>(r.left()), "a count of elements");
         for (uint32_t e = 0; e < elements && !r.failed(); ++e) {
             const uint8_t kind = r.u8();
@@ -547,6 +550,9 @@ std::string decode_scene(std::span<const uint8_t> bytes, Scene& scene, SceneStat
         window.y = static_cast<int>(r.varint(kMaxPanelSide_px, "a window's y"));
         window.width = static_cast<int>(r.varint(kMaxPanelSide_px, "a window's width"));
         window.height = static_cast<int>(r.varint(kMaxPanelSide_px, "a window's height"));
+        if (!r.failed() &&
+            (window.x + window.width > read.width_px || window.y + window.height > read.height_px))
+            r.fail("window \"" + window.name + "\" does not lie on the panel");
         read.windows.push_back(std::move(window));
     }
     if (r.failed())
