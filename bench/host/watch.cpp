@@ -1,0 +1,262 @@
+// What both platforms' parent and child share: the frames, the decision, the line, the units.
+#include "bench/host/watch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <streambuf>
+
+#include "bench/host/files.h"
+#include "bench/host/guard.h"
+#include "bench/host/guard_state.h"
+
+namespace bench {
+
+namespace {
+
+constexpr double kNearLimit = 0.9; // of the memory limit: a fault there is said to be memory's
+
+// The command's output in the child: lines sent to the parent as frames, from a buffer of its
+// own, so that nothing is allocated on the way.
+class FrameBuffer : public std::streambuf {
+public:
+    explicit FrameBuffer(uint16_t kind) : kind_(kind) { setp(buffer_, buffer_ + sizeof buffer_); }
+    // Sends what is buffered; safe after a stop (it touches nothing but its own buffer).
+    void send() {
+        if (pptr() > pbase())
+            send_frame(kind_, pbase(), static_cast<size_t>(pptr() - pbase()));
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        send();
+        if (c != traits_type::eof()) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+            if (c == '\n')
+                send();
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        std::streamsize done = 0;
+        bool line = false;
+        while (done < n) {
+            if (pptr() == epptr())
+                send();
+            const std::streamsize room = std::min<std::streamsize>(epptr() - pptr(), n - done);
+            std::memcpy(pptr(), s + done, static_cast<size_t>(room));
+            line = line || std::memchr(s + done, '\n', static_cast<size_t>(room)) != nullptr;
+            pbump(static_cast<int>(room));
+            done += room;
+        }
+        if (line)
+            send();
+        return n;
+    }
+    int sync() override {
+        send();
+        return 0;
+    }
+
+private:
+    uint16_t kind_;
+    char buffer_[kFramePayload];
+};
+
+FrameBuffer g_out_buffer(kFrameOut), g_err_buffer(kFrameErr);
+std::ostream g_out(&g_out_buffer), g_err(&g_err_buffer);
+
+std::string megabytes(uint64_t bytes) { return std::to_string((bytes + (1u << 19)) >> 20) + " MB"; }
+
+} // namespace
+
+uint64_t memory_limit_bytes() {
+    static const uint64_t limit = [] {
+        const char* text = std::getenv("BENCH_MEMORY_LIMIT");
+        const double mb = text ? std::strtod(text, nullptr) : 0;
+        return static_cast<uint64_t>(mb > 0 ? mb : double(kMemoryLimit_MB)) << 20;
+    }();
+    return limit;
+}
+
+std::ostream& command_out() { return watched() ? g_out : std::cout; }
+std::ostream& command_err() { return watched() ? g_err : std::cerr; }
+
+void end_after_stop() {
+    breadcrumb().stopped.memory_kb = static_cast<uint32_t>(own_memory_kb());
+    g_out_buffer.send();
+    g_err_buffer.send();
+    send_frame(kFrameStopped, nullptr, 0);
+    end_process_now(1);
+}
+
+void end_with_stop(const char* why) {
+    StopRecord& r = breadcrumb().stopped;
+    r = StopRecord{};
+    r.stop = static_cast<uint32_t>(Stop::Abandoned);
+    std::snprintf(r.text, sizeof r.text, "%s", why);
+    end_after_stop();
+}
+
+void end_command(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    if (watched()) {
+        g_out_buffer.send();
+        g_err_buffer.send();
+        const int32_t word = status;
+        send_frame(kFrameDone, reinterpret_cast<const char*>(&word), sizeof word);
+    }
+    end_process_now(status);
+}
+
+void set_resumable() {
+    if (watched())
+        breadcrumb().resume.resumable = 1;
+}
+
+bool begin_unit(uint32_t unit, std::string* failure) {
+    if (!watched())
+        return true;
+    g_out_buffer.send();
+    Resume& r = breadcrumb().resume;
+    if (r.after != kNoUnit && unit < r.after)
+        return false;
+    if (r.after != kNoUnit && unit == r.after) {
+        if (!r.failed)
+            return false;
+        if (failure)
+            *failure = field_text(r.failure, sizeof r.failure);
+        return true;
+    }
+    r.unit = unit;
+    if (failure)
+        failure->clear();
+    return true;
+}
+
+uint32_t* carried_words() { return breadcrumb().resume.words; }
+
+std::vector<std::string> failed_modules() {
+    std::vector<std::string> paths;
+    const Resume& r = breadcrumb().resume;
+    for (uint32_t i = 0; i < std::min<uint32_t>(r.failed_modules, kFailedModules); ++i)
+        paths.push_back(field_text(r.failed_module[i], sizeof r.failed_module[i]));
+    return paths;
+}
+
+void carry_resume(const Breadcrumb& failed, const std::string& line, Resume& next) {
+    const Resume& r = failed.resume;
+    next.resumable = 0;
+    next.unit = kNoUnit;
+    next.after = r.unit;
+    next.failed = 1;
+    std::snprintf(next.failure, sizeof next.failure, "%s", line.c_str());
+    std::memcpy(next.words, r.words, sizeof next.words);
+    next.failed_modules = std::min<uint32_t>(r.failed_modules, kFailedModules);
+    std::memcpy(next.failed_module, r.failed_module, sizeof next.failed_module);
+    const std::string module = where_module(failed);
+    bool known = module.empty();
+    for (uint32_t i = 0; i < next.failed_modules && !known; ++i)
+        known = field_text(next.failed_module[i], kPathBytes) == module;
+    if (!known && next.failed_modules < kFailedModules)
+        std::snprintf(next.failed_module[next.failed_modules++], kPathBytes, "%s", module.c_str());
+}
+
+bool finished(const ChildEnd& end) { return end.done && !end.second_pid && !end.garbage; }
+
+std::string failure_line(const Breadcrumb& b, const ChildEnd& end) {
+    const bool forked = end.second_pid && b.forked == end.second_pid && b.forked_depth > 0;
+    const std::string module = where_module(b);
+    const std::string where = forked ? where_text(b, b.forked_stack, b.forked_depth) : where_text(b);
+    std::string what;
+    if (end.stopped)
+        what = stop_record_text(b, b.stopped);
+    else if (forked)
+        what = "it started a second process (by fork), which would run on as the bench";
+    else if (end.second_pid)
+        what = "a second process (" + std::to_string(end.second_pid) + ") answered in the bench's place";
+    else if (end.garbage)
+        what = "something other than the bench wrote into the bench's channel to its parent";
+    else if (end.runaway)
+        what = runaway_text() + ", and could not be interrupted: the bench ended its process";
+    else if (end.out_of_memory)
+        what = "it took more than the bench's memory limit of " + megabytes(b.memory_limit_bytes) +
+               ": the bench ended its process";
+    else if (end.channel_closed)
+        what = "it closed the bench's channel to its parent";
+    else if (end.exited)
+        what = "it ended the bench's process (exit status " + std::to_string(end.exit_status) +
+               ") before the command finished";
+    else if (end.signal)
+        what = "the bench's process died of " + signal_text(end.signal);
+    else
+        what = "the bench's process ended without finishing its command";
+    const uint64_t peak_bytes = std::max<uint64_t>(end.peak_kb, b.stopped.memory_kb) << 10;
+    if (b.memory_limit_bytes && !end.out_of_memory && peak_bytes >= kNearLimit * double(b.memory_limit_bytes))
+        what += " (with its memory used up: " + megabytes(peak_bytes) + " of the limit of " +
+                megabytes(b.memory_limit_bytes) + ")";
+    const std::string doing = field_text(b.doing, sizeof b.doing);
+    if (!doing.empty())
+        what += " (" + doing + ")";
+    std::string line = module.empty() ? "" : module + ": ";
+    if (!where.empty())
+        line += where + ": ";
+    return printable(line + what);
+}
+
+void FrameReader::take(const char* bytes, size_t n, ChildEnd& end) {
+    if (end.garbage)
+        return;
+    pending_.append(bytes, n);
+    size_t at = 0;
+    while (pending_.size() - at >= sizeof(FrameHeader)) {
+        FrameHeader header;
+        std::memcpy(&header, pending_.data() + at, sizeof header);
+        if (header.nonce[0] != b_.nonce[0] || header.nonce[1] != b_.nonce[1] ||
+            header.length > kFramePayload) {
+            end.garbage = true;
+            pending_.clear();
+            return;
+        }
+        if (pending_.size() - at < sizeof header + header.length)
+            break;
+        const char* payload = pending_.data() + at + sizeof header;
+        at += sizeof header + header.length;
+        if (header.pid != pid_) {
+            // Not the child this parent started: nothing it says is taken.
+            end.second_pid = end.second_pid ? end.second_pid : header.pid;
+            continue;
+        }
+        if (end.done)
+            continue;
+        switch (header.kind) {
+        case kFrameOut:
+            std::fwrite(payload, 1, header.length, stdout);
+            std::fflush(stdout);
+            break;
+        case kFrameErr:
+            std::fwrite(payload, 1, header.length, stderr);
+            std::fflush(stderr);
+            break;
+        case kFrameDone:
+            if (header.length == sizeof(int32_t)) {
+                int32_t status;
+                std::memcpy(&status, payload, sizeof status);
+                end.done = true;
+                end.status = status;
+            }
+            break;
+        case kFrameStopped: end.stopped = true; break;
+        default: end.garbage = true; break;
+        }
+    }
+    pending_.erase(0, at);
+}
+
+} // namespace bench

@@ -1,0 +1,113 @@
+// The bench's two processes: a parent that decides how a command ended, a child that runs it.
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bench/host/breadcrumb.h"
+
+namespace bench {
+
+// The child's address space (Linux) or committed memory (Windows), in megabytes, unless
+// BENCH_MEMORY_LIMIT gives other megabytes.
+constexpr uint64_t kMemoryLimit_MB = 2048;
+uint64_t memory_limit_bytes();
+
+// In the parent, which loads no module: runs the command in a child process, forwards what it
+// prints, keeps time by its heartbeat and decides, by the child's own word alone, whether the
+// command finished; any other end is one line naming the module and where, and status 1. A
+// command made of units (modules, gauges) goes on in a fresh child after a failed unit.
+// Returns the command's status; -1 in the child, which then runs the command (and also where no
+// child can be started, so that the command runs in this process).
+int watch_command(const std::vector<std::string>& words);
+
+// In the child.
+// Whether a parent watches this process: then a stop in a contained stretch ends the process.
+bool watched();
+// After a stop whose record is in the breadcrumb: says so to the parent and ends the process at
+// once. Allocates nothing and runs nothing of the bench's but the write: the heap and its locks
+// may be what the module left of them.
+[[noreturn]] void end_after_stop();
+// The same for a stop the bench finds itself (`why` for the message).
+[[noreturn]] void end_with_stop(const char* why);
+// The command's output and errors: to the parent where it watches, else this process's own.
+std::ostream& command_out();
+std::ostream& command_err();
+// Ends the command with `status`: its last output and its word to the parent.
+[[noreturn]] void end_command(int status);
+// Whether the bench's standard output and error are still open (a module may close them).
+bool standard_streams_open();
+
+// The units of a command that a fresh child takes up after a failed one. Units are numbered by
+// the command, increasing in the order it does them.
+inline constexpr uint32_t kNoUnit = 0xffffffffu;
+// Marks the command as one a fresh child can take up (a no-op where nothing watches).
+void set_resumable();
+// Whether this process does unit `unit`: false for units a child before it did; true for the
+// one it failed in too (then `failure` says how, with the line the parent printed).
+bool begin_unit(uint32_t unit, std::string* failure);
+// The command's own counts, kept from child to child (in the breadcrumb).
+uint32_t* carried_words();
+// Module files that ended a child of this command before, as the parent printed them.
+std::vector<std::string> failed_modules();
+
+// The parent's side, shared by the platforms: how a child ended, and the one line for it.
+struct ChildEnd {
+    bool done = false; // the child's word that its command ended, with `status`
+    int status = 0;
+    bool stopped = false; // its word that it stopped a module (the record in the breadcrumb)
+    bool exited = false;  // it ended by itself with `exit_status`
+    int exit_status = 0;
+    int signal = 0;              // it was ended by this signal (Linux) or exception (Windows)
+    bool runaway = false;        // the parent ended it: no heartbeat past the runaway limit
+    bool out_of_memory = false;  // the parent ended it: past the memory limit
+    bool channel_closed = false; // its channel closed while it ran on
+    bool garbage = false;        // something not the bench's wrote into the channel
+    uint32_t second_pid = 0;     // another process answered, or the module forked
+    uint64_t peak_kb = 0;        // the child's largest address space seen
+};
+// Whether the child finished its command by its own word and nothing else happened.
+bool finished(const ChildEnd& end);
+// "MODULE: gauge "X": its value callback (at +0x10): what happened" (no "bench: ").
+std::string failure_line(const Breadcrumb& b, const ChildEnd& end);
+// A stop's record as text ("memory fault reading 0x0 in code at X.so+0x1a2c"), on either side.
+std::string stop_record_text(const Breadcrumb& b, const StopRecord& r);
+// Code at `ip` as the platform names it ("libc.so.6+0x1234", "the bench+0x10"), else its address.
+std::string platform_code_text(uintptr_t ip);
+// The parent's copy of what a failed child leaves a fresh one.
+void carry_resume(const Breadcrumb& failed, const std::string& line, Resume& next);
+
+// Platform parts, for the shared code: sending a frame, ending the process at once without
+// running anything of the modules' (no finalisers, no detach routines), the memory the process
+// uses now (safe in a signal handler), and a signal's or an exception's name.
+void send_frame(uint16_t kind, const char* data, size_t n);
+[[noreturn]] void end_process_now(int status);
+uint64_t own_memory_kb();
+std::string signal_text(int signal);
+
+// What the parent and the child say to each other: frames of at most kFrameBytes (written whole),
+// each with the parent's words for that child and the writer's process id.
+enum FrameKind : uint16_t { kFrameOut = 1, kFrameErr = 2, kFrameDone = 3, kFrameStopped = 4 };
+struct FrameHeader {
+    uint32_t nonce[2];
+    uint32_t pid;
+    uint16_t kind;
+    uint16_t length;
+};
+inline constexpr size_t kFrameBytes = 4096;
+inline constexpr size_t kFramePayload = kFrameBytes - sizeof(FrameHeader);
+
+// Reads frames from the child's channel as bytes arrive: forwards output, notes the rest.
+class FrameReader {
+public:
+    FrameReader(const Breadcrumb& b, uint32_t child_pid) : b_(b), pid_(child_pid) {}
+    void take(const char* bytes, size_t n, ChildEnd& end);
+
+private:
+    const Breadcrumb& b_;
+    uint32_t pid_;
+    std::string pending_;
+};
+
+} // namespace bench

@@ -1,0 +1,323 @@
+// The watch on Linux: a forked child runs the command, a pipe carries its frames, shared memory
+// its breadcrumb; the parent keeps time and decides.
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "bench/host/guard.h"
+#include "bench/host/guard_state.h"
+#include "bench/host/watch.h"
+
+namespace bench {
+namespace {
+
+constexpr int kPoll_ms = 50;
+// Past the runaway limit, so that the child's own watchdog, which names the code it stopped,
+// has its turn first.
+constexpr double kGrace_s = 1.0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+bool g_watched = false;
+int g_channel = -1;
+pid_t g_child = 0;
+volatile sig_atomic_t g_outside = 0;
+// The standard streams as the command began: a module that closes or replaces one is named.
+struct Stream {
+    bool open;
+    dev_t device;
+    ino_t inode;
+};
+Stream g_streams[2];
+// Made before the command runs: after the memory runs out no text can be made.
+char g_memory_text[160];
+
+Stream stream_of(int fd) {
+    struct stat s;
+    if (fstat(fd, &s) != 0)
+        return {false, 0, 0};
+    return {true, s.st_dev, s.st_ino};
+}
+
+// Kilobytes of address space from a statm file; reads with plain system calls only, so that a
+// signal handler may call it.
+uint64_t memory_kb_of(const char* statm) {
+    const int fd = open(statm, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[64];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    uint64_t pages = 0;
+    for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i)
+        pages = pages * 10 + static_cast<uint64_t>(text[i] - '0');
+    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+void pass_on(int signal) {
+    g_outside = signal;
+    if (g_child > 0)
+        kill(g_child, signal);
+}
+
+// In the process a module's fork made, while the module runs: it must not go on as a second
+// bench. Where the fork stood is left for the parent, and the process ends here.
+void on_fork_in_child() {
+    Breadcrumb& b = breadcrumb();
+    if (!g_watched || !b.in_stretch.load())
+        return;
+    b.forked_depth = std::min<uint32_t>(b.depth, kMaxCallDepth);
+    std::memcpy(b.forked_stack, b.stack, sizeof b.forked_stack);
+    b.forked = static_cast<uint32_t>(getpid());
+    _exit(0);
+}
+
+void on_no_memory() { end_with_stop(g_memory_text); }
+
+void on_terminate() {
+    const char* what = "an exception that nothing caught ended the bench's process";
+    if (const std::exception_ptr thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            what = g_memory_text;
+        } catch (...) {
+        }
+    }
+    end_with_stop(what);
+}
+
+void on_abort(int) { end_with_stop("the bench's process was aborted (abort called, SIGABRT)"); }
+
+void become_child(Breadcrumb* block, int channel, pid_t parent) {
+    g_watched = true;
+    g_channel = channel;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(1);
+    setpgid(0, 0);
+    block->pid = static_cast<uint32_t>(getpid());
+    for (int fd : {1, 2})
+        g_streams[fd - 1] = stream_of(fd);
+    std::snprintf(g_memory_text, sizeof g_memory_text,
+                  "memory ran out: the bench's process reached its limit of %llu MB",
+                  static_cast<unsigned long long>(block->memory_limit_bytes >> 20));
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory takes more address space than any limit would leave.
+    if (block->memory_limit_bytes) {
+        const rlim_t most = static_cast<rlim_t>(std::min<uint64_t>(block->memory_limit_bytes, 0xfffff000u));
+        const rlimit limit = {most, most};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+#endif
+    pthread_atfork(nullptr, nullptr, on_fork_in_child);
+    std::set_new_handler(on_no_memory);
+    std::set_terminate(on_terminate);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_abort;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGABRT, &action, nullptr);
+}
+
+Breadcrumb* new_block() {
+    void* at = mmap(nullptr, sizeof(Breadcrumb), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    return at == MAP_FAILED ? nullptr : static_cast<Breadcrumb*>(at);
+}
+
+void choose_nonce(Breadcrumb& b) {
+    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || read(fd, b.nonce, sizeof b.nonce) != static_cast<ssize_t>(sizeof b.nonce)) {
+        b.nonce[0] = static_cast<uint32_t>(getpid()) * 2654435761u;
+        b.nonce[1] = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
+// Reads what the channel holds now; false once it is closed.
+bool drain(int fd, FrameReader& reader, ChildEnd& end) {
+    char bytes[8192];
+    for (;;) {
+        const ssize_t n = read(fd, bytes, sizeof bytes);
+        if (n > 0) {
+            reader.take(bytes, static_cast<size_t>(n), end);
+            continue;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+ChildEnd run_child(pid_t child, int fd, Breadcrumb& b) {
+    using Clock = std::chrono::steady_clock;
+    ChildEnd end;
+    FrameReader reader(b, static_cast<uint32_t>(child));
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    char statm[32];
+    std::snprintf(statm, sizeof statm, "/proc/%d/statm", static_cast<int>(child));
+    bool open = true, killed = false;
+    auto kill_child = [&] {
+        if (!killed)
+            kill(child, SIGKILL);
+        killed = true;
+    };
+    uint32_t seen = b.serial.load();
+    Clock::time_point since = Clock::now();
+    const double limit_s = runaway_limit_s() + kGrace_s;
+    for (;;) {
+        pollfd channel = {fd, POLLIN, 0};
+        poll(&channel, open ? 1 : 0, kPoll_ms);
+        if (open)
+            open = drain(fd, reader, end);
+        end.peak_kb = std::max(end.peak_kb, memory_kb_of(statm));
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            if (open)
+                drain(fd, reader, end);
+            if (WIFEXITED(status)) {
+                end.exited = true;
+                end.exit_status = WEXITSTATUS(status);
+            } else if (WIFSIGNALED(status)) {
+                end.signal = WTERMSIG(status);
+            }
+            return end;
+        }
+        const bool ending = end.done || end.stopped;
+        if (!open && !ending && !killed) {
+            end.channel_closed = true;
+            kill_child();
+        }
+        if (b.forked && !end.second_pid)
+            end.second_pid = b.forked;
+        if (end.garbage || end.second_pid)
+            kill_child();
+        const uint32_t serial = b.serial.load();
+        if (serial != seen || !b.in_stretch.load() || ending) {
+            seen = serial;
+            since = Clock::now();
+        } else if (!killed && std::chrono::duration<double>(Clock::now() - since).count() > limit_s) {
+            end.runaway = true;
+            kill_child();
+        }
+    }
+}
+
+} // namespace
+
+bool watched() { return g_watched; }
+
+void send_frame(uint16_t kind, const char* data, size_t n) {
+    if (g_channel < 0)
+        return;
+    char frame[kFrameBytes];
+    const Breadcrumb& b = breadcrumb();
+    for (size_t at = 0; at < n || (n == 0 && at == 0);) {
+        const size_t part = std::min(n - at, kFramePayload);
+        const FrameHeader header = {
+            {b.nonce[0], b.nonce[1]}, static_cast<uint32_t>(getpid()), kind, static_cast<uint16_t>(part)};
+        std::memcpy(frame, &header, sizeof header);
+        if (part)
+            std::memcpy(frame + sizeof header, data + at, part);
+        // A frame of at most PIPE_BUF bytes goes into the pipe whole, never mixed with another's.
+        while (write(g_channel, frame, sizeof header + part) < 0 && errno == EINTR) {
+        }
+        at += part;
+        if (n == 0)
+            break;
+    }
+}
+
+void end_process_now(int status) { _exit(status); }
+
+uint64_t own_memory_kb() { return memory_kb_of("/proc/self/statm"); }
+
+std::string signal_text(int signal) {
+    const char* name = strsignal(signal);
+    return "signal " + std::to_string(signal) + (name ? std::string(" (") + name + ")" : "");
+}
+
+bool standard_streams_open() {
+    for (int fd : {1, 2}) {
+        const Stream& was = g_streams[fd - 1];
+        const Stream now = stream_of(fd);
+        if (was.open && (!now.open || now.device != was.device || now.inode != was.inode))
+            return false;
+    }
+    return true;
+}
+
+int watch_command(const std::vector<std::string>&) {
+    Resume next{};
+    next.after = next.unit = kNoUnit;
+    int failures = 0;
+    for (;;) {
+        Breadcrumb* block = new_block();
+        if (!block)
+            return failures ? 1 : -1;
+        use_breadcrumb(block);
+        block->resume = next;
+        block->memory_limit_bytes = memory_limit_bytes();
+        choose_nonce(*block);
+        int channel[2];
+        if (pipe2(channel, O_CLOEXEC) != 0)
+            return failures ? 1 : -1;
+        const pid_t parent = getpid();
+        const pid_t child = fork();
+        if (child == 0) {
+            close(channel[0]);
+            become_child(block, channel[1], parent);
+            return -1;
+        }
+        close(channel[1]);
+        if (child < 0) {
+            close(channel[0]);
+            return failures ? 1 : -1; // no child: this process runs the command itself
+        }
+        setpgid(child, child);
+        g_child = child;
+        for (int ending : kEndingSignals)
+            ::signal(ending, pass_on);
+        const ChildEnd end = run_child(child, channel[0], *block);
+        close(channel[0]);
+        // What the module's code may have left running in the child's group goes with it.
+        kill(-child, SIGKILL);
+        g_child = 0;
+        if (finished(end))
+            return failures ? std::max(end.status, 1) : end.status;
+        if (g_outside && !end.stopped) {
+            // Sent from outside (an interrupt, a terminal closed): this process ends the same way.
+            ::signal(g_outside, SIG_DFL);
+            raise(g_outside);
+            return 1;
+        }
+        const std::string line = failure_line(*block, end);
+        std::fprintf(stderr, "bench: %s\n", line.c_str());
+        std::fflush(stderr);
+        ++failures;
+        const Resume& r = block->resume;
+        if (!(r.resumable && r.unit != kNoUnit && (r.after == kNoUnit || r.unit > r.after)))
+            return 1;
+        carry_resume(*block, line, next);
+        munmap(block, sizeof *block);
+    }
+}
+
+} // namespace bench

@@ -1,0 +1,324 @@
+// The watch on Windows: a second process of the bench runs the command in a job, an anonymous
+// pipe carries its frames, a shared file mapping its breadcrumb; the parent keeps time and decides.
+#include <windows.h>
+
+#include <io.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "bench/host/guard.h"
+#include "bench/host/guard_state.h"
+#include "bench/host/watch.h"
+
+namespace bench {
+namespace {
+
+constexpr const char* kChildVariable = "BENCH_WATCHED_BY";
+constexpr DWORD kPoll_ms = 20;
+// Past the runaway limit, so that the child's own watchdog, which names the code it stopped,
+// has its turn first.
+constexpr double kGrace_s = 1.0;
+// Exit codes from here up are the system's for an exception that ended the process.
+constexpr DWORD kFirstExceptionCode = 0xc0000000;
+
+bool g_watched = false;
+HANDLE g_channel = nullptr;
+// The standard streams as the command began: a module that closes one is named.
+bool g_stream_open[2] = {false, false};
+// Made before the command runs: after the memory runs out no text can be made.
+char g_memory_text[160];
+
+uint64_t commit_kb(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(process, &counters, sizeof counters))
+        return 0;
+    return static_cast<uint64_t>(std::max(counters.PagefileUsage, counters.PeakPagefileUsage)) / 1024;
+}
+
+bool stream_open(int fd) {
+    const HANDLE os = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (os == INVALID_HANDLE_VALUE || os == nullptr)
+        return false;
+    SetLastError(NO_ERROR);
+    return GetFileType(os) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
+}
+
+// A fault no containment holds (outside a stretch, or on a thread a module started): its record
+// goes to the parent, and the process ends without an error box or a debugger.
+LONG WINAPI on_unhandled(EXCEPTION_POINTERS* exception) {
+    StopRecord& r = breadcrumb().stopped;
+    const EXCEPTION_RECORD& e = *exception->ExceptionRecord;
+    r = StopRecord{};
+    r.stop = static_cast<uint32_t>(Stop::Fault);
+    r.code = e.ExceptionCode;
+    r.detail = e.NumberParameters >= 2 ? static_cast<int32_t>(e.ExceptionInformation[0]) : 0;
+    r.address = e.NumberParameters >= 2 ? static_cast<Address>(e.ExceptionInformation[1]) : 0;
+    r.ip = static_cast<Address>(exception->ContextRecord->Eip);
+    end_after_stop();
+}
+
+void on_no_memory() { end_with_stop(g_memory_text); }
+
+void on_terminate() {
+    const char* what = "an exception that nothing caught ended the bench's process";
+    if (const std::exception_ptr thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            what = g_memory_text;
+        } catch (...) {
+        }
+    }
+    end_with_stop(what);
+}
+
+// The child: the parent's handles from the environment. False where this is not a child.
+bool become_child() {
+    char text[64] = {};
+    if (GetEnvironmentVariableA(kChildVariable, text, sizeof text) == 0)
+        return false;
+    // The processes a module may start are not the bench's children.
+    SetEnvironmentVariableA(kChildVariable, nullptr);
+    unsigned long mapping = 0, channel = 0;
+    if (std::sscanf(text, "%lu:%lu", &mapping, &channel) != 2)
+        return false;
+    void* view = MapViewOfFile(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(mapping)), FILE_MAP_ALL_ACCESS,
+                               0, 0, sizeof(Breadcrumb));
+    if (!view)
+        return false;
+    auto* block = static_cast<Breadcrumb*>(view);
+    use_breadcrumb(block);
+    block->pid = GetCurrentProcessId();
+    g_channel = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(channel));
+    g_watched = true;
+    for (int fd : {1, 2})
+        g_stream_open[fd - 1] = stream_open(fd);
+    std::snprintf(g_memory_text, sizeof g_memory_text,
+                  "memory ran out: the bench's process reached its limit of %llu MB",
+                  static_cast<unsigned long long>(block->memory_limit_bytes >> 20));
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(on_unhandled);
+    std::set_new_handler(on_no_memory);
+    std::set_terminate(on_terminate);
+    return true;
+}
+
+void choose_nonce(Breadcrumb& b) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    FILETIME time;
+    GetSystemTimeAsFileTime(&time);
+    b.nonce[0] = static_cast<uint32_t>(now.QuadPart) ^ (GetCurrentProcessId() * 2654435761u);
+    b.nonce[1] = time.dwLowDateTime ^ static_cast<uint32_t>(now.QuadPart >> 32);
+}
+
+// A job that ends the child with the parent, and holds its committed memory to the limit where
+// the system enforces it (the parent checks it as well).
+HANDLE make_job(uint64_t limit_bytes) {
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (!job)
+        return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+    if (limit_bytes) {
+        limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+        limits.ProcessMemoryLimit = static_cast<SIZE_T>(std::min<uint64_t>(limit_bytes, 0xfff00000u));
+    }
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return job;
+}
+
+// Reads what the channel holds now; false once it is closed.
+bool drain(HANDLE channel, FrameReader& reader, ChildEnd& end) {
+    char bytes[8192];
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(channel, nullptr, 0, nullptr, &available, nullptr))
+            return false;
+        if (available == 0)
+            return true;
+        DWORD n = 0;
+        if (!ReadFile(channel, bytes, std::min<DWORD>(available, sizeof bytes), &n, nullptr) || n == 0)
+            return false;
+        reader.take(bytes, n, end);
+    }
+}
+
+ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE channel, Breadcrumb& b) {
+    using Clock = std::chrono::steady_clock;
+    ChildEnd end;
+    FrameReader reader(b, child.dwProcessId);
+    bool open = true, killed = false;
+    auto kill_child = [&] {
+        if (!killed)
+            TerminateProcess(child.hProcess, 1);
+        killed = true;
+    };
+    uint32_t seen = b.serial.load();
+    Clock::time_point since = Clock::now();
+    const double limit_s = runaway_limit_s() + kGrace_s;
+    for (;;) {
+        const bool ended = WaitForSingleObject(child.hProcess, kPoll_ms) == WAIT_OBJECT_0;
+        if (open)
+            open = drain(channel, reader, end);
+        end.peak_kb = std::max(end.peak_kb, commit_kb(child.hProcess));
+        if (ended) {
+            DWORD code = 1;
+            GetExitCodeProcess(child.hProcess, &code);
+            if (code >= kFirstExceptionCode) {
+                end.signal = static_cast<int>(code);
+            } else {
+                end.exited = true;
+                end.exit_status = static_cast<int>(code);
+            }
+            return end;
+        }
+        const bool ending = end.done || end.stopped;
+        if (!open && !ending && !killed) {
+            end.channel_closed = true;
+            kill_child();
+        }
+        if (end.garbage || end.second_pid)
+            kill_child();
+        if (!ending && b.memory_limit_bytes && (end.peak_kb << 10) > b.memory_limit_bytes && !killed) {
+            end.out_of_memory = true;
+            kill_child();
+        }
+        const uint32_t serial = b.serial.load();
+        if (serial != seen || !b.in_stretch.load() || ending) {
+            seen = serial;
+            since = Clock::now();
+        } else if (!killed && std::chrono::duration<double>(Clock::now() - since).count() > limit_s) {
+            end.runaway = true;
+            kill_child();
+        }
+    }
+}
+
+} // namespace
+
+bool watched() { return g_watched; }
+
+void send_frame(uint16_t kind, const char* data, size_t n) {
+    if (!g_channel)
+        return;
+    char frame[kFrameBytes];
+    const Breadcrumb& b = breadcrumb();
+    for (size_t at = 0; at < n || (n == 0 && at == 0);) {
+        const size_t part = std::min(n - at, kFramePayload);
+        const FrameHeader header = {
+            {b.nonce[0], b.nonce[1]}, GetCurrentProcessId(), kind, static_cast<uint16_t>(part)};
+        std::memcpy(frame, &header, sizeof header);
+        if (part)
+            std::memcpy(frame + sizeof header, data + at, part);
+        DWORD written = 0;
+        WriteFile(g_channel, frame, static_cast<DWORD>(sizeof header + part), &written, nullptr);
+        at += part;
+        if (n == 0)
+            break;
+    }
+}
+
+void end_process_now(int status) {
+    // Not ExitProcess: that would run the detach routines of every module still loaded.
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    for (;;)
+        Sleep(INFINITE);
+}
+
+uint64_t own_memory_kb() { return commit_kb(GetCurrentProcess()); }
+
+std::string signal_text(int code) {
+    char text[48];
+    std::snprintf(text, sizeof text, "exception 0x%lx", static_cast<unsigned long>(static_cast<DWORD>(code)));
+    switch (static_cast<DWORD>(code)) {
+    case EXCEPTION_ACCESS_VIOLATION: return std::string(text) + " (a memory fault)";
+    case EXCEPTION_STACK_OVERFLOW: return std::string(text) + " (a stack overflow)";
+    default: return text;
+    }
+}
+
+bool standard_streams_open() {
+    for (int fd : {1, 2})
+        if (g_stream_open[fd - 1] && !stream_open(fd))
+            return false;
+    return true;
+}
+
+int watch_command(const std::vector<std::string>&) {
+    if (become_child())
+        return -1;
+    Resume next{};
+    next.after = next.unit = kNoUnit;
+    int failures = 0;
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    for (;;) {
+        HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
+                                            static_cast<DWORD>(sizeof(Breadcrumb)), nullptr);
+        void* view =
+            mapping ? MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Breadcrumb)) : nullptr;
+        HANDLE from_child = nullptr, to_parent = nullptr;
+        if (!view || !CreatePipe(&from_child, &to_parent, &inherited, 0))
+            return failures ? 1 : -1; // then this process runs the command itself
+        SetHandleInformation(from_child, HANDLE_FLAG_INHERIT, 0);
+        auto* block = static_cast<Breadcrumb*>(view);
+        use_breadcrumb(block);
+        block->resume = next;
+        block->memory_limit_bytes = memory_limit_bytes();
+        choose_nonce(*block);
+        char handles[64];
+        std::snprintf(handles, sizeof handles, "%lu:%lu",
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(mapping)),
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(to_parent)));
+        SetEnvironmentVariableA(kChildVariable, handles);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION child{};
+        const BOOL started = CreateProcessA(nullptr, GetCommandLineA(), nullptr, nullptr, TRUE,
+                                            CREATE_SUSPENDED, nullptr, nullptr, &startup, &child);
+        SetEnvironmentVariableA(kChildVariable, nullptr);
+        CloseHandle(to_parent);
+        if (!started) {
+            CloseHandle(from_child);
+            return failures ? 1 : -1;
+        }
+        const HANDLE job = make_job(block->memory_limit_bytes);
+        if (job)
+            AssignProcessToJobObject(job, child.hProcess);
+        ResumeThread(child.hThread);
+        const ChildEnd end = run_child(child, from_child, *block);
+        CloseHandle(from_child);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        // What the module's code may have left running in the job goes with it.
+        if (job)
+            CloseHandle(job);
+        if (finished(end))
+            return failures ? std::max(end.status, 1) : end.status;
+        const std::string line = failure_line(*block, end);
+        std::fprintf(stderr, "bench: %s\n", line.c_str());
+        std::fflush(stderr);
+        ++failures;
+        const Resume& r = block->resume;
+        if (!(r.resumable && r.unit != kNoUnit && (r.after == kNoUnit || r.unit > r.after)))
+            return 1;
+        carry_resume(*block, line, next);
+        UnmapViewOfFile(view);
+        CloseHandle(mapping);
+    }
+}
+
+} // namespace bench
