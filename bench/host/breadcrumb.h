@@ -119,6 +119,7 @@ struct Breadcrumb {
     uint32_t pid;      // the command's process
     uint32_t forked;   // the process that a module's fork made, once it began
     uint64_t memory_limit_bytes;
+    std::atomic<uint32_t> memory_kb; // the child's memory as it last looked (where the parent cannot)
 
     // The heartbeat: outermost contained stretches begun, and whether one is under way.
     std::atomic<uint32_t> serial;
@@ -164,13 +165,13 @@ class CallMark {
 public:
     explicit CallMark(const Site* site) {
         Breadcrumb& b = breadcrumb();
-        if (b.depth == kMaxCallDepth)
+        if (b.depth >= kMaxCallDepth)
             calls_too_deep();
         b.stack[b.depth++] = address_of(site);
     }
     explicit CallMark(const Site& site) {
         Breadcrumb& b = breadcrumb();
-        if (b.depth == kMaxCallDepth)
+        if (b.depth >= kMaxCallDepth)
             calls_too_deep();
         b.scratch[b.depth] = site;
         b.stack[b.depth] = address_of(&b.scratch[b.depth]);

@@ -178,6 +178,10 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
         return stop_text(activity);
     }
     run_guarded(body, data, activity);
+    // The bench's standard streams are its own: a module that closed one is stopped with it.
+    if (watched())
+        if (const int fd = closed_standard_stream())
+            end_with_stop(fd == 1 ? "it closed the bench's standard output" : "it closed the bench's standard error");
     return "";
 }
 

@@ -137,7 +137,10 @@ void install_once() {
     static std::once_flag installed;
     std::call_once(installed, [] {
         AddVectoredExceptionHandler(1, on_exception);
-        start_watchdog(interrupt_owner, end_if_owner_lost);
+        start_watchdog(interrupt_owner, [] {
+            end_if_owner_lost();
+            note_own_memory();
+        });
     });
 }
 
@@ -174,8 +177,8 @@ std::string stop_record_text(const Breadcrumb& b, const StopRecord& r) {
     case EXCEPTION_IN_PAGE_ERROR:
         if (r.detail == 8 || r.address == r.ip)
             return "memory fault executing " + address_text(r.address) + ", where there is no code";
-        return std::string("memory fault ") + (r.detail == 1 ? "writing " : "reading ") + address_text(r.address) +
-               where;
+        return std::string("memory fault ") + (r.detail == 1 ? "writing " : "reading ") +
+               address_text(r.address) + where;
     case EXCEPTION_STACK_OVERFLOW: return "stack overflow (calls nested too deep)" + where;
     case EXCEPTION_ILLEGAL_INSTRUCTION:
     case EXCEPTION_PRIV_INSTRUCTION: return "illegal instruction" + where;
@@ -216,6 +219,11 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
         return stop_text(activity);
     }
     run_guarded(body, data, activity);
+    // The bench's standard streams are its own: a module that closed one is stopped with it.
+    if (watched())
+        if (const int fd = closed_standard_stream())
+            end_with_stop(fd == 1 ? "it closed the bench's standard output"
+                                  : "it closed the bench's standard error");
     return "";
 }
 
@@ -226,6 +234,5 @@ void abandon(const std::string& why) {
     std::snprintf(breadcrumb().stopped.text, sizeof breadcrumb().stopped.text, "%s", why.c_str());
     land();
 }
-
 
 } // namespace bench

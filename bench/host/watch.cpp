@@ -17,6 +17,9 @@ namespace bench {
 namespace {
 
 constexpr double kNearLimit = 0.9; // of the memory limit: a fault there is said to be memory's
+constexpr double kFull = 0.95;     // of the memory limit: the child is ended there
+constexpr size_t kMaxPrintedKept = 64 << 10;
+constexpr size_t kMaxPrintedShown = 200;
 
 // The command's output in the child: lines sent to the parent as frames, from a buffer of its
 // own, so that nothing is allocated on the way.
@@ -168,17 +171,52 @@ void carry_resume(const Breadcrumb& failed, const std::string& line, Resume& nex
         std::snprintf(next.failed_module[next.failed_modules++], kPathBytes, "%s", module.c_str());
 }
 
-bool finished(const ChildEnd& end) { return end.done && !end.second_pid && !end.garbage; }
+bool finished(const ChildEnd& end) {
+    return end.done && !end.second_pid && !end.started_process && !end.garbage && !end.out_of_memory;
+}
+
+bool memory_full(uint64_t peak_kb, const Breadcrumb& b) {
+    return b.memory_limit_bytes && double(peak_kb << 10) >= kFull * double(b.memory_limit_bytes);
+}
+
+void keep_printed(ChildEnd& end, const char* bytes, size_t n) {
+    end.printed.append(bytes, n);
+    if (end.printed.size() > kMaxPrintedKept) {
+        // A module that prints without end: the older half goes out as it came.
+        const size_t older = end.printed.size() / 2;
+        std::fwrite(end.printed.data(), 1, older, stderr);
+        std::fflush(stderr);
+        end.printed.erase(0, older);
+    }
+}
+
+void report_end(const Breadcrumb& b, ChildEnd& end, bool failed, std::string* line) {
+    if (!failed) {
+        std::fwrite(end.printed.data(), 1, end.printed.size(), stderr);
+        std::fflush(stderr);
+        return;
+    }
+    *line = failure_line(b, end);
+    std::fprintf(stderr, "bench: %s\n", line->c_str());
+    std::fflush(stderr);
+}
 
 std::string failure_line(const Breadcrumb& b, const ChildEnd& end) {
-    const bool forked = end.second_pid && b.forked == end.second_pid && b.forked_depth > 0;
-    const std::string module = where_module(b);
-    const std::string where = forked ? where_text(b, b.forked_stack, b.forked_depth) : where_text(b);
+    const bool forked = end.started_process && b.forked_depth > 0;
+    const bool memory = end.out_of_memory && !end.stopped;
+    const std::string module = memory ? end.memory_module : where_module(b);
+    const std::string where = memory   ? end.memory_where
+                              : forked ? where_text(b, b.forked_stack, b.forked_depth)
+                                       : where_text(b);
     std::string what;
-    if (end.stopped)
+    if (end.started_process)
+        what = "it started a second process" +
+               (end.started_process == ChildEnd::kUnknownProcess
+                    ? ""
+                    : " (" + std::to_string(end.started_process) + ")") +
+               ", which would run on as the bench";
+    else if (end.stopped)
         what = stop_record_text(b, b.stopped);
-    else if (forked)
-        what = "it started a second process (by fork), which would run on as the bench";
     else if (end.second_pid)
         what = "a second process (" + std::to_string(end.second_pid) + ") answered in the bench's place";
     else if (end.garbage)
@@ -186,8 +224,8 @@ std::string failure_line(const Breadcrumb& b, const ChildEnd& end) {
     else if (end.runaway)
         what = runaway_text() + ", and could not be interrupted: the bench ended its process";
     else if (end.out_of_memory)
-        what = "it took more than the bench's memory limit of " + megabytes(b.memory_limit_bytes) +
-               ": the bench ended its process";
+        what = "it took the bench's memory to its limit (" + megabytes(end.peak_kb << 10) + " of " +
+               megabytes(b.memory_limit_bytes) + "): the bench ended its process";
     else if (end.channel_closed)
         what = "it closed the bench's channel to its parent";
     else if (end.exited)
@@ -199,11 +237,21 @@ std::string failure_line(const Breadcrumb& b, const ChildEnd& end) {
         what = "the bench's process ended without finishing its command";
     const uint64_t peak_bytes = std::max<uint64_t>(end.peak_kb, b.stopped.memory_kb) << 10;
     if (b.memory_limit_bytes && !end.out_of_memory && peak_bytes >= kNearLimit * double(b.memory_limit_bytes))
-        what += " (with its memory used up: " + megabytes(peak_bytes) + " of the limit of " +
+        what += " (with the bench's memory used up: " + megabytes(peak_bytes) + " against its limit of " +
                 megabytes(b.memory_limit_bytes) + ")";
     const std::string doing = field_text(b.doing, sizeof b.doing);
     if (!doing.empty())
         what += " (" + doing + ")";
+    if (!end.printed.empty()) {
+        const bool cut = end.printed.size() > kMaxPrintedShown;
+        std::string printed = end.printed.substr(cut ? end.printed.size() - kMaxPrintedShown : 0);
+        std::replace(printed.begin(), printed.end(), '\n', ' ');
+        std::replace(printed.begin(), printed.end(), '\r', ' ');
+        while (!printed.empty() && printed.back() == ' ')
+            printed.pop_back();
+        if (!printed.empty())
+            what += std::string(" (it printed: ") + (cut ? "..." : "") + printed + ")";
+    }
     std::string line = module.empty() ? "" : module + ": ";
     if (!where.empty())
         line += where + ": ";

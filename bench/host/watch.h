@@ -9,9 +9,13 @@
 
 namespace bench {
 
-// The child's address space (Linux) or committed memory (Windows), in megabytes, unless
-// BENCH_MEMORY_LIMIT gives other megabytes.
+// The child's address space (Linux) or committed memory (Windows, whose 32-bit processes have
+// 2 GB in all), in megabytes, unless BENCH_MEMORY_LIMIT gives other megabytes.
+#if defined(_WIN32)
+constexpr uint64_t kMemoryLimit_MB = 1536;
+#else
 constexpr uint64_t kMemoryLimit_MB = 2048;
+#endif
 uint64_t memory_limit_bytes();
 
 // In the parent, which loads no module: runs the command in a child process, forwards what it
@@ -36,8 +40,8 @@ std::ostream& command_out();
 std::ostream& command_err();
 // Ends the command with `status`: its last output and its word to the parent.
 [[noreturn]] void end_command(int status);
-// Whether the bench's standard output and error are still open (a module may close them).
-bool standard_streams_open();
+// The bench's standard output (1) or error (2) if a module closed or replaced it, else 0.
+int closed_standard_stream();
 
 // The units of a command that a fresh child takes up after a failed one. Units are numbered by
 // the command, increasing in the order it does them.
@@ -59,16 +63,27 @@ struct ChildEnd {
     bool stopped = false; // its word that it stopped a module (the record in the breadcrumb)
     bool exited = false;  // it ended by itself with `exit_status`
     int exit_status = 0;
-    int signal = 0;              // it was ended by this signal (Linux) or exception (Windows)
-    bool runaway = false;        // the parent ended it: no heartbeat past the runaway limit
-    bool out_of_memory = false;  // the parent ended it: past the memory limit
-    bool channel_closed = false; // its channel closed while it ran on
-    bool garbage = false;        // something not the bench's wrote into the channel
-    uint32_t second_pid = 0;     // another process answered, or the module forked
-    uint64_t peak_kb = 0;        // the child's largest address space seen
+    int signal = 0;               // it was ended by this signal (Linux) or exception (Windows)
+    bool runaway = false;         // the parent ended it: no heartbeat past the runaway limit
+    bool out_of_memory = false;   // the parent ended it: past the memory limit
+    bool channel_closed = false;  // its channel closed while it ran on
+    bool garbage = false;         // something not the bench's wrote into the channel
+    uint32_t second_pid = 0;      // another process answered in the child's place
+    uint32_t started_process = 0; // a process the child started (a module's fork), or:
+    static constexpr uint32_t kUnknownProcess = 0xffffffffu;
+    uint64_t peak_kb = 0;                    // the child's largest address space seen
+    std::string memory_module, memory_where; // where it was when its memory reached the limit
+    std::string printed;                     // what the child's code wrote to its standard output and error
 };
+// Whether the memory seen reaches the limit: the parent then ends the child, noting where it was.
+bool memory_full(uint64_t peak_kb, const Breadcrumb& b);
+// Keeps what the child's code writes to its standard streams (not the bench's output, which
+// comes in frames): forwarded when the command finishes, in the one line when it fails.
+void keep_printed(ChildEnd& end, const char* bytes, size_t n);
 // Whether the child finished its command by its own word and nothing else happened.
 bool finished(const ChildEnd& end);
+// After the child: forwards what it printed, or prints the failure's one line into `line`.
+void report_end(const Breadcrumb& b, ChildEnd& end, bool failed, std::string* line);
 // "MODULE: gauge "X": its value callback (at +0x10): what happened" (no "bench: ").
 std::string failure_line(const Breadcrumb& b, const ChildEnd& end);
 // A stop's record as text ("memory fault reading 0x0 in code at X.so+0x1a2c"), on either side.
@@ -84,6 +99,8 @@ void carry_resume(const Breadcrumb& failed, const std::string& line, Resume& nex
 void send_frame(uint16_t kind, const char* data, size_t n);
 [[noreturn]] void end_process_now(int status);
 uint64_t own_memory_kb();
+// Called by the containment's watchdog at each look: notes the process's memory for the parent.
+void note_own_memory();
 std::string signal_text(int signal);
 
 // What the parent and the child say to each other: frames of at most kFrameBytes (written whole),

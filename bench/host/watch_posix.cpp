@@ -30,6 +30,8 @@ constexpr int kPoll_ms = 50;
 // Past the runaway limit, so that the child's own watchdog, which names the code it stopped,
 // has its turn first.
 constexpr double kGrace_s = 1.0;
+// How long a child may take to end after its last word.
+constexpr double kLastWord_s = 5.0;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 bool g_watched = false;
@@ -68,22 +70,60 @@ uint64_t memory_kb_of(const char* statm) {
     return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) / 1024;
 }
 
+// The child's largest address space so far, from its status file.
+uint64_t peak_kb_of(const char* status) {
+    char text[4096];
+    const int fd = open(status, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = 0;
+    const char* at = std::strstr(text, "VmPeak:");
+    return at ? std::strtoull(at + 7, nullptr, 10) : 0;
+}
+
 void pass_on(int signal) {
     g_outside = signal;
     if (g_child > 0)
         kill(g_child, signal);
 }
 
-// In the process a module's fork made, while the module runs: it must not go on as a second
-// bench. Where the fork stood is left for the parent, and the process ends here.
-void on_fork_in_child() {
+// A fork while a module runs is the module's. Before it, the calls under way are kept for the
+// parent's message; the shared breadcrumb is not the process's own from then on.
+void on_fork_before() {
     Breadcrumb& b = breadcrumb();
-    if (!g_watched || !b.in_stretch.load())
+    if (!g_watched || guard_state().depth.load() == 0 || b.forked_depth != 0)
         return;
-    b.forked_depth = std::min<uint32_t>(b.depth, kMaxCallDepth);
     std::memcpy(b.forked_stack, b.stack, sizeof b.forked_stack);
-    b.forked = static_cast<uint32_t>(getpid());
+    b.forked_depth = std::min<uint32_t>(b.depth, kMaxCallDepth);
+}
+
+// In the process the fork made: it must not go on as a second bench, and ends here. (The
+// stretch is read from this process's own memory, as the fork left it.)
+void on_fork_in_child() {
+    if (!g_watched || guard_state().depth.load() == 0)
+        return;
+    Breadcrumb& b = breadcrumb();
+    if (b.forked == 0)
+        b.forked = static_cast<uint32_t>(getpid());
     _exit(0);
+}
+
+// A process the child started, from its list of children: a module's fork however it was made.
+uint32_t first_child_of(const char* children) {
+    const int fd = open(children, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[32];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = 0;
+    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
 }
 
 void on_no_memory() { end_with_stop(g_memory_text); }
@@ -103,13 +143,17 @@ void on_terminate() {
 
 void on_abort(int) { end_with_stop("the bench's process was aborted (abort called, SIGABRT)"); }
 
-void become_child(Breadcrumb* block, int channel, pid_t parent) {
+void become_child(Breadcrumb* block, int channel, int printed, pid_t parent) {
     g_watched = true;
     g_channel = channel;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent)
         _exit(1);
     setpgid(0, 0);
+    // What code writes to the standard streams goes to the parent, apart from the bench's frames.
+    dup2(printed, 1);
+    dup2(printed, 2);
+    close(printed);
     block->pid = static_cast<uint32_t>(getpid());
     for (int fd : {1, 2})
         g_streams[fd - 1] = stream_of(fd);
@@ -124,7 +168,7 @@ void become_child(Breadcrumb* block, int channel, pid_t parent) {
         setrlimit(RLIMIT_AS, &limit);
     }
 #endif
-    pthread_atfork(nullptr, nullptr, on_fork_in_child);
+    pthread_atfork(on_fork_before, nullptr, on_fork_in_child);
     std::set_new_handler(on_no_memory);
     std::set_terminate(on_terminate);
     struct sigaction action;
@@ -149,13 +193,16 @@ void choose_nonce(Breadcrumb& b) {
         close(fd);
 }
 
-// Reads what the channel holds now; false once it is closed.
-bool drain(int fd, FrameReader& reader, ChildEnd& end) {
+// Reads what the channel (or the standard streams' pipe) holds now; false once it is closed.
+bool drain(int fd, FrameReader* reader, ChildEnd& end) {
     char bytes[8192];
     for (;;) {
         const ssize_t n = read(fd, bytes, sizeof bytes);
         if (n > 0) {
-            reader.take(bytes, static_cast<size_t>(n), end);
+            if (reader)
+                reader->take(bytes, static_cast<size_t>(n), end);
+            else
+                keep_printed(end, bytes, static_cast<size_t>(n));
             continue;
         }
         if (n == 0)
@@ -166,14 +213,17 @@ bool drain(int fd, FrameReader& reader, ChildEnd& end) {
     }
 }
 
-ChildEnd run_child(pid_t child, int fd, Breadcrumb& b) {
+ChildEnd run_child(pid_t child, int fd, int printed, Breadcrumb& b) {
     using Clock = std::chrono::steady_clock;
     ChildEnd end;
     FrameReader reader(b, static_cast<uint32_t>(child));
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    char statm[32];
-    std::snprintf(statm, sizeof statm, "/proc/%d/statm", static_cast<int>(child));
-    bool open = true, killed = false;
+    for (int each : {fd, printed})
+        fcntl(each, F_SETFL, fcntl(each, F_GETFL) | O_NONBLOCK);
+    char status_file[32], children[64];
+    std::snprintf(status_file, sizeof status_file, "/proc/%d/status", static_cast<int>(child));
+    std::snprintf(children, sizeof children, "/proc/%d/task/%d/children", static_cast<int>(child),
+                  static_cast<int>(child));
+    bool open = true, printing = true, killed = false;
     auto kill_child = [&] {
         if (!killed)
             kill(child, SIGKILL);
@@ -182,33 +232,59 @@ ChildEnd run_child(pid_t child, int fd, Breadcrumb& b) {
     uint32_t seen = b.serial.load();
     Clock::time_point since = Clock::now();
     const double limit_s = runaway_limit_s() + kGrace_s;
+    Clock::time_point word_at{};
+    auto since_word = [&] {
+        if (word_at == Clock::time_point{})
+            word_at = Clock::now();
+        return std::chrono::duration<double>(Clock::now() - word_at).count();
+    };
     for (;;) {
-        pollfd channel = {fd, POLLIN, 0};
-        poll(&channel, open ? 1 : 0, kPoll_ms);
+        pollfd channels[2] = {{fd, static_cast<short>(open ? POLLIN : 0), 0},
+                              {printed, static_cast<short>(printing ? POLLIN : 0), 0}};
+        poll(channels, 2, kPoll_ms);
         if (open)
-            open = drain(fd, reader, end);
-        end.peak_kb = std::max(end.peak_kb, memory_kb_of(statm));
+            open = drain(fd, &reader, end);
+        if (printing)
+            printing = drain(printed, nullptr, end);
+        end.peak_kb = std::max(end.peak_kb, peak_kb_of(status_file));
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {
             if (open)
-                drain(fd, reader, end);
+                drain(fd, &reader, end);
+            if (printing)
+                drain(printed, nullptr, end);
             if (WIFEXITED(status)) {
                 end.exited = true;
                 end.exit_status = WEXITSTATUS(status);
             } else if (WIFSIGNALED(status)) {
                 end.signal = WTERMSIG(status);
             }
+            // A process of the child's group that outlives it was started by the child.
+            if (!end.started_process)
+                end.started_process = b.forked               ? b.forked
+                                      : kill(-child, 0) == 0 ? ChildEnd::kUnknownProcess
+                                                             : 0;
             return end;
         }
         const bool ending = end.done || end.stopped;
+        // A child that has said its last word and does not go (wine now and then stalls in a
+        // process's teardown) is ended: its word stands.
+        if (ending && !killed && since_word() > kLastWord_s)
+            kill_child();
         if (!open && !ending && !killed) {
             end.channel_closed = true;
             kill_child();
         }
-        if (b.forked && !end.second_pid)
-            end.second_pid = b.forked;
-        if (end.garbage || end.second_pid)
+        if (!end.started_process)
+            end.started_process = b.forked ? b.forked : first_child_of(children);
+        if (end.garbage || end.second_pid || end.started_process)
             kill_child();
+        if (!ending && !killed && memory_full(end.peak_kb, b)) {
+            end.out_of_memory = true;
+            end.memory_module = where_module(b);
+            end.memory_where = where_text(b);
+            kill_child();
+        }
         const uint32_t serial = b.serial.load();
         if (serial != seen || !b.in_stretch.load() || ending) {
             seen = serial;
@@ -249,19 +325,22 @@ void end_process_now(int status) { _exit(status); }
 
 uint64_t own_memory_kb() { return memory_kb_of("/proc/self/statm"); }
 
+// The parent reads the child's memory from the system itself.
+void note_own_memory() {}
+
 std::string signal_text(int signal) {
     const char* name = strsignal(signal);
     return "signal " + std::to_string(signal) + (name ? std::string(" (") + name + ")" : "");
 }
 
-bool standard_streams_open() {
+int closed_standard_stream() {
     for (int fd : {1, 2}) {
         const Stream& was = g_streams[fd - 1];
         const Stream now = stream_of(fd);
         if (was.open && (!now.open || now.device != was.device || now.inode != was.inode))
-            return false;
+            return fd;
     }
-    return true;
+    return 0;
 }
 
 int watch_command(const std::vector<std::string>&) {
@@ -276,41 +355,52 @@ int watch_command(const std::vector<std::string>&) {
         block->resume = next;
         block->memory_limit_bytes = memory_limit_bytes();
         choose_nonce(*block);
-        int channel[2];
+        int channel[2], printed[2];
         if (pipe2(channel, O_CLOEXEC) != 0)
             return failures ? 1 : -1;
+        if (pipe2(printed, O_CLOEXEC) != 0) {
+            close(channel[0]);
+            close(channel[1]);
+            return failures ? 1 : -1;
+        }
         const pid_t parent = getpid();
         const pid_t child = fork();
         if (child == 0) {
             close(channel[0]);
-            become_child(block, channel[1], parent);
+            close(printed[0]);
+            become_child(block, channel[1], printed[1], parent);
             return -1;
         }
         close(channel[1]);
+        close(printed[1]);
         if (child < 0) {
             close(channel[0]);
+            close(printed[0]);
             return failures ? 1 : -1; // no child: this process runs the command itself
         }
         setpgid(child, child);
         g_child = child;
         for (int ending : kEndingSignals)
             ::signal(ending, pass_on);
-        const ChildEnd end = run_child(child, channel[0], *block);
+        ChildEnd end = run_child(child, channel[0], printed[0], *block);
         close(channel[0]);
+        close(printed[0]);
         // What the module's code may have left running in the child's group goes with it.
         kill(-child, SIGKILL);
         g_child = 0;
-        if (finished(end))
+        if (finished(end)) {
+            report_end(*block, end, false, nullptr);
             return failures ? std::max(end.status, 1) : end.status;
+        }
         if (g_outside && !end.stopped) {
             // Sent from outside (an interrupt, a terminal closed): this process ends the same way.
+            report_end(*block, end, false, nullptr);
             ::signal(g_outside, SIG_DFL);
             raise(g_outside);
             return 1;
         }
-        const std::string line = failure_line(*block, end);
-        std::fprintf(stderr, "bench: %s\n", line.c_str());
-        std::fflush(stderr);
+        std::string line;
+        report_end(*block, end, true, &line);
         ++failures;
         const Resume& r = block->resume;
         if (!(r.resumable && r.unit != kNoUnit && (r.after == kNoUnit || r.unit > r.after)))

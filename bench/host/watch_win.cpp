@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <io.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +24,8 @@ constexpr DWORD kPoll_ms = 20;
 // Past the runaway limit, so that the child's own watchdog, which names the code it stopped,
 // has its turn first.
 constexpr double kGrace_s = 1.0;
+// How long a child may take to end after its last word.
+constexpr double kLastWord_s = 5.0;
 // Exit codes from here up are the system's for an exception that ended the process.
 constexpr DWORD kFirstExceptionCode = 0xc0000000;
 
@@ -35,12 +36,21 @@ bool g_stream_open[2] = {false, false};
 // Made before the command runs: after the memory runs out no text can be made.
 char g_memory_text[160];
 
+// The process's committed private memory, region by region: the system's own counters leave out
+// what is committed but never touched (as wine counts them), and that is what a runaway takes.
 uint64_t commit_kb(HANDLE process) {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(process, &counters, sizeof counters))
-        return 0;
-    return static_cast<uint64_t>(std::max(counters.PagefileUsage, counters.PeakPagefileUsage)) / 1024;
+    uint64_t bytes = 0;
+    MEMORY_BASIC_INFORMATION region;
+    for (uintptr_t at = 0;
+         VirtualQueryEx(process, reinterpret_cast<void*>(at), &region, sizeof region) == sizeof region;) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            bytes += region.RegionSize;
+        const uintptr_t next = reinterpret_cast<uintptr_t>(region.BaseAddress) + region.RegionSize;
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return bytes / 1024;
 }
 
 bool stream_open(int fd) {
@@ -121,7 +131,7 @@ void choose_nonce(Breadcrumb& b) {
 }
 
 // A job that ends the child with the parent, and holds its committed memory to the limit where
-// the system enforces it (the parent checks it as well).
+// the system enforces it (wine does not: the parent checks it as well).
 HANDLE make_job(uint64_t limit_bytes) {
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     if (!job)
@@ -137,8 +147,8 @@ HANDLE make_job(uint64_t limit_bytes) {
     return job;
 }
 
-// Reads what the channel holds now; false once it is closed.
-bool drain(HANDLE channel, FrameReader& reader, ChildEnd& end) {
+// Reads what the channel (or the standard streams' pipe) holds now; false once it is closed.
+bool drain(HANDLE channel, FrameReader* reader, ChildEnd& end) {
     char bytes[8192];
     for (;;) {
         DWORD available = 0;
@@ -149,15 +159,35 @@ bool drain(HANDLE channel, FrameReader& reader, ChildEnd& end) {
         DWORD n = 0;
         if (!ReadFile(channel, bytes, std::min<DWORD>(available, sizeof bytes), &n, nullptr) || n == 0)
             return false;
-        reader.take(bytes, n, end);
+        if (reader)
+            reader->take(bytes, n, end);
+        else
+            keep_printed(end, bytes, n);
     }
 }
 
-ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE channel, Breadcrumb& b) {
+// A process in the child's job other than the child: one its code started.
+uint32_t other_process_in(HANDLE job, DWORD child) {
+    struct {
+        JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+        ULONG_PTR more[7];
+    } ids{};
+    ids.list.NumberOfAssignedProcesses = 8;
+    if (!job || !QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr))
+        return 0;
+    const ULONG_PTR* listed = ids.list.ProcessIdList;
+    for (DWORD i = 0; i < std::min<DWORD>(ids.list.NumberOfProcessIdsInList, 8); ++i)
+        if (listed[i] != child)
+            return static_cast<uint32_t>(listed[i]);
+    return 0;
+}
+
+ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE job, HANDLE channel, HANDLE printed,
+                   Breadcrumb& b) {
     using Clock = std::chrono::steady_clock;
     ChildEnd end;
     FrameReader reader(b, child.dwProcessId);
-    bool open = true, killed = false;
+    bool open = true, printing = true, killed = false;
     auto kill_child = [&] {
         if (!killed)
             TerminateProcess(child.hProcess, 1);
@@ -166,11 +196,21 @@ ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE channel, Breadcrumb&
     uint32_t seen = b.serial.load();
     Clock::time_point since = Clock::now();
     const double limit_s = runaway_limit_s() + kGrace_s;
+    Clock::time_point word_at{};
+    auto since_word = [&] {
+        if (word_at == Clock::time_point{})
+            word_at = Clock::now();
+        return std::chrono::duration<double>(Clock::now() - word_at).count();
+    };
     for (;;) {
         const bool ended = WaitForSingleObject(child.hProcess, kPoll_ms) == WAIT_OBJECT_0;
         if (open)
-            open = drain(channel, reader, end);
-        end.peak_kb = std::max(end.peak_kb, commit_kb(child.hProcess));
+            open = drain(channel, &reader, end);
+        if (printing)
+            printing = drain(printed, nullptr, end);
+        // The child's own count: asking the system about another process's memory can stall under
+        // wine once that process is ending.
+        end.peak_kb = std::max<uint64_t>(end.peak_kb, b.memory_kb.load());
         if (ended) {
             DWORD code = 1;
             GetExitCodeProcess(child.hProcess, &code);
@@ -183,14 +223,22 @@ ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE channel, Breadcrumb&
             return end;
         }
         const bool ending = end.done || end.stopped;
+        // A child that has said its last word and does not go (wine now and then stalls in a
+        // process's teardown) is ended: its word stands.
+        if (ending && !killed && since_word() > kLastWord_s)
+            kill_child();
         if (!open && !ending && !killed) {
             end.channel_closed = true;
             kill_child();
         }
-        if (end.garbage || end.second_pid)
+        if (!end.started_process)
+            end.started_process = other_process_in(job, child.dwProcessId);
+        if (end.garbage || end.second_pid || end.started_process)
             kill_child();
-        if (!ending && b.memory_limit_bytes && (end.peak_kb << 10) > b.memory_limit_bytes && !killed) {
+        if (!ending && !killed && memory_full(end.peak_kb, b)) {
             end.out_of_memory = true;
+            end.memory_module = where_module(b);
+            end.memory_where = where_text(b);
             kill_child();
         }
         const uint32_t serial = b.serial.load();
@@ -237,6 +285,11 @@ void end_process_now(int status) {
 
 uint64_t own_memory_kb() { return commit_kb(GetCurrentProcess()); }
 
+void note_own_memory() {
+    if (g_watched)
+        breadcrumb().memory_kb.store(static_cast<uint32_t>(own_memory_kb()));
+}
+
 std::string signal_text(int code) {
     char text[48];
     std::snprintf(text, sizeof text, "exception 0x%lx", static_cast<unsigned long>(static_cast<DWORD>(code)));
@@ -247,11 +300,11 @@ std::string signal_text(int code) {
     }
 }
 
-bool standard_streams_open() {
+int closed_standard_stream() {
     for (int fd : {1, 2})
         if (g_stream_open[fd - 1] && !stream_open(fd))
-            return false;
-    return true;
+            return fd;
+    return 0;
 }
 
 int watch_command(const std::vector<std::string>&) {
@@ -266,10 +319,16 @@ int watch_command(const std::vector<std::string>&) {
                                             static_cast<DWORD>(sizeof(Breadcrumb)), nullptr);
         void* view =
             mapping ? MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(Breadcrumb)) : nullptr;
-        HANDLE from_child = nullptr, to_parent = nullptr;
+        HANDLE from_child = nullptr, to_parent = nullptr, printed = nullptr, printing = nullptr;
         if (!view || !CreatePipe(&from_child, &to_parent, &inherited, 0))
             return failures ? 1 : -1; // then this process runs the command itself
+        if (!CreatePipe(&printed, &printing, &inherited, 0)) {
+            CloseHandle(from_child);
+            CloseHandle(to_parent);
+            return failures ? 1 : -1;
+        }
         SetHandleInformation(from_child, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(printed, HANDLE_FLAG_INHERIT, 0);
         auto* block = static_cast<Breadcrumb*>(view);
         use_breadcrumb(block);
         block->resume = next;
@@ -284,33 +343,38 @@ int watch_command(const std::vector<std::string>&) {
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        // What code writes to the standard streams goes to the parent, apart from the bench's frames.
+        startup.hStdOutput = printing;
+        startup.hStdError = printing;
         PROCESS_INFORMATION child{};
         const BOOL started = CreateProcessA(nullptr, GetCommandLineA(), nullptr, nullptr, TRUE,
                                             CREATE_SUSPENDED, nullptr, nullptr, &startup, &child);
         SetEnvironmentVariableA(kChildVariable, nullptr);
         CloseHandle(to_parent);
+        CloseHandle(printing);
         if (!started) {
             CloseHandle(from_child);
+            CloseHandle(printed);
             return failures ? 1 : -1;
         }
         const HANDLE job = make_job(block->memory_limit_bytes);
         if (job)
             AssignProcessToJobObject(job, child.hProcess);
         ResumeThread(child.hThread);
-        const ChildEnd end = run_child(child, from_child, *block);
+        ChildEnd end = run_child(child, job, from_child, printed, *block);
         CloseHandle(from_child);
+        CloseHandle(printed);
         CloseHandle(child.hThread);
         CloseHandle(child.hProcess);
         // What the module's code may have left running in the job goes with it.
         if (job)
             CloseHandle(job);
-        if (finished(end))
+        if (finished(end)) {
+            report_end(*block, end, false, nullptr);
             return failures ? std::max(end.status, 1) : end.status;
-        const std::string line = failure_line(*block, end);
-        std::fprintf(stderr, "bench: %s\n", line.c_str());
-        std::fflush(stderr);
+        }
+        std::string line;
+        report_end(*block, end, true, &line);
         ++failures;
         const Resume& r = block->resume;
         if (!(r.resumable && r.unit != kNoUnit && (r.after == kNoUnit || r.unit > r.after)))
