@@ -105,7 +105,6 @@ void install_once() {
     }
 }
 
-
 } // namespace
 
 std::string platform_code_text(uintptr_t ip) {
@@ -138,8 +137,8 @@ std::string stop_record_text(const Breadcrumb& b, const StopRecord& r) {
         const char* kind = signal == SIGBUS ? "bus error" : "memory fault";
         if ((r.error & kFetchBit) || r.address == r.ip)
             return std::string(kind) + " executing " + address_text(r.address) + ", where there is no code";
-        return std::string(kind) + ((r.error & kWriteBit) ? " writing " : " reading ") + address_text(r.address) +
-               where;
+        return std::string(kind) + ((r.error & kWriteBit) ? " writing " : " reading ") +
+               address_text(r.address) + where;
     }
     case SIGILL: return "illegal instruction" + where;
     case SIGTRAP: return "breakpoint instruction" + where;
@@ -181,7 +180,9 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
     // The bench's standard streams are its own: a module that closed one is stopped with it.
     if (watched())
         if (const int fd = closed_standard_stream())
-            end_with_stop(fd == 1 ? "it closed the bench's standard output" : "it closed the bench's standard error");
+            end_with_stop(fd == kChannelStream ? "it closed the bench's channel to its parent"
+                          : fd == 1            ? "it closed the bench's standard output"
+                                               : "it closed the bench's standard error");
     return "";
 }
 
@@ -192,6 +193,5 @@ void abandon(const std::string& why) {
     std::snprintf(breadcrumb().stopped.text, sizeof breadcrumb().stopped.text, "%s", why.c_str());
     siglongjmp(g_landing, 1);
 }
-
 
 } // namespace bench

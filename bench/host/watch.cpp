@@ -215,7 +215,8 @@ std::string failure_line(const Breadcrumb& b, const ChildEnd& end) {
                     ? ""
                     : " (" + std::to_string(end.started_process) + ")") +
                ", which would run on as the bench";
-    else if (end.stopped)
+    else if (end.stopped || b.stopped.stop)
+        // The child's record of its stop, even where its word did not reach the parent.
         what = stop_record_text(b, b.stopped);
     else if (end.second_pid)
         what = "a second process (" + std::to_string(end.second_pid) + ") answered in the bench's place";

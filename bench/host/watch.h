@@ -40,8 +40,10 @@ std::ostream& command_out();
 std::ostream& command_err();
 // Ends the command with `status`: its last output and its word to the parent.
 [[noreturn]] void end_command(int status);
-// The bench's standard output (1) or error (2) if a module closed or replaced it, else 0.
+// The bench's standard output (1) or error (2) if a module closed or replaced it, or 3 for its
+// channel to the parent; else 0.
 int closed_standard_stream();
+inline constexpr int kChannelStream = 3;
 
 // The units of a command that a fresh child takes up after a failed one. Units are numbered by
 // the command, increasing in the order it does them.

@@ -232,7 +232,7 @@ ChildEnd run_child(pid_t child, int fd, int printed, Breadcrumb& b) {
     uint32_t seen = b.serial.load();
     Clock::time_point since = Clock::now();
     const double limit_s = runaway_limit_s() + kGrace_s;
-    Clock::time_point word_at{};
+    Clock::time_point word_at{}, closed_at{};
     auto since_word = [&] {
         if (word_at == Clock::time_point{})
             word_at = Clock::now();
@@ -271,9 +271,15 @@ ChildEnd run_child(pid_t child, int fd, int printed, Breadcrumb& b) {
         // process's teardown) is ended: its word stands.
         if (ending && !killed && since_word() > kLastWord_s)
             kill_child();
+        // A closed channel is the child's end as often as its code's doing: only a child that
+        // lives on without it has lost it.
         if (!open && !ending && !killed) {
-            end.channel_closed = true;
-            kill_child();
+            if (closed_at == Clock::time_point{})
+                closed_at = Clock::now();
+            else if (std::chrono::duration<double>(Clock::now() - closed_at).count() > kGrace_s) {
+                end.channel_closed = true;
+                kill_child();
+            }
         }
         if (!end.started_process)
             end.started_process = b.forked ? b.forked : first_child_of(children);
@@ -334,6 +340,8 @@ std::string signal_text(int signal) {
 }
 
 int closed_standard_stream() {
+    if (g_channel >= 0 && fcntl(g_channel, F_GETFD) < 0)
+        return kChannelStream;
     for (int fd : {1, 2}) {
         const Stream& was = g_streams[fd - 1];
         const Stream now = stream_of(fd);

@@ -196,7 +196,7 @@ ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE job, HANDLE channel,
     uint32_t seen = b.serial.load();
     Clock::time_point since = Clock::now();
     const double limit_s = runaway_limit_s() + kGrace_s;
-    Clock::time_point word_at{};
+    Clock::time_point word_at{}, closed_at{};
     auto since_word = [&] {
         if (word_at == Clock::time_point{})
             word_at = Clock::now();
@@ -227,9 +227,15 @@ ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE job, HANDLE channel,
         // process's teardown) is ended: its word stands.
         if (ending && !killed && since_word() > kLastWord_s)
             kill_child();
+        // A closed channel is the child's end as often as its code's doing: only a child that
+        // lives on without it has lost it.
         if (!open && !ending && !killed) {
-            end.channel_closed = true;
-            kill_child();
+            if (closed_at == Clock::time_point{})
+                closed_at = Clock::now();
+            else if (std::chrono::duration<double>(Clock::now() - closed_at).count() > kGrace_s) {
+                end.channel_closed = true;
+                kill_child();
+            }
         }
         if (!end.started_process)
             end.started_process = other_process_in(job, child.dwProcessId);
@@ -301,6 +307,9 @@ std::string signal_text(int code) {
 }
 
 int closed_standard_stream() {
+    DWORD flags = 0;
+    if (g_channel && !GetHandleInformation(g_channel, &flags))
+        return kChannelStream;
     for (int fd : {1, 2})
         if (g_stream_open[fd - 1] && !stream_open(fd))
             return fd;

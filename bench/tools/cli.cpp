@@ -9,15 +9,16 @@
 #include <optional>
 #include <sstream>
 
-#include "bench/tools/check_module.h"
-#include "bench/tools/exercise.h"
-#include "bench/host/files.h"
 #include "bench/aircraft/flight_file.h"
 #include "bench/draw/layout.h"
 #include "bench/draw/render.h"
-#include "bench/serve/server.h"
 #include "bench/draw/sheet.h"
+#include "bench/host/files.h"
 #include "bench/host/text_lines.h"
+#include "bench/host/watch.h"
+#include "bench/serve/server.h"
+#include "bench/tools/check_module.h"
+#include "bench/tools/exercise.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -192,8 +193,11 @@ double positive_number(const std::string& option, const std::string& text, doubl
 constexpr double kMaxScale = 16;
 constexpr double kMaxFramesPerSecond = 60;
 constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
-constexpr double kMaxTime_s = 86400;   // a day, as long as a flight file's flight may be
+constexpr double kMaxTime_s = 86400;  // a day, as long as a flight file's flight may be
 constexpr double kMaxExerciseUpdates = 1e7;
+// A check's units for one module: its loading, then a check and an exercise for each gauge.
+constexpr size_t kCheckedGauges = 1023;
+constexpr uint32_t kCheckUnitsPerModule = 2 * kCheckedGauges + 1;
 
 std::string safe_file_name(const std::string& name) {
     std::string out;
@@ -336,14 +340,18 @@ int check(Args args, std::ostream& out) {
             throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + *seed + "\"");
         options.seed = static_cast<uint32_t>(*v);
     }
-    int problems = 0;
-    for (const std::string& path : paths) {
-        CheckReport report = check_module(path);
-        if (exercise)
-            exercise_module(path, options, report);
-        out << "check " << path << '\n';
+    // Each module's loading, each gauge's check and each gauge's exercise is a unit of the
+    // command: after one that ends the bench's process, a fresh one takes up the next. The
+    // problem counts go with it.
+    set_resumable();
+    uint32_t& problems = carried_words()[0];
+    uint32_t& module_problems = carried_words()[1];
+    for (size_t m = 0; m < paths.size(); ++m) {
+        const std::string& path = paths[m];
+        const uint32_t base = static_cast<uint32_t>(m) * kCheckUnitsPerModule;
+        bool touched = false; // whether this process does any of the module's units
         std::string gauge = "\x01";
-        for (const Finding& f : report.findings) {
+        const FindingSink print = [&](const Finding& f) {
             if (f.gauge != gauge && !f.gauge.empty())
                 out << "\"" << printable(f.gauge) << "\"\n";
             gauge = f.gauge;
@@ -351,11 +359,54 @@ int check(Args args, std::ostream& out) {
                                 : f.level == Level::Note ? "note   "
                                                          : "PROBLEM";
             out << "  " << level << " " << printable(f.text) << '\n';
+            if (f.level == Level::Problem)
+                ++module_problems;
+        };
+        // A unit's turn: done by a process before, failed in one (then its line is the finding),
+        // or this process's to do.
+        std::string failure;
+        auto turn = [&](uint32_t unit, const std::string& gauge_name) {
+            if (!begin_unit(base + unit, &failure))
+                return false;
+            touched = true;
+            if (failure.empty())
+                return true;
+            print({gauge_name, Level::Problem, failure});
+            return false;
+        };
+        ModuleCheck module(path, print);
+        bool loaded = false;
+        if (begin_unit(base, &failure)) {
+            touched = true;
+            if (failure.empty()) {
+                out << "check " << path << '\n';
+                module_problems = 0;
+                loaded = module.load();
+            } else {
+                print({"", Level::Problem, failure});
+            }
+        } else {
+            loaded = module.load(true);
         }
-        const int n = report.problems();
+        // A gauge whose check ended the bench's process is not exercised: it has said how it fails.
+        const size_t gauges = loaded ? std::min(module.gauges().size(), kCheckedGauges) : 0;
+        for (size_t g = 0; g < gauges; ++g) {
+            const std::string& name = module.gauges()[g].name;
+            const uint32_t checked = static_cast<uint32_t>(1 + 2 * g);
+            if (turn(checked, name))
+                module.gauge(g);
+            else if (!failure.empty())
+                continue;
+            if (exercise && turn(checked + 1, name))
+                exercise_gauge(path, name, options, print);
+        }
+        if (!touched)
+            continue;
+        const uint32_t n = module_problems;
         out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
             << "\n";
         problems += n;
+        module_problems = 0;
     }
     return problems == 0 ? 0 : 1;
 }
@@ -476,8 +527,8 @@ int sheet(Args args, std::ostream& out) {
         Gauge& gauge = host.start(module, info.name);
         if (gauge.background_width() * scale_by > kMaxFrame_px ||
             gauge.background_height() * scale_by > kMaxFrame_px)
-            throw UsageError("--scale " + *scale + " makes the frames of \"" + info.name +
-                             "\" larger than " + std::to_string(int(kMaxFrame_px)) + " pixels a side");
+            throw UsageError("--scale " + *scale + " makes the frames of \"" + info.name + "\" larger than " +
+                             std::to_string(int(kMaxFrame_px)) + " pixels a side");
         host.update(gauge);
         Sheet s = contact_sheet(renderer, gauge, scale_by);
         host.kill(gauge);
