@@ -145,6 +145,11 @@ bool begin_unit(uint32_t unit, std::string* failure) {
 
 uint32_t* carried_words() { return breadcrumb().resume.words; }
 
+std::string previous_failure() {
+    const Resume& r = breadcrumb().resume;
+    return watched() && r.failed ? field_text(r.failure, sizeof r.failure) : "";
+}
+
 std::vector<std::string> failed_modules() {
     std::vector<std::string> paths;
     const Resume& r = breadcrumb().resume;

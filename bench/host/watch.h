@@ -55,8 +55,10 @@ void set_resumable();
 bool begin_unit(uint32_t unit, std::string* failure);
 // The command's own counts, kept from child to child (in the breadcrumb).
 uint32_t* carried_words();
-// Module files that ended a child of this command before, as the parent printed them.
+// Module files that ended a child of this command before.
 std::vector<std::string> failed_modules();
+// The line the parent printed for the last child of this command that failed, or "".
+std::string previous_failure();
 
 // The parent's side, shared by the platforms: how a child ended, and the one line for it.
 struct ChildEnd {

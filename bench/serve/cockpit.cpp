@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "bench/host/watch.h"
+
 namespace bench {
 namespace {
 
@@ -81,6 +83,16 @@ int limited(int v, double from, double size) {
 
 Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)) {
     layout_ = read_layout(options_.layout_path);
+    // A module whose code ended an earlier process of this command is left out, its gauges with
+    // it: the bench's parent started this process afresh for the rest of the panel.
+    for (const std::string& failed : failed_modules()) {
+        std::erase_if(layout_.gauges, [&](const LayoutGauge& place) {
+            return module_file(options_.module_dir, place.module) == failed;
+        });
+        note(CockpitNote::Module, "left out: " + failed + " ended the bench's process before");
+    }
+    if (const std::string why = previous_failure(); !why.empty())
+        note(CockpitNote::Module, why);
     const Flight demo = read_flight("demo");
     for (const auto& [name, token] : demo.names)
         names_[token] = name;

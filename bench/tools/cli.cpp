@@ -566,6 +566,11 @@ int serve(Args args, std::ostream& out) {
     const auto port_number = port ? parse_whole(*port) : std::optional<long long>(kDefaultPort);
     if (!port_number || *port_number < 0 || *port_number > 65535)
         throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + *port + "\"");
+    // After a module's code ends the serving process, a fresh one serves the panel without it: each
+    // process a unit, numbered by the modules left out, so that one more fault of a module already
+    // out ends the command.
+    set_resumable();
+    begin_unit(static_cast<uint32_t>(failed_modules().size()), nullptr);
     return serve_panel(
         {{rest[0], modules.value_or(default_module_dir()), flight}, static_cast<int>(*port_number)}, out);
 }
