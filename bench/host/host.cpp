@@ -22,7 +22,7 @@ namespace {
 Host* g_current = nullptr;
 
 constexpr uint32_t kServiceSlots = 0xa4 / 4;
-constexpr size_t kMaxGauges = 256;
+constexpr size_t kMaxGauges = 255;
 constexpr size_t kMaxNameLength = 255;
 
 Host& host() { return *g_current; }
@@ -85,8 +85,7 @@ void BENCH_CALL refresh_variable(Address variable) {
 
 // Entries the bench does not provide: a module that calls one is stopped with its offset named,
 // since without knowing the entry's arguments the call cannot return safely.
-template <uint32_t Slot>
-void BENCH_CALL missing_service() {
+template <uint32_t Slot> void BENCH_CALL missing_service() {
     SERVICE;
     host().service_missing(Slot * 4);
 }
@@ -158,7 +157,7 @@ int BENCH_CALL sound_service(const char* path, void*, uint32_t flags) {
 #if !defined(_WIN32)
 // The sound service of the Linux modules: their undefined PlaySoundA binds to this one.
 extern "C" __attribute__((visibility("default"), stdcall)) int PlaySoundA(const char* path, void* module,
-                                                                         uint32_t flags) {
+                                                                          uint32_t flags) {
     return bench::sound_service(path, module, flags);
 }
 #endif
@@ -191,8 +190,14 @@ Gauge::Gauge(Host& host, const Module& module, const GaugeInfo& info, const Gaug
     : host_(host), module_(module), info_(info), options_(options),
       slot_(take_gauge_slot(module.slot(), info.name)), sites_(gauge_sites(slot_)) {
     for (uint32_t r = 0; r < RoutineCount; ++r)
-        sites_[r] = {module.slot(), slot_, -1, -1, static_cast<What>(static_cast<uint32_t>(What::QueryRoutine) + r), 0,
-                     0, 0};
+        sites_[r] = {module.slot(),
+                     slot_,
+                     -1,
+                     -1,
+                     static_cast<What>(static_cast<uint32_t>(What::QueryRoutine) + r),
+                     0,
+                     0,
+                     0};
     callback_site() = {module.slot(), slot_, -1, -1, What::GaugeCallback, 0, 0, 0};
 }
 
@@ -242,7 +247,8 @@ template <typename F> void Host::run_contained(const Module& module, const char*
         stop(module, activity, stopped, outer_sites);
 }
 
-void Host::stop(const Module& module, const char* activity, const std::string& stopped, uint32_t outer_sites) {
+void Host::stop(const Module& module, const char* activity, const std::string& stopped,
+                uint32_t outer_sites) {
     std::string where = stop_where();
     breadcrumb().depth = outer_sites;
     driving_ = nullptr;
@@ -279,7 +285,8 @@ void Host::close_module(Module& module) {
         return;
     module.opened_ = false;
     run_contained(module, "closing the module", [&] {
-        call({module.slot_, 0, -1, -1, What::ModuleClose, 0, 0, DescriptorView{module.linkage_}.module_close()},
+        call({module.slot_, 0, -1, -1, What::ModuleClose, 0, 0,
+              DescriptorView{module.linkage_}.module_close()},
              nullptr, 0);
     });
 }
@@ -350,8 +357,11 @@ Module& Host::load(const std::string& path) {
             reject(std::string(name) + " at " + hex(routine) + " " + why);
 
     for (uint32_t i = 0;; ++i) {
-        if (i == kMaxGauges || !image.holds(module->linkage_ + 24 + 4 * i, 4))
-            reject("the gauge list of Linkage has no end");
+        if (!image.holds(module->linkage_ + 24 + 4 * i, 4))
+            reject("the gauge list of Linkage runs out of the module before its end");
+        if (i == kMaxGauges && descriptor.gauge(i) != 0)
+            reject("the gauge list of Linkage has no end within " + std::to_string(kMaxGauges) +
+                   " gauges, the most a module may list");
         const Address at = descriptor.gauge(i);
         if (at == 0)
             break;
@@ -440,7 +450,8 @@ Gauge& Host::start(const Module& module, const std::string& gauge_name, const Ga
     gauge.background_w_ = background->width;
     gauge.background_h_ = background->height;
     gauge.drawn_w_ = options.width_px > 0 ? options.width_px : background->width;
-    gauge.drawn_h_ = static_cast<int>(std::lround(double(background->height) * gauge.drawn_w_ / background->width));
+    gauge.drawn_h_ =
+        static_cast<int>(std::lround(double(background->height) * gauge.drawn_w_ / background->width));
 
     breadcrumb().stretch_gauge = gauge.slot_;
     run_contained(module, "starting the gauge", [&] {
@@ -566,7 +577,7 @@ void Host::raise_pending(const Gauge& gauge) {
 // The element services act on a gauge's tree; a value callback that calls one while the host
 // walks that tree is refused, so that the walk never sees its tree change beneath it.
 #define ELEMENT_SERVICE(name, what)                                                                          \
-    const CallMark serving(service_site(What::what));                                                            \
+    const CallMark serving(service_site(What::what));                                                        \
     ELEMENT_SERVICE_UNMARKED(name)
 // The same for a service that reads nothing of the module's and calls nothing: nothing can stop
 // inside it, so it marks no site for the message of a stop.
@@ -632,7 +643,8 @@ void Host::install_tree(Gauge& gauge, Address root) {
             gauge.images_.push_back(std::move(image));
         }
         if (state.kind == Kind::MovingImage || state.kind == Kind::Sprite) {
-            const Picture* mask = gauge.module_.picture(ElementView{entry.element}.bitmap() + gauge.module_.mask_step());
+            const Picture* mask =
+                gauge.module_.picture(ElementView{entry.element}.bitmap() + gauge.module_.mask_step());
             if (!mask)
                 return fail("element " + std::to_string(entry.depth) + " has no mask picture");
             state.window_px[0] = mask->width;
@@ -641,8 +653,14 @@ void Host::install_tree(Gauge& gauge, Address root) {
         const size_t index = gauge.elements_.size();
         Gauge::ElementPlan& plan = gauge.plans_[index];
         plan.site = &gauge.sites_[kFirstElementSite + index];
-        *plan.site = {gauge.module_.slot_, gauge.slot_, static_cast<int16_t>(entry.depth), -1, What::ValueCallback,
-                      static_cast<uint8_t>(state.kind), 0, 0};
+        *plan.site = {gauge.module_.slot_,
+                      gauge.slot_,
+                      static_cast<int16_t>(entry.depth),
+                      -1,
+                      What::ValueCallback,
+                      static_cast<uint8_t>(state.kind),
+                      0,
+                      0};
         // Version 0x2bc records carry their callbacks in element form, version 0x262 records in
         // variable form; the host calls only the form of the record's version.
         const AxisLayout* axes[3] = {};
@@ -735,7 +753,7 @@ inline void Host::update_element(Gauge& gauge, ElementState& state, Gauge::Eleme
         const double v = evaluate_axis(gauge, state, plan, 0, NeedleView::kAxis.variable);
         state.value[0] = v;
         if (std::isnan(v))
-            break;  // a value that compares with nothing leaves the needle where it was
+            break; // a value that compares with nothing leaves the needle where it was
         const double target_deg = plan.scale.angle_deg(needle, v);
         double& shown_deg = plan.unwrapped_deg;
         shown_deg = first ? target_deg : turn_toward(shown_deg, target_deg, needle.rotation_limit_deg());
@@ -758,8 +776,8 @@ inline void Host::update_element(Gauge& gauge, ElementState& state, Gauge::Eleme
         for (int a = 0; a < 2; ++a) {
             const double v = evaluate_axis(gauge, state, plan, a, variable_at[a]);
             state.value[a] = v;
-            state.strip_offset_px[a] = strip_offset_px(v, range[a][0], range[a][1], length_px[a] - state.window_px[a],
-                                                       state.strip_offset_px[a]);
+            state.strip_offset_px[a] = strip_offset_px(
+                v, range[a][0], range[a][1], length_px[a] - state.window_px[a], state.strip_offset_px[a]);
         }
         break;
     }

@@ -7,6 +7,7 @@
 #include "bench/draw/render.h"
 #include "bench/host/checks.h"
 #include "bench/host/host.h"
+#include "bench/host/pe_file.h"
 
 namespace bench {
 namespace {
@@ -267,8 +268,16 @@ bool ModuleCheck::load(bool quietly) {
         sink_({"", Level::Problem, e.what()});
         return false;
     }
-    if (!quietly)
-        sink_({"", Level::Ok, "loads: " + std::to_string(module_->gauges().size()) + " gauge(s)"});
+    if (quietly)
+        return true;
+    sink_({"", Level::Ok, "loads: " + std::to_string(module_->gauges().size()) + " gauge(s)"});
+    // A Windows loader takes a file without the DLL flag for a program, whatever it exports.
+    std::string error;
+    if (const std::optional<PeFile> pe = read_pe_file(path_, error); pe && !pe->is_dll)
+        sink_(
+            {"", Level::Problem,
+             "its PE header does not mark it a DLL (flag 0x2000): a panel system's loader would not take it "
+             "for a module"});
     return true;
 }
 
