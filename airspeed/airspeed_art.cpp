@@ -36,8 +36,6 @@ constexpr StripTravel kDrumTravel = {0, kDrumRangeMax, kDrum.height_px, kDrumMas
 constexpr art::Font kLoadFactorFont = {16.0, true, false};
 constexpr art::Font kMachFont = {15.0, true, false};
 constexpr art::Font kAirspeedFont = {11.5, true, true};
-constexpr art::Font kLegendFont = {10.0, true, false};
-constexpr art::Font kLegendSmallFont = {8.0, true, false};
 
 constexpr int kAirspeedLabelStep_kt = 20;
 constexpr int kTenthsPerMach = 10;

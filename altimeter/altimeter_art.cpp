@@ -47,8 +47,6 @@ constexpr art::Font kAltitudeFont = {17.0, true, false};
 constexpr art::Font kHundredsFont = {13.0, true, true};
 constexpr art::Font kVerticalSpeedFont = {14.0, true, false};
 constexpr art::Font kScaleFont = {9.0, true, true};
-constexpr art::Font kLegendFont = {10.0, true, false};
-constexpr art::Font kLegendSmallFont = {8.0, true, false};
 
 std::string signed_label(int n) { return n < 0 ? "\u2212" + std::to_string(-n) : std::to_string(n); }
 
@@ -225,6 +223,7 @@ constexpr double kPointerHalfWidth_px = 6;
 constexpr double kTopLegend_px = 13; // middle of the legend above the vertical-speed window
 constexpr double kLegendLine_px = 12;
 constexpr double kSideLegendInset_px = 10; // UP and DN, in from the window's ends
+constexpr double kFrameClear_px = 3;       // and beside its frame
 constexpr double kLegendBelow_px = 11;     // from a window's bottom edge to the legend's middle
 constexpr double kLegendAbove_px = 9;      // from a counter's top edge to its legend's middle
 
@@ -251,8 +250,11 @@ void draw_face(Canvas& canvas) {
         {tip_x, index_y}, {base_x, index_y - kPointerHalfWidth_px}, {base_x, index_y + kPointerHalfWidth_px}};
     canvas.fill_polygon(pointer, kPointer);
     canvas.text({middle_x(vs), kTopLegend_px}, "V/S", kLegendFont, kLegend);
-    canvas.text({middle_x(vs), kTopLegend_px + kLegendLine_px}, "\u00d71000", kLegendSmallFont, kLegendSmall);
-    const double side_x = (tip_x + base_x) / 2;
+    canvas.text({middle_x(vs), kTopLegend_px + kLegendLine_px}, "\u00d7 1000", kLegendSmallFont,
+                kLegendSmall);
+    // UP and DN over the pointer's column, clear of the window's frame.
+    const double side_x = vs.x_px + vs.width_px - kPixelCentre_px + kFrameLine_px + kFrameClear_px +
+                          canvas.measure("DN", kLegendSmallFont).width_px / 2;
     canvas.text({side_x, vs.y_px + kSideLegendInset_px}, "UP", kLegendSmallFont, kLegendSmall);
     canvas.text({side_x, bottom_y(vs) - kSideLegendInset_px}, "DN", kLegendSmallFont, kLegendSmall);
     canvas.text({middle_x(vs), bottom_y(vs) + kLegendBelow_px + kPointerGap_px}, "FT/MIN", kLegendSmallFont,
@@ -260,7 +262,7 @@ void draw_face(Canvas& canvas) {
 
     const double under_tapes_y = bottom_y(altitude) + kLegendBelow_px;
     canvas.text({middle_x(hundreds), under_tapes_y}, "FT", kLegendSmallFont, kLegendSmall);
-    canvas.text({middle_x(altitude), under_tapes_y}, "ALT \u00d71000 FT", kLegendSmallFont, kLegendSmall);
+    canvas.text({middle_x(altitude), under_tapes_y}, "\u00d7 1000 FT", kLegendSmallFont, kLegendSmall);
     canvas.text({middle_x(bar_scale), bottom_y(bar_scale) + kLegendBelow_px}, "K FT", kLegendSmallFont,
                 kLegendSmall);
 

@@ -1,16 +1,18 @@
 // Drawing helpers over a cairo image surface, in pixel-centre coordinates.
 #include "art/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
+
+#include "art/fonts.h"
 
 namespace art {
 namespace {
 
 constexpr double kPixelCentre_px = 0.5;
-constexpr const char* kFontFamily = "DejaVu Sans";
-constexpr const char* kCondensedFontFamily = "DejaVu Sans Condensed";
 
 double radians(double angle_deg) { return angle_deg * std::numbers::pi / 180.0; }
 
@@ -49,8 +51,11 @@ Canvas::Canvas(int width_px, int height_px)
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_px, height_px)),
       cr_(cairo_create(surface_)) {
     cairo_translate(cr_, kPixelCentre_px, kPixelCentre_px);
+    // Every option that decides a glyph's pixels, none left to the surface's defaults: grey
+    // antialiasing, slight hinting at every size, glyph advances not rounded to whole pixels.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr_, options);
@@ -249,28 +254,112 @@ void Canvas::ticks(Point centre, std::span<const double> angles_deg, double inne
 }
 
 void Canvas::select_font(const Font& font) {
-    cairo_select_font_face(cr_, font.condensed ? kCondensedFontFamily : kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr_, font_face(font.bold, font.condensed));
     cairo_set_font_size(cr_, font.size_px);
+}
+
+void Canvas::set_width(const Font& font) {
+    if (font.width == 1.0)
+        return;
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, font.size_px * font.width, font.size_px);
+    cairo_set_font_matrix(cr_, &matrix);
+}
+
+namespace {
+
+// The text's characters, each a whole UTF-8 sequence.
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (unsigned char c : text) {
+        if (out.empty() || (c & 0xc0) != 0x80)
+            out.emplace_back();
+        out.back() += static_cast<char>(c);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<double> Canvas::pens(const std::vector<std::string>& letters, const Font& font) {
+    // Each letter at its advance and the spacing on from the last; or, spaced between their ink,
+    // each letter's ink the spacing past the last one's, a blank between them adding its width.
+    std::vector<double> at;
+    double pen = 0, ink_end = 0, blank = 0;
+    bool inked = false;
+    for (const std::string& letter : letters) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, letter.c_str(), &e);
+        const bool ink = e.width > 0 || e.height > 0;
+        if (font.spacing_between_ink && ink && inked)
+            pen = ink_end + blank + font.spacing_px - e.x_bearing;
+        at.push_back(pen);
+        if (ink)
+            ink_end = pen + e.x_bearing + e.width, inked = true, blank = 0;
+        else
+            blank += e.x_advance;
+        pen += e.x_advance + (font.spacing_between_ink ? 0 : font.spacing_px);
+    }
+    return at;
+}
+
+cairo_text_extents_t Canvas::laid_out(const std::string& text, const Font& font) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, text.c_str(), &extents);
+    if (font.spacing_px == 0)
+        return extents;
+    // The inked box of the letters as the pens place them.
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    const std::vector<std::string> letters = characters(text);
+    const std::vector<double> at = pens(letters, font);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, letters[i].c_str(), &e);
+        if (e.width <= 0 && e.height <= 0)
+            continue;
+        left = std::min(left, at[i] + e.x_bearing);
+        right = std::max(right, at[i] + e.x_bearing + e.width);
+        top = std::min(top, e.y_bearing);
+        bottom = std::max(bottom, e.y_bearing + e.height);
+    }
+    extents.x_bearing = left;
+    extents.y_bearing = top;
+    extents.width = right - left;
+    extents.height = bottom - top;
+    return extents;
+}
+
+void Canvas::show(const std::string& text, const Font& font) {
+    if (font.spacing_px == 0) {
+        cairo_show_text(cr_, text.c_str());
+        return;
+    }
+    double x, y;
+    cairo_get_current_point(cr_, &x, &y);
+    const std::vector<std::string> letters = characters(text);
+    const std::vector<double> at = pens(letters, font);
+    for (size_t i = 0; i < letters.size(); ++i) {
+        cairo_move_to(cr_, x + at[i], y);
+        cairo_show_text(cr_, letters[i].c_str());
+    }
 }
 
 TextExtent Canvas::measure(std::string_view text, const Font& font) {
     select_font(font);
-    const std::string owned(text);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr_, owned.c_str(), &extents);
+    set_width(font);
+    const cairo_text_extents_t extents = laid_out(std::string(text), font);
     return {extents.width, extents.height};
 }
 
 void Canvas::text(Point centre, std::string_view text, const Font& font, Colour colour) {
     select_font(font);
+    set_width(font);
     const std::string owned(text);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr_, owned.c_str(), &extents);
+    const cairo_text_extents_t extents = laid_out(owned, font);
     cairo_move_to(cr_, centre.x - (extents.x_bearing + extents.width / 2),
                   centre.y - (extents.y_bearing + extents.height / 2));
     set_colour(colour);
-    cairo_show_text(cr_, owned.c_str());
+    show(owned, font);
     cairo_new_path(cr_);
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace art {
 
@@ -43,6 +44,9 @@ struct Font {
     double size_px;
     bool bold = true;
     bool condensed = false;
+    double width = 1.0; // the glyphs' width as a share of the font's own: numerals on small dials are narrow
+    double spacing_px = 0;            // more room between letters, that a small legend's do not run together
+    bool spacing_between_ink = false; // the spacing is then all that parts each letter's ink from the next's
 };
 
 struct TextExtent {
@@ -145,6 +149,12 @@ private:
     void set_colour(Colour colour);
     void rounded_rect_path(Point top_left, double w_px, double h_px, double radius_px);
     void select_font(const Font& font);
+    void set_width(const Font& font);
+    // The inked extents of the text as laid out in the font, letter by letter where it is spaced.
+    cairo_text_extents_t laid_out(const std::string& text, const Font& font);
+    // Where the pen stands for each of the text's letters, from 0 for the first.
+    std::vector<double> pens(const std::vector<std::string>& letters, const Font& font);
+    void show(const std::string& text, const Font& font);
 
     int width_px_;
     int height_px_;

@@ -44,11 +44,37 @@ void draw_wedge(Canvas& canvas, Point pivot, double angle_deg, const Wedge& wedg
 
 constexpr double kPlateEdge_px = 1.0;
 
-// Unpremultiplied lightness of a cairo pixel, 0 to 255.
-double lightness(uint32_t argb, uint32_t alpha) {
-    auto channel = [&](int shift) { return double((argb >> shift) & 0xff) * 255.0 / alpha; };
-    return 0.299 * channel(16) + 0.587 * channel(8) + 0.114 * channel(0);
+// Each pixel of the drawing, in straight colour, replaced by what `paint` makes of it.
+template <typename Paint> void repaint(Canvas& drawing, Paint paint) {
+    cairo_surface_t* surface = cairo_get_target(drawing.cairo());
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < drawing.height_px(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < drawing.width_px(); ++x) {
+            const uint32_t alpha = row[x] >> 24;
+            if (alpha == 0)
+                continue;
+            auto straight = [&](int shift) {
+                return static_cast<uint8_t>(
+                    std::min(255u, (((row[x] >> shift) & 0xff) * 255 + alpha / 2) / alpha));
+            };
+            const Colour c = paint(Colour{straight(16), straight(8), straight(0), 255});
+            auto premultiplied = [alpha](uint8_t v) {
+                return static_cast<uint32_t>(std::lround(v * alpha / 255.0));
+            };
+            row[x] = alpha << 24 | premultiplied(c.r) << 16 | premultiplied(c.g) << 8 | premultiplied(c.b);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
 }
+
+double lightness_of(Colour c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// Below this share of the ink's lightness a colour does not glow, from the next it glows alone.
+constexpr double kGlowFrom = 0.4;
+constexpr double kGlowFull = 0.8;
 
 // Every value the scale marks, in order: the steps, the majors and wedges, and the ends.
 std::vector<double> marked_values(const Scale& s, const ScaleStyle& style, Range r) {
@@ -78,15 +104,31 @@ Point label_centre(Canvas& canvas, const Scale& s, const ScaleStyle& style, doub
             angle_deg += n.along_deg;
             radius_px += n.out_px;
         }
-    if (style.label_anchor == Anchor::near_side) {
+    if (style.label_anchor != Anchor::centre) {
         const TextExtent box = canvas.measure(s.label(value), style.label_font);
         const Point way = point_at({0, 0}, 1.0, angle_deg);
-        radius_px += std::fabs(way.x) * box.width_px / 2 + std::fabs(way.y) * box.height_px / 2;
+        const double half_reach_px = std::fabs(way.x) * box.width_px / 2 + std::fabs(way.y) * box.height_px / 2;
+        radius_px += style.label_anchor == Anchor::near_side ? half_reach_px : -half_reach_px;
     }
     return point_at(minus(to_point(s.pivot), origin), radius_px, angle_deg);
 }
 
 } // namespace
+
+Font lettering(double tall_px, bool condensed, double width) {
+    constexpr double kProbe_px = 100;
+    Canvas probe(1, 1);
+    const double probe_tall_px = probe.measure("H", {kProbe_px, true, condensed}).height_px;
+    return {tall_px * kProbe_px / probe_tall_px, true, condensed, width};
+}
+
+Font numeral_font(int drawn_px, int nominal_px, bool condensed) {
+    return lettering(kNumeralAtNominal_px * per_nominal_px(drawn_px, nominal_px), condensed, kNumeralWidth);
+}
+
+Font legend_font(int drawn_px, int nominal_px, bool condensed) {
+    return lettering(kLegendAtNominal_px * per_nominal_px(drawn_px, nominal_px), condensed);
+}
 
 Point to_point(gauge::PixelPoint p) { return {double(p.x_px), double(p.y_px)}; }
 Point minus(Point p, Point origin) { return {p.x - origin.x, p.y - origin.y}; }
@@ -226,27 +268,40 @@ void pointer(Canvas& canvas, Point pivot, const PointerShape& shape, const Point
     });
 }
 
+Colour unlit(Colour day) {
+    auto kept = [](uint8_t c, float keep) { return static_cast<uint8_t>(std::lround(c * keep)); };
+    return {kept(day.r, kNightKeep[0]), kept(day.g, kNightKeep[1]), kept(day.b, kNightKeep[2]), day.a};
+}
+
+Colour brightest(Colour hue) {
+    const double top = std::max({hue.r, hue.g, hue.b});
+    if (top == 0)
+        return hue;
+    auto raised = [top](uint8_t c) { return static_cast<uint8_t>(std::lround(c * 255.0 / top)); };
+    return {raised(hue.r), raised(hue.g), raised(hue.b), hue.a};
+}
+
+bool glows(Colour colour) {
+    // The most the night leaves of a channel, rounded up as a host may round it.
+    auto most = [](int channel) { return std::ceil(255 * kNightKeep[channel]); };
+    return colour.r > most(0) || colour.g > most(1) || colour.b > most(2);
+}
+
+void as_unlit(Canvas& drawing) {
+    repaint(drawing, [](Colour c) { return unlit(c); });
+}
+
 void luminous(Canvas& drawing, Colour glow, Colour ink) {
-    cairo_surface_t* surface = cairo_get_target(drawing.cairo());
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const double ink_lightness = 0.299 * ink.r + 0.587 * ink.g + 0.114 * ink.b;
-    for (int y = 0; y < drawing.height_px(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < drawing.width_px(); ++x) {
-            const uint32_t alpha = row[x] >> 24;
-            if (alpha == 0)
-                continue;
-            const double share = std::min(1.0, lightness(row[x], alpha) / ink_lightness);
-            auto premultiplied = [&](uint8_t c) {
-                return static_cast<uint32_t>(std::lround(c * share * alpha / 255.0));
-            };
-            row[x] = alpha << 24 | premultiplied(glow.r) << 16 | premultiplied(glow.g) << 8 |
-                     premultiplied(glow.b);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
+    const double ink_lightness = lightness_of(ink);
+    repaint(drawing, [&](Colour c) {
+        const double share = std::min(1.0, lightness_of(c) / ink_lightness);
+        const double lit = std::clamp((share - kGlowFrom) / (kGlowFull - kGlowFrom), 0.0, 1.0);
+        const Colour dark = unlit(c);
+        auto mixed = [&](uint8_t g, uint8_t d) {
+            return static_cast<uint8_t>(std::lround(g * share * lit + d * (1 - lit)));
+        };
+        return Colour{mixed(glow.r, dark.r), mixed(glow.g, dark.g), mixed(glow.b, dark.b), 255};
+    });
 }
 
 void knob_cap(Canvas& canvas, Point centre, const TurningKnob& style) {

@@ -8,6 +8,7 @@
 
 #include "art/canvas.h"
 #include "art/dial.h"
+#include "bench/draw/night_view.h"
 #include "framework/gauge_data.h"
 
 // A face is drawn in one call (`dial_face`, or `plate_face` for a square one), its scales from
@@ -36,6 +37,22 @@ inline constexpr Colour kScrewDark = Colour::rgb(0x3a3c40);
 inline constexpr Colour kScrewSlot = Colour::rgb(0x121314);
 inline constexpr Colour kHub = Colour::rgb(0x3a3c40);
 inline constexpr Colour kHubCap = Colour::rgb(0x101112);
+
+// Lettering legible where a gauge is drawn at its nominal width: numerals stand
+// kNumeralAtNominal_px tall there and legends kLegendAtNominal_px, a little over the 6 and 5 px
+// read at a glance, for the edges that drawing smaller softens.
+inline constexpr double kNumeralAtNominal_px = 6.5;
+inline constexpr double kLegendAtNominal_px = 5.5;
+inline constexpr double kNumeralWidth = 0.8; // numerals as narrow as a small dial's are
+
+// A bold font whose capitals and digits stand `tall_px` tall.
+Font lettering(double tall_px, bool condensed = true, double width = 1.0);
+
+// A picture `drawn_px` wide of a gauge drawn `nominal_px` wide: its pixels to one of the gauge's,
+// and the fonts of its numerals and legends.
+constexpr double per_nominal_px(int drawn_px, int nominal_px) { return double(drawn_px) / nominal_px; }
+Font numeral_font(int drawn_px, int nominal_px, bool condensed = true);
+Font legend_font(int drawn_px, int nominal_px, bool condensed = true);
 
 Point to_point(gauge::PixelPoint p);
 // A point of one picture in the coordinates of a picture whose top-left lies at `origin`.
@@ -145,7 +162,8 @@ struct Wedge {
 
 enum class Anchor {
     centre,   // the numeral's inked box is centred at the radius
-    near_side // the box's side towards the pivot touches the radius: clear of a pointer reaching it
+    near_side, // the box's side towards the pivot touches the radius: clear of a pointer reaching it
+    far_side   // the box's side away from the pivot touches the radius: clear of marks beyond it
 };
 
 // A numeral moved from its place on the ray: turned about the pivot and moved outwards.
@@ -215,17 +233,39 @@ struct PointerColours {
 };
 
 // The HxVarn panel's two pointers: the short one (55 x 7, pivot 2 px in) and the long one with
-// its counterweight (132 x 15, pivot 36 px in).
+// its counterweight (132 x 15, pivot 36 px in), which reaches no further behind the pivot than a
+// quarter of the blade, so that it hides little of what is printed near the middle of a face.
 inline constexpr PointerShape kShortPointer = {1.6, 1.6, 12.0, 0.4, 0.0, 0.0, 3.0};
-inline constexpr PointerShape kLongPointer = {2.6, 2.0, 30.0, 0.5, 30.0, 3.2, 6.5};
+inline constexpr PointerShape kLongPointer = {2.6, 2.0, 30.0, 0.5, 20.0, 3.2, 6.5};
 inline constexpr PointerColours kPanelPointer = {kMarking, kHub, kMarking, kHubCap};
 
 void pointer(Canvas& canvas, Point pivot, const PointerShape& shape, const PointerColours& colours);
 
-// The luminous copy, made from the unlit drawing by one rule: every pixel takes the luminous
-// colour, as bright as the pixel is light beside the white ink, and keeps its coverage. White
-// paint glows; dark parts (hub caps, grey counterweights) stay dark. Draw a face's markings
-// alone on a clear picture, not its ground, so that only they are copied.
+// The night rule. A host draws a picture whose element carries the luminous bit as it is, by day
+// and by night, and at night dims every other picture to kNightKeep of each channel. So that at
+// night only what glows glows:
+// - a luminous picture (a lit twin or overlay, a lamp whose element carries the bit) holds its
+//   glowing parts in glowing colours (the white paint's kLuminous, a lit lens at full colour) and
+//   every other part either transparent, so that the dimmed picture beneath shows, or in its
+//   `unlit` colour, as dark as the night makes the same colour beside it: `luminous` turns a
+//   drawing in white paint into such a picture, `as_unlit` a drawing of parts that do not glow;
+// - a picture without the bit is dimmed with everything round it, so a lamp on it that is lit is
+//   drawn at its hue's `brightest`: dimmed, it still stands out from all that is near it, and the
+//   lens of one that is off stays dark.
+// `glows` tells a colour that only a luminous picture shows at night.
+inline constexpr auto& kNightKeep = bench::kNightKeep;
+
+Colour unlit(Colour day);
+Colour brightest(Colour hue);
+bool glows(Colour colour);
+
+// Every pixel of the drawing in its unlit colour, keeping its coverage.
+void as_unlit(Canvas& drawing);
+
+// The luminous copy, made from the unlit drawing: the white paint, and what is as light, takes
+// the glowing colour, as bright as it is light beside the ink, and keeps its coverage; darker
+// parts (hub caps, grey counterweights, red paint) take their unlit colours. Draw a face's
+// markings alone on a clear picture, not its ground, so that only they are copied.
 void luminous(Canvas& drawing, Colour glow = kLuminous, Colour ink = kMarking);
 
 // A knob seen from the front as a turning Sprite with its mask: the picture holds what turns

@@ -2,6 +2,7 @@
 #include "art/switch_kit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace art::switches {
 namespace {
@@ -20,6 +21,13 @@ constexpr Colour kRockerOnMark = Colour::rgb(0xf2f0e6);
 constexpr Colour kButtonLight = Colour::rgb(0x5a5d62);
 constexpr Colour kButtonDark = Colour::rgb(0x1e1f21);
 constexpr Colour kLensRim = Colour::rgb(0x55585c);
+constexpr Colour kGleam = Colour::rgb(0x6a6a6e);
+constexpr double kLampRim_px = 2.5;
+constexpr double kGlassEdge = 0.55;       // of a glass's colour at its middle, at its edge
+constexpr double kGlassShade_px = 1.0;    // where an unlit glass meets its rim
+constexpr double kHotMiddle = 0.25;       // of white in a lit button's lens at its middle
+constexpr double kButtonRim_px = 1.5;     // a round button's dark rim at rest
+constexpr double kButtonHeldRim_px = 3.5; // and held in
 constexpr Colour kLensRimDark = Colour::rgb(0x151617);
 constexpr Colour kWheelLight = Colour::rgb(0xf4f2ea);
 constexpr Colour kWheelDark = Colour::rgb(0x9a9890);
@@ -28,9 +36,22 @@ constexpr Colour kLeverDark = Colour::rgb(0x55585c);
 
 constexpr double kHalf_px = 0.5;
 constexpr double kScrewInset_px = 8.0;
-constexpr int kScrewsFrom_px = 60; // faces smaller than this on a side carry no screws
+constexpr int kScrewsFrom_px = 64; // faces smaller than this on a side carry no screws
 constexpr double kEdgeLine_px = 1.0;
-constexpr double kLineGap = 1.15; // legend lines, in text heights
+constexpr double kGuardedRecess_px = 3.0;
+constexpr double kLegendClear_px = 3.0; // between a legend and the recess it names
+
+Colour mixed(Colour a, Colour b, double share_of_b) {
+    auto channel = [share_of_b](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>(std::lround(x + (y - x) * share_of_b));
+    };
+    return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), a.a};
+}
+
+Colour scaled(Colour c, double by) {
+    auto channel = [by](uint8_t v) { return static_cast<uint8_t>(std::lround(v * by)); };
+    return {channel(c.r), channel(c.g), channel(c.b), c.a};
+}
 
 // A rounded shape lit from the top left.
 void shade_rect(Canvas& canvas, Point top_left, double w, double h, double radius, Colour light,
@@ -77,13 +98,23 @@ void plate(Canvas& canvas) {
     kit::corner_screws(canvas, kScrewInset_px, kPlateScrew);
 }
 
+Font legend_font(const gauge::PictureSize& face, uint32_t nominal_width_px, bool condensed, double width) {
+    Font font = face.width_px > int(nominal_width_px)
+                    ? kit::legend_font(face.width_px, nominal_width_px, condensed)
+                    : kit::lettering(kLegendCapAsDrawn_px, condensed);
+    font.width = width;
+    font.spacing_px = kLegendSpacing * font.size_px;
+    font.spacing_between_ink = true;
+    return font;
+}
+
 void legend(Canvas& canvas, Point centre, std::string_view text, const Font& font) {
     canvas.text(centre, text, font, kLegend);
 }
 
 void legend_lines(Canvas& canvas, Point centre, std::initializer_list<std::string_view> lines,
-                  const Font& font) {
-    const double step_px = font.size_px * kLineGap;
+                  const Font& font, double line_gap) {
+    const double step_px = font.size_px * line_gap;
     double y = centre.y - step_px * (lines.size() - 1) / 2.0;
     for (std::string_view line : lines) {
         legend(canvas, {centre.x, y}, line, font);
@@ -91,8 +122,23 @@ void legend_lines(Canvas& canvas, Point centre, std::initializer_list<std::strin
     }
 }
 
+void legend_from(Canvas& canvas, Point edge, int side, std::string_view text, const Font& font) {
+    const double half_px = canvas.measure(text, font).width_px / 2;
+    legend(canvas, {edge.x + side * half_px, edge.y}, text, font);
+}
+
+void on_off(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture, int side,
+            const Font& font, double gap_px) {
+    const double cap_px = canvas.measure("O", font).height_px;
+    const double x =
+        side < 0 ? at.x_px - kRecessOut_px - gap_px : at.x_px + picture.width_px - 1 + kRecessOut_px + gap_px;
+    const double top = at.y_px + cap_px / 2, bottom = at.y_px + picture.height_px - 1 - cap_px / 2;
+    legend_from(canvas, {x, top}, side, "ON", font);
+    legend_from(canvas, {x, bottom}, side, "OFF", font);
+}
+
 void recess(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture, double radius_px) {
-    const Point top_left = {at.x_px - 1.5, at.y_px - 1.5};
+    const Point top_left = {at.x_px - kRecessOut_px + 1, at.y_px - kRecessOut_px + 1};
     const double w = picture.width_px + 2.0, h = picture.height_px + 2.0;
     canvas.fill_rounded_rect({top_left.x - 1, top_left.y - 1}, w + 2, h + 2, radius_px + 1, kRecessEdge);
     canvas.fill_rounded_rect(top_left, w, h, radius_px, kRecess);
@@ -103,20 +149,23 @@ void socket(Canvas& canvas, Point centre, double radius_px) {
     canvas.fill_circle(centre, radius_px - 1.5, kRecess);
 }
 
-void toggle(Canvas& canvas, bool on) {
-    const Point pivot = canvas.centre();
-    const double reach_px = canvas.height_px() / 2.0 - 5.0;
+// A toggle whose nut stands in the middle of the given rows.
+void toggle_in(Canvas& canvas, bool on, double height_px) {
+    const Point pivot = {canvas.centre().x, (height_px - 1) / 2.0};
+    const double reach_px = height_px / 2.0 - 5.0;
     nut(canvas, pivot, canvas.width_px() / 2.0 - 3.5);
     bat(canvas, pivot, on ? -reach_px : reach_px);
 }
 
+void toggle(Canvas& canvas, bool on) { toggle_in(canvas, on, canvas.height_px()); }
+
 void guarded_toggle(Canvas& canvas, bool on) {
-    const double w = canvas.width_px(), h = canvas.height_px();
+    const double w = canvas.width_px(), h = canvas.height_px() - kGuardedToggleFoot_px;
     const double rail_w = 3.0;
     // The guard's two side rails, hinged at the top.
     shade_rect(canvas, {kHalf_px, 2.0}, rail_w, h - 5.0, 1.0, kGuardRed, kGuardShade);
     shade_rect(canvas, {w - 1 - kHalf_px - rail_w, 2.0}, rail_w, h - 5.0, 1.0, kGuardRed, kGuardShade);
-    toggle(canvas, on);
+    toggle_in(canvas, on, h);
     if (on) {
         // Lifted: only its hinge bar shows at the top.
         shade_rect(canvas, {kHalf_px, kHalf_px}, w - 2, 5.0, 1.5, kGuardRed, kGuardShade);
@@ -125,6 +174,20 @@ void guarded_toggle(Canvas& canvas, bool on) {
         shade_rect(canvas, {kHalf_px, h / 2.0 - 2.0}, w - 2, h / 2.0, 2.5, kGuardRed, kGuardShade);
         canvas.line({4, h - 6.0}, {w - 5, h - 6.0}, 1.0, kGuardShade);
     }
+}
+
+double guarded_toggle_socket(Canvas& canvas, gauge::PixelPoint at, const gauge::PictureSize& picture,
+                             const Font& font) {
+    const gauge::PictureSize switch_part = {picture.id, picture.width_px,
+                                            picture.height_px - static_cast<int>(kGuardedToggleFoot_px)};
+    recess(canvas, at, switch_part, kGuardedRecess_px);
+    const double x = at.x_px + (picture.width_px - 1) / 2.0;
+    const double cap_px = canvas.measure("O", font).height_px;
+    const double foot_y = at.y_px + picture.height_px - 1 - kGuardedToggleFoot_px / 2.0;
+    legend(canvas, {x, foot_y}, "OFF", font);
+    const double on_y = at.y_px - kRecessOut_px - kLegendClear_px - cap_px / 2;
+    legend(canvas, {x, on_y}, "ON", font);
+    return on_y - cap_px / 2 - kLegendClear_px;
 }
 
 void rocker(Canvas& canvas, bool on) {
@@ -150,39 +213,67 @@ void push_button(Canvas& canvas, const Lens& lens, bool lit) {
     canvas.fill_rounded_rect({kHalf_px, kHalf_px}, w - 2, h - 2, 5.0, kPlateEdge);
     shade_rect(canvas, {1.5, 1.5}, w - 4, h - 4, 4.5, kButtonLight, kButtonDark);
     const double inset_px = 6.0;
-    canvas.fill_rounded_rect({inset_px, inset_px}, w - 1 - 2 * inset_px, h - 1 - 2 * inset_px, 2.5,
-                             lit ? lens.lit : lens.dark);
+    const Point lens_at = {inset_px, inset_px};
+    const double lens_w = w - 1 - 2 * inset_px, lens_h = h - 1 - 2 * inset_px;
+    if (lit)
+        // The button's element is not luminous: at night the host dims it with all round it, so lit it
+        // burns at its hue's brightest, paler at its middle, and still leads what is near it.
+        canvas.fill_rounded_rect_radial(lens_at, lens_w, lens_h, 2.5,
+                                        mixed(kit::brightest(lens.lit), kLegend, kHotMiddle),
+                                        kit::brightest(lens.lit));
+    else
+        canvas.fill_rounded_rect(lens_at, lens_w, lens_h, 2.5, lens.dark);
     // The light on the lens' upper edge: bright when it burns, a dull gleam when dark.
     canvas.fill_rect({inset_px + 2, inset_px + 2}, w - 1 - 2 * inset_px - 4, 2.0,
                      lit ? kLegend.with_alpha(160) : kButtonLight.with_alpha(90));
 }
 
-void round_button(Canvas& canvas, bool pressed) {
-    const Point c = canvas.centre();
-    const double r = std::min(canvas.width_px(), canvas.height_px()) / 2.0 - kHalf_px;
+double round_button_radius(const gauge::PictureSize& picture) {
+    return std::min(picture.width_px, picture.height_px) / 2.0 - kHalf_px;
+}
+
+void round_button(Canvas& canvas, Point c, double r) {
     canvas.fill_circle(c, r, kPlateEdge);
-    const double cap_px = pressed ? r - 3.5 : r - 1.5;
-    if (pressed)
-        canvas.fill_circle_radial(c, cap_px, kButtonDark, kButtonLight);
-    else
-        canvas.fill_ring_lit(c, 0.0, cap_px, kButtonLight, kButtonDark);
+    canvas.fill_ring_lit(c, 0.0, r - kButtonRim_px, kButtonLight, kButtonDark);
 }
 
-void lamp(Canvas& canvas, Colour lens) {
+void round_button_rim(Canvas& canvas, Point c, double r) {
+    canvas.fill_ring_lit(c, r - kButtonRim_px, r, kPlateEdge, kPlateEdge);
+}
+
+void round_button_held(Canvas& canvas, Point c, double r) {
+    canvas.fill_ring_lit(c, r - kButtonHeldRim_px, r, kPlateEdge, kit::unlit(kButtonDark));
+}
+
+void lamp_off(Canvas& canvas, Point centre, const gauge::PictureSize& lamp, Colour glass) {
+    const double radius_px = lamp.width_px / 2.0 - kHalf_px;
+    canvas.fill_ring_lit(centre, radius_px - kLampRim_px, radius_px, kLensRim, kLensRimDark);
+    const double glass_px = radius_px - kLampRim_px;
+    canvas.fill_circle_radial(centre, glass_px, glass, scaled(glass, kGlassEdge));
+    // The light of the room on the glass, up and to the left.
+    canvas.fill_circle_radial({centre.x - glass_px * 0.35, centre.y - glass_px * 0.35}, glass_px * 0.3,
+                              kGleam, glass);
+}
+
+void lamp_off_picture(Canvas& canvas) {
+    const double glass_px = canvas.width_px() / 2.0 - kHalf_px - kLampRim_px;
+    canvas.fill_ring_lit(canvas.centre(), glass_px - kGlassShade_px, glass_px + kHalf_px, kLensRimDark,
+                         kLensRimDark);
+}
+
+void lamp_lit(Canvas& canvas, Colour hue) {
     const Point c = canvas.centre();
-    const double r = canvas.width_px() / 2.0 - kHalf_px;
-    canvas.fill_ring_lit(c, r - 2.0, r, kLensRim, kLensRimDark);
-    const Colour centre = {static_cast<uint8_t>(std::min(255, lens.r + 0x50)),
-                           static_cast<uint8_t>(std::min(255, lens.g + 0x50)),
-                           static_cast<uint8_t>(std::min(255, lens.b + 0x50)), 255};
-    canvas.fill_circle_radial(c, r - 2.0, centre, lens);
+    // Half a pixel over the rim's inner edge, so that no dark seam shows between them.
+    const double glass_px = canvas.width_px() / 2.0 - kHalf_px - kLampRim_px + kHalf_px;
+    const Colour full = kit::brightest(hue);
+    canvas.fill_circle_radial(c, glass_px, full, scaled(full, kGlassEdge));
 }
 
-void gear_handle(Canvas& canvas, bool down) {
+void gear_handle(Canvas& canvas, bool down, double wheel_r, double end_gap_px) {
     const double w = canvas.width_px(), h = canvas.height_px();
-    const double wheel_r = w / 2.0 - 4.0;
     const Point pivot = {(w - 1) / 2.0, (h - 1) / 2.0};
-    const Point knob = {pivot.x, down ? h - 1 - wheel_r - 3.0 : wheel_r + 3.0};
+    const double reach_px = end_gap_px + wheel_r;
+    const Point knob = {pivot.x, down ? h - 1 - reach_px : reach_px};
     // The lever from the middle of the slot to the knob.
     const double half_px = 2.5;
     const Point lever[] = {{pivot.x - half_px, pivot.y},

@@ -17,6 +17,11 @@ inline constexpr Colour kTapeTick = Colour::rgb(0xc9c8c0);
 inline constexpr Colour kIndexLine = Colour::rgb(0xffffff);
 inline constexpr Colour kDrumDots = Colour::rgb(0x8a8c90);
 
+// The faces' legends, letter-spaced so that no two letters run together: capitals 8.5 px and 7.5 px
+// tall, each instrument drawn at its own width.
+inline constexpr Font kLegendFont = {11.7, true, true, 1.0, 2.3, true};
+inline constexpr Font kLegendSmallFont = {10.3, true, true, 1.0, 2.1, true};
+
 inline constexpr KnobStyle kKnob = {
     .rim = Colour::rgb(0x1c1d1f),
     .knurl = Colour::rgb(0x4a4d51),

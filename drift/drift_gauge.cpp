@@ -17,32 +17,22 @@ inline constexpr uint32_t kElementFlags = 0x4003;
 inline constexpr uint32_t kFailureKey = 6;
 inline constexpr uint32_t kFailureAction = 0;
 
-// The four drums, worked out together from one ground speed and kept while it stays: it changes
-// only when the estimator takes a sample. At load the ground speed is 0, where every drum stands.
-struct DrumPositions {
-    double units, tens, hundreds, thousands;
-};
-constinit uint64_t drum_speed_bits = 0;
-constinit DrumPositions drum_positions = {};
-
 double ground_speed_digits(int steps) { return digit_extraction(GroundSpeed, kGroundSpeedScale, steps); }
 
-const DrumPositions& drums() {
-    if (takes_new_value(drum_speed_bits, GroundSpeed))
-        drum_positions = {
-            .units = rolling_drum_lowest(ground_speed_digits(kUnitsSteps)),
-            .tens = rolling_drum(ground_speed_digits(kTensSteps), kTensThreshold, kTensGain),
-            .hundreds = rolling_drum(ground_speed_digits(kHundredsSteps), kHundredsThreshold, kHundredsGain),
-            .thousands =
-                rolling_drum(ground_speed_digits(kThousandsSteps), kThousandsThreshold, kThousandsGain),
-        };
-    return drum_positions;
+// Each drum worked out from the ground speed as it stands when the host asks for it.
+double GAUGE_CALL units_drum(HostVariable*) { return rolling_drum_lowest(ground_speed_digits(kUnitsSteps)); }
+
+double GAUGE_CALL tens_drum(HostVariable*) {
+    return rolling_drum(ground_speed_digits(kTensSteps), kTensThreshold, kTensGain);
 }
 
-double GAUGE_CALL units_drum(HostVariable*) { return drums().units; }
-double GAUGE_CALL tens_drum(HostVariable*) { return drums().tens; }
-double GAUGE_CALL hundreds_drum(HostVariable*) { return drums().hundreds; }
-double GAUGE_CALL thousands_drum(HostVariable*) { return drums().thousands; }
+double GAUGE_CALL hundreds_drum(HostVariable*) {
+    return rolling_drum(ground_speed_digits(kHundredsSteps), kHundredsThreshold, kHundredsGain);
+}
+
+double GAUGE_CALL thousands_drum(HostVariable*) {
+    return rolling_drum(ground_speed_digits(kThousandsSteps), kThousandsThreshold, kThousandsGain);
+}
 
 // Ground track less heading, positive to the right; 0 while too slow for a track to mean
 // anything, and 0 for a heading that is not a number rather than no value at all.

@@ -45,8 +45,10 @@ inline double stepped_drum(double a, double guard) {
     return 10.0 * digit + 0.0;
 }
 
-// Every drum of one counter, worked out together from the value the first drum is given and kept
-// while the drums are given that value again: the host hands each drum the same variable.
+// Every drum of one counter, worked out together from the value a drum is given and kept for that
+// value's bit pattern alone: a drum given any other value works them all out anew from it, so in
+// whatever order a host asks the drums, and with whatever values, each gives what it gives for its
+// value worked out alone. The host mostly hands each drum the same variable, unchanged for long.
 template <double Scale, int CounterSteps> struct CounterDrums {
     // Drum n (1 = the highest) for value v.
     static double position(double v, int steps) {

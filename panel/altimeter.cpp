@@ -9,7 +9,6 @@ namespace panel::altimeter {
 
 inline constexpr uint32_t kSettingToken = 76;
 inline constexpr uint32_t kNoVariable = 0;
-inline constexpr uint32_t kNominalWidth = 148;
 inline constexpr uint32_t kHelpId = 0xab07;
 inline constexpr uint32_t kKnobForwardEvent = 0x1015b;
 inline constexpr uint32_t kKnobBackEvent = 0x1015c;
@@ -103,8 +102,7 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Altimeter", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Altimeter", &root, kAltimeterNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace panel::altimeter

@@ -8,6 +8,7 @@
 #include "art/face_parts.h"
 #include "art/recipe.h"
 #include "art/strip.h"
+#include "art/switch_kit.h"
 #include "panel/altimeter_table.h"
 #include "panel/instrument_art.h"
 
@@ -18,6 +19,7 @@ using art::Colour;
 using art::Point;
 namespace kit = art::kit;
 namespace dial = panel::instrument_art;
+namespace sw = art::switches;
 
 constexpr const char* kModule = "HxVarn";
 
@@ -35,7 +37,6 @@ constexpr kit::Face kAltimeterCase = {
 // right of and below the pivot.
 constexpr double kDialMinorStep_ft = 20.0;
 constexpr double kDialHundreds_ft[] = {0, 100, 200, 300, 400, 500, 600, 700, 800, 900};
-constexpr double kDialFifties_ft[] = {50, 150, 250, 350, 450, 550, 650, 750, 850, 950};
 constexpr double kHundred_ft = 100.0;
 
 std::string hundreds_digit(double altitude_ft) { return kit::magnitude(altitude_ft / kHundred_ft); }
@@ -57,31 +58,34 @@ constexpr kit::ScaleStyle kDialStyle = {
     .minor = {83.0, 88.5, 1.3},
     .ends = std::nullopt,
     .wedge = {},
-    .label_radius_px = 60.0,
+    .label_radius_px = 63.0,
     .label_anchor = kit::Anchor::centre,
     .label_font = {17.0},
 };
-constexpr kit::Mark kFiftyMark = {80.0, 88.5, 1.8};
 
-constexpr Point kAltLegend = {138, 80};
-constexpr Point kFeetLegend = {138, 170};
+// The legends stand in the ring between the disc of the 100,000-foot pointer and the numerals,
+// off the line the pointers rest on at 0: ALT at 9 o'clock, across from the setting window, and
+// the dial's unit at 6 o'clock, above the 5.
+constexpr Point kAltLegend = {86, 122};
+constexpr Point kFeetLegend = {138, 167};
 constexpr double kWindowFrame_px = 1.5;
+constexpr Colour kWindowFrame = Colour::rgb(0x5f6267); // a grey rim, quieter than the paint it stands among
 constexpr double kKnobRecess_px = 22.5;
 
 Point origin_of_lit_dial() { return kit::to_point(panel::kAltimeterDialLitAt); }
 
 void draw_dial_markings(Canvas& canvas, Point origin) {
     kit::scale(canvas, kDialScale, kDialStyle, kit::kMarking, origin);
-    kit::marks(canvas, kDialScale, kDialFifties_ft, kFiftyMark, kit::kMarking, origin);
-    canvas.text(kit::minus(kAltLegend, origin), "ALT", dial::kLegendFont, kit::kMarking);
-    canvas.text(kit::minus(kFeetLegend, origin), "100 FT", dial::kLegendFont, kit::kMarking);
+    const art::Font legend = sw::legend_font(panel::kAltimeterFace, panel::kAltimeterNominalWidth);
+    canvas.text(kit::minus(kAltLegend, origin), "ALT", legend, kit::kMarking);
+    canvas.text(kit::minus(kFeetLegend, origin), "100 FT", legend, kit::kMarking);
 }
 
 void draw_altimeter_face(Canvas& canvas) {
     kit::dial_face(canvas, kit::to_point(panel::kAltimeterPivot), kAltimeterCase);
     draw_dial_markings(canvas, {0, 0});
     art::window_frame(canvas, art::window_box(panel::kSettingWindowAt, panel::kSettingWindow),
-                      kWindowFrame_px, kit::kMarking);
+                      kWindowFrame_px, kWindowFrame);
     const Point knob = {panel::kSettingKnobAt.x_px + (panel::kSettingKnob.width_px - 1) / 2.0,
                         panel::kSettingKnobAt.y_px + (panel::kSettingKnob.height_px - 1) / 2.0};
     canvas.fill_circle_radial(knob, kKnobRecess_px, kit::kBezelEdge, kit::kPanel);
@@ -98,7 +102,9 @@ constexpr double kSettingLabelStep_inHg = 0.1;
 constexpr int kSettingLabels = 35; // 28.1 to 31.5
 constexpr double kSettingTick_px = 3.0;
 constexpr double kSettingTickLine_px = 1.0;
-constexpr art::Font kSettingFont = {9.0, true, true};
+// As tall as the strip's width lets four characters stand, 5.3 px at the gauge's nominal width: in
+// the condensed face's regular weight, narrower than its bold.
+constexpr art::Font kSettingFont = {13.0, false, true};
 constexpr Colour kStripGround = kit::kDialRim;
 
 art::StripTravel setting_travel() {

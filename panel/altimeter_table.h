@@ -12,6 +12,7 @@ inline constexpr uint32_t kAltitudeToken = 74;
 // "Altimeter": the face with its dial 0 to 9, the luminous dial, the setting strip behind its
 // window, the three pointers (the 100,000-foot one on a notched disc) and the setting knob.
 inline constexpr gauge::PictureSize kAltimeterFace = {kAltimeterBase + 0x0, 265, 242};
+inline constexpr uint32_t kAltimeterNominalWidth = 148; // what its lettering is sized to be read at
 inline constexpr gauge::PictureSize kAltimeterDialLit = {kAltimeterBase + 0x2, 185, 185};
 inline constexpr gauge::PictureSize kSettingStrip = {kAltimeterBase + 0x4, 26, 503};
 inline constexpr gauge::PictureSize kSettingWindow = {kAltimeterBase + 0x5, 30, 21};

@@ -18,7 +18,6 @@ double signed_bank_deg(double bank_deg) {
 
 namespace attitude {
 
-inline constexpr uint32_t kNominalWidth = 148;
 inline constexpr uint32_t kHelpId = 0xab0d;
 inline constexpr uint32_t kBarUpEvent = 0x1030e;
 inline constexpr uint32_t kBarDownEvent = 0x1030f;
@@ -76,15 +75,13 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5, 6, 7, 8};
 constexpr LitRule kLitRule = lit_rule(kToggled, &AttitudeLightVar);
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Attitude", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Attitude", &root, kAttitudeNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace attitude
 
 namespace roll_dive {
 
-inline constexpr uint32_t kNominalWidth = 104;
 inline constexpr int kRotationLimit_deg = 360;
 
 double GAUGE_CALL dive_90(ElementHead* element) {
@@ -124,9 +121,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Roll_Dive", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Roll_Dive", &root, kRollDiveNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace roll_dive
 

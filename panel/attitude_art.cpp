@@ -92,19 +92,22 @@ void draw_horizon_card(Canvas& canvas) {
 }
 
 // The window's disc about the pixel where the card's centre shows, (107, 96) on the face: near-black
-// shows the card, pure black (left transparent) the face around it.
+// shows the card, pure black (left transparent) the face around it. Its other colours stand over
+// the face: the bank scale again, exactly over the face's own, so that it glows at night with
+// the card, the pitch scale and the pointer, whose twins the mask serves alike.
 void draw_horizon_mask(Canvas& canvas) {
+    const Point window = kit::to_point(panel::kCardWindow);
+    kit::scale(canvas, kBankScale, kBankStyle, kit::kMarking, window);
     canvas.set_antialias(false);
-    const Point centre = kit::minus(kit::to_point(panel::kCardCentre), kit::to_point(panel::kCardWindow));
+    const Point centre = kit::minus(kit::to_point(panel::kCardCentre), window);
     canvas.fill_circle(centre, kWindowRadius_px, art::kNearBlack);
 }
 
 constexpr double kPitchMarkLine_px = 2.0;
-constexpr double kPitchMinorHalf_px = 9.5;
+constexpr double kPitchMinorHalf_px = 8.5;
 constexpr double kPitchMajorHalf_px = 16.5;
 constexpr double kPitchMajorGap_px = 6.5; // the 30° marks leave the bank pointer's index clear at level
-constexpr double kPitchLabelGap_px = 5.5;
-constexpr art::Font kPitchLabelFont = {8.0, true, true};
+constexpr double kPitchLabelGap_px = 2.0; // from a mark's end to its numeral's ink
 
 // Each mark stands where the horizon stands at its pitch, 2 px a degree from the card's centre;
 // one beyond the picture stands at its edge.
@@ -119,9 +122,14 @@ void draw_pitch_scale(Canvas& canvas) {
             if (!major) {
                 canvas.line({centre.x - kPitchMinorHalf_px, y}, {centre.x + kPitchMinorHalf_px, y},
                             kPitchMarkLine_px, kit::kMarking);
+                // The numerals as tall as the face's are read at the gauge's nominal width.
+                const art::Font font =
+                    kit::numeral_font(panel::kAttitudeFace.width_px, panel::kAttitudeNominalWidth);
+                const std::string label = std::to_string(int(mark_deg));
+                const double half_px = canvas.measure(label, font).width_px / 2;
                 for (double side : {-1.0, 1.0})
-                    canvas.text({centre.x + side * (kPitchMinorHalf_px + kPitchLabelGap_px), y},
-                                std::to_string(int(mark_deg)), kPitchLabelFont, kit::kMarking);
+                    canvas.text({centre.x + side * (kPitchMinorHalf_px + kPitchLabelGap_px + half_px), y},
+                                label, font, kit::kMarking);
                 continue;
             }
             for (double side : {-1.0, 1.0})
@@ -169,45 +177,57 @@ void draw_knob(Canvas& canvas) { kit::knob_cap(canvas, knob_centre(), kit::kPane
 void draw_knob_mask(Canvas& canvas) { kit::knob_mask(canvas, knob_centre(), kit::kPanelKnob); }
 
 // "Roll_Dive": each scale's marks stand where the shared short pointer's tip reaches along the
-// ray to its table's points, its numerals beyond the tips, where no pointer covers them.
+// ray to its table's points, each numeral on the line to its mark. An arc joins each scale's
+// marks, so that the roll scale's right end and the pitch scale's climb end, which meet at the
+// upper right, read as the ends of two scales. Beyond the roll scale's tips there is no room
+// within the luminous copy for a numeral on its line, so its 45s stand within the arc, and its
+// ends, marked long, go without; the pitch scale's 45s stand beyond its tips, its 90s, beyond
+// which the other scale or the copy's edge lies, within its arc.
 constexpr double kPointerReach_px =
     panel::kShortPointer.width_px - kHalfPixel_px - panel::kShortPointerPivot.x_px;
 constexpr double kMarkOut_px = 1.0; // beyond the tip
-constexpr double kLabelGap_px = 2.5;
-constexpr art::Font kNumeralFont = {18.0, true, true};
-constexpr art::Font kLegendFont = {17.0, true, true};
+constexpr double kLabelGap_px = 3.5;
+constexpr art::Font kNumeralFont = {17.5, true, true, 0.85};
+constexpr art::Font kLegendFont = {17.5, true, true};
 constexpr double kHubRadius_px = 4.5;
 
-constexpr kit::ScaleStyle kRollDiveStyle = {
-    .major = {kPointerReach_px - 8.0, kPointerReach_px + kMarkOut_px, 2.4},
+constexpr kit::Mark kMajorMark = {kPointerReach_px - 8.0, kPointerReach_px + kMarkOut_px, 2.4};
+constexpr kit::ScaleStyle kOutsideStyle = {
+    .major = kMajorMark,
     .minor = {kPointerReach_px - 4.0, kPointerReach_px + kMarkOut_px, 1.4},
     .ends = std::nullopt,
     .wedge = {kPointerReach_px - 9.0, 10.0, 5.0},
+    .arc_radius_px = kPointerReach_px + kMarkOut_px - 0.6,
+    .arc_line_px = 1.2,
     .label_radius_px = kPointerReach_px + kMarkOut_px + kLabelGap_px,
     .label_anchor = kit::Anchor::near_side,
     .label_font = kNumeralFont,
 };
+// The same marks, numbered within the arc: each numeral's side away from the pivot clear of them.
+constexpr kit::ScaleStyle kInsideStyle = [] {
+    kit::ScaleStyle style = kOutsideStyle;
+    style.label_radius_px = kMajorMark.inner_px - kLabelGap_px;
+    style.label_anchor = kit::Anchor::far_side;
+    return style;
+}();
 
 constexpr double kRollDiveStep_deg = 15;
 constexpr double kQuarters_deg[] = {-90, -45, 45, 90};
 constexpr double kZero_deg[] = {0}; // both scales mark level with a wedge
-// Where the two scales' ends meet there is no room beyond the tips for the pitch scale's 90s:
-// its ends read by their legends.
-constexpr double kDiveLabelled_deg[] = {-45, 45};
+constexpr double kRollLabelled_deg[] = {-45, 45};
+constexpr double kDiveLabelled_deg[] = {-90, -45, 45, 90};
 
-// Numerals that would leave the luminous copy's picture along their rays: the 45s turn towards
-// their ends, below its top; the 90s stand just past the ends, where the pointer never goes.
-constexpr kit::Nudge kRollNudges[] = {{45, -9, 0}, {-45, 10, 0}, {90, -17, -15}, {-90, 17, -14}};
-constexpr kit::Nudge kDiveNudges[] = {{-45, -4, -3.5}, {45, 1, -3.5}};
+// The pitch scale's 90s, moved in from beyond the tips to within the arc, on their lines.
+constexpr double kWithinTheArc_px = -32.0;
+constexpr kit::Nudge kDiveNudges[] = {{-90, 0, kWithinTheArc_px}, {90, 0, kWithinTheArc_px}};
 
 constexpr kit::Scale kRollScale = {
     .pivot = panel::kRollPivot,
     .table = panel::kRollTable,
     .minor_step = kRollDiveStep_deg,
     .majors = kQuarters_deg,
-    .labelled = kQuarters_deg,
+    .labelled = kRollLabelled_deg,
     .wedges = kZero_deg,
-    .nudges = kRollNudges,
 };
 constexpr kit::Scale kDiveScale = {
     .pivot = panel::kDivePivot,
@@ -219,16 +239,20 @@ constexpr kit::Scale kDiveScale = {
     .nudges = kDiveNudges,
 };
 
-// Legends where neither pointer sweeps: the roll direction under the roll pivot, the pitch
-// scale's halves left of its pivot.
-constexpr Point kRollLegend = {90, 77};
-constexpr Point kClimbLegend = {80, 99};
-constexpr Point kDiveLegend = {80, 137};
+// Legends where neither pointer rests: L and R just past the roll scale's ends, ROLL under its
+// pivot, the pitch scale's halves left of its pivot.
+constexpr Point kLeftLetter = {52, 62};
+constexpr Point kRightLetter = {152, 62};
+constexpr Point kRollLegend = {85, 80};
+constexpr Point kClimbLegend = {75, 104};
+constexpr Point kDiveLegend = {75, 130};
 
 void draw_roll_dive_markings(Canvas& canvas, Point origin) {
-    kit::scale(canvas, kRollScale, kRollDiveStyle, kit::kMarking, origin);
-    kit::scale(canvas, kDiveScale, kRollDiveStyle, kit::kMarking, origin);
-    canvas.text(kit::minus(kRollLegend, origin), "L ROLL R", kLegendFont, kit::kMarking);
+    kit::scale(canvas, kRollScale, kInsideStyle, kit::kMarking, origin);
+    kit::scale(canvas, kDiveScale, kOutsideStyle, kit::kMarking, origin);
+    canvas.text(kit::minus(kLeftLetter, origin), "L", kLegendFont, kit::kMarking);
+    canvas.text(kit::minus(kRightLetter, origin), "R", kLegendFont, kit::kMarking);
+    canvas.text(kit::minus(kRollLegend, origin), "ROLL", kLegendFont, kit::kMarking);
     canvas.text(kit::minus(kClimbLegend, origin), "CLIMB", kLegendFont, kit::kMarking);
     canvas.text(kit::minus(kDiveLegend, origin), "DIVE", kLegendFont, kit::kMarking);
 }
@@ -249,10 +273,10 @@ void draw_roll_dive_scales_lit(Canvas& canvas) {
 const art::Registration kRegistered{
     {kModule, panel::kAttitudeFace,      {.background = true,  .ground = kit::kPanel},      draw_attitude_face},
     {kModule, panel::kHorizonCard,       {.background = false, .ground = kSkyLow},          draw_horizon_card},
-    {kModule, panel::kHorizonMask,       {.background = false, .ground = art::kNearBlack},  draw_horizon_mask},
+    {kModule, panel::kHorizonMask,       {.background = false, .ground = kit::kDialRim},    draw_horizon_mask},
     {kModule, panel::kPitchScale,        {.background = false, .ground = kSkyLow},          draw_pitch_scale},
     {kModule, panel::kBankPointer,       {.background = false, .ground = kit::kDialCentre}, draw_bank_pointer},
-    {kModule, panel::kReferenceBar,      {.background = false, .ground = kSkyLow},          draw_reference_bar},
+    {kModule, panel::kReferenceBar,      {.background = false, .ground = kBarEdge},         draw_reference_bar},
     {kModule, panel::kKnob,              {.background = false, .ground = kit::kPanel},      draw_knob},
     {kModule, panel::kKnobMask,          {.background = false, .ground = art::kNearBlack},  draw_knob_mask},
     {kModule, panel::kRollDiveFace,      {.background = true,  .ground = kit::kPanel},      draw_roll_dive_face},

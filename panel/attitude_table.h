@@ -1,5 +1,7 @@
 // HxVarn attitude group: pictures, places on the faces, scales and calibration tables.
 #pragma once
+#include <cstdint>
+
 #include "panel/panel_table.h"
 
 namespace panel {
@@ -7,6 +9,7 @@ namespace panel {
 // "Attitude": the face with its bank scale, the horizon card behind a round window, the fixed
 // pitch scale, the bank pointer, the reference bar and its adjustment knob.
 inline constexpr gauge::PictureSize kAttitudeFace = {kAttitudeBase + 0x0, 210, 192};
+inline constexpr uint32_t kAttitudeNominalWidth = 148; // what its lettering is sized to be read at
 inline constexpr gauge::PictureSize kHorizonCard = {kAttitudeBase + 0x2, 160, 160};
 inline constexpr gauge::PictureSize kHorizonMask = {kAttitudeBase + 0x3, 160, 160};
 inline constexpr gauge::PictureSize kPitchScale = {kAttitudeBase + 0x5, 50, 123};
@@ -47,6 +50,7 @@ inline constexpr gauge::CalPoint kBankTable[] = {
 // "Roll_Dive": the face with the roll scale on top and the climb and dive scale on the right, a
 // luminous copy of both scales, and the short pointer twice.
 inline constexpr gauge::PictureSize kRollDiveFace = {kRollDiveBase + 0x0, 200, 200};
+inline constexpr uint32_t kRollDiveNominalWidth = 104; // what its lettering is sized to be read at
 inline constexpr gauge::PictureSize kRollDiveScalesLit = {kRollDiveBase + 0x2, 143, 167};
 
 inline constexpr gauge::PixelPoint kRollDiveScalesLitAt = {39, 8};

@@ -15,7 +15,6 @@ inline constexpr uint32_t kAmmunitionToken = 357;
 
 namespace master_caution {
 
-inline constexpr uint32_t kNominalWidth = 58;
 inline constexpr uint32_t kHelpId = 0xab4c;
 inline constexpr uint32_t kCaution = 1;
 inline constexpr uint32_t kWarning = 2;
@@ -60,13 +59,13 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Master_caution", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Master_caution", &root, kMasterCautionNominalWidth, mouse_areas, callback);
 
 } // namespace master_caution
 
 namespace annunciators {
 
-inline constexpr uint32_t kNominalWidth = 78;
 inline constexpr double kLit = 1.0;
 inline constexpr double kDark = 0.0;
 
@@ -105,7 +104,7 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit GaugeHeader2bc header =
-    panel_header("Annunciators", &root, kNominalWidth, mouse_areas, ignore_services);
+    panel_header("Annunciators", &root, kAnnunciatorsNominalWidth, mouse_areas, ignore_services);
 
 } // namespace annunciators
 

@@ -12,7 +12,7 @@ namespace {
 inline constexpr uint32_t kVoltsToken = 761;
 inline constexpr uint32_t kAmpsToken = 762;
 
-inline constexpr uint32_t kNominalWidth = 56;
+inline constexpr uint32_t kNominalWidth = kElectricalNominalWidth;
 inline constexpr int kRotationLimit_deg = 8;
 
 // The face's luminous copy and the pointer's twins follow power and panel lights.
@@ -32,8 +32,6 @@ double GAUGE_CALL voltage(ElementHead* element) {
     return limit(needle_value(element), kVoltsLow_v, kVoltsHigh_v);
 }
 
-constinit LitShown lit_shown;
-
 // Held on battery power with the engine stopped, released when the power goes or the engine runs;
 // power or engine values other than 0 and exactly 1 leave the hold as it was.
 void GAUGE_CALL callback(GaugeHeader* header, uint32_t service_id, uint32_t) {
@@ -46,7 +44,7 @@ void GAUGE_CALL callback(GaugeHeader* header, uint32_t service_id, uint32_t) {
         VoltmeterFixed = 1;
     else if (MasterPowerVar.value == 0.0 || holds_one(EngineRunningVar))
         VoltmeterFixed = 0;
-    apply_lit_rule(header, kLitRule, lit_shown);
+    apply_lit_rule<kLitRule>(header);
 }
 
 extern GaugeHeader2bc header;
@@ -108,9 +106,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Ammeter", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Ammeter", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace ammeter
 

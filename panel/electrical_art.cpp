@@ -21,24 +21,52 @@ constexpr double kReach_px = panel::kShortPointer.width_px - panel::kShortPointe
 constexpr kit::Plate kCase = {
     8.0, 3.0, kit::kBezelEdge, kit::kBezelLight, kit::kBezelDark, kit::kPanelGround};
 
-constexpr kit::ScaleStyle kArc = {
-    .major = {kReach_px - 9.0, kReach_px, 2.0},
-    .minor = {kReach_px - 5.0, kReach_px, 1.1},
-    .ends = kit::Mark{kReach_px - 9.0, kReach_px, 2.0},
-    .wedge = {},
-    .arc_radius_px = kReach_px,
-    .arc_line_px = 1.0,
-    .label_radius_px = kReach_px + 3.0,
-    .label_anchor = kit::Anchor::near_side,
-    .label_font = {10.0, true, true},
-};
+// Lettering legible where the gauges are drawn at their nominal width, each thing printed clear of
+// the next by a pixel there and a little more.
+constexpr int kFace_px = panel::kVoltmeterFace.width_px;
+// The faces are small: numerals and legends narrower than the other dials', the legends' letters
+// spaced so that they do not run together.
+constexpr double kNarrower = 0.9;
+constexpr double kLegendNarrower = 0.78;
+constexpr double kLetterSpacing_px = 1.2;
+art::Font numerals() {
+    art::Font font = kit::numeral_font(kFace_px, panel::kElectricalNominalWidth);
+    font.width *= kNarrower;
+    return font;
+}
+art::Font legends() {
+    art::Font font = kit::legend_font(kFace_px, panel::kElectricalNominalWidth);
+    font.width *= kLegendNarrower;
+    font.spacing_px = kLetterSpacing_px;
+    return font;
+}
+constexpr double kClear_px = 1.5 * kit::per_nominal_px(kFace_px, panel::kElectricalNominalWidth);
 
-constexpr art::Font kLegendFont = {9.0, true, false};
-constexpr Point kLegend = {74, 83}; // below the pivot, where the pointer never points
+// The marks reach in from under the pointer's tip and the numerals stand inside them: beyond the
+// tip the face has no room for them.
+constexpr kit::Mark kMajor = {kReach_px - 9.0, kReach_px, 2.0};
+constexpr double kLabelInset_px = 1.5; // a little more room, where the numerals stand between marks
 
-// "Voltmeter": the marks the face is known by, and finer ones where they have room.
+kit::ScaleStyle arc() {
+    return {.major = kMajor,
+            .minor = {kReach_px - 7.0, kReach_px, 1.1},
+            .ends = kMajor,
+            .wedge = {},
+            .arc_radius_px = kReach_px,
+            .arc_line_px = 1.0,
+            .label_radius_px = kMajor.inner_px - kClear_px - kLabelInset_px,
+            .label_anchor = kit::Anchor::far_side,
+            .label_font = numerals()};
+}
+
+// The legend right of the pivot, below the arc, where neither pointer rests.
+constexpr Point kLegend = {108, 75};
+
+// "Voltmeter": marked where the face is known by, numbered at 10, 24 and 30 (the marks between
+// stand too close for numerals at this size), finer marks where they have room to be told apart.
 constexpr double kVoltMarks_v[] = {10, 20, 22, 24, 25, 26, 30};
-constexpr double kVoltFine_v[] = {21, 23, 27, 28, 29};
+constexpr double kVoltNumbered_v[] = {10, 24, 30};
+constexpr double kVoltFine_v[] = {21, 23, 28};
 
 void voltmeter_markings(Canvas& canvas) {
     const kit::Scale scale = {
@@ -46,15 +74,15 @@ void voltmeter_markings(Canvas& canvas) {
         .table = panel::kVoltmeterTable,
         .minor_step = 0,
         .majors = kVoltMarks_v,
-        .labelled = kVoltMarks_v,
+        .labelled = kVoltNumbered_v,
     };
-    kit::scale(canvas, scale, kArc, kit::kMarking);
-    kit::marks(canvas, scale, kVoltFine_v, kArc.minor, kit::kMarking);
-    canvas.text(kLegend, "VOLTS", kLegendFont, kit::kMarking);
+    kit::scale(canvas, scale, arc(), kit::kMarking);
+    kit::marks(canvas, scale, kVoltFine_v, arc().minor, kit::kMarking);
+    canvas.text(kLegend, "VOLTS", legends(), kit::kMarking);
 }
 
 // "Ammeter": the face is marked on to 200, a step of 50 beyond the pointer's last table point,
-// at the angle the last step turns.
+// at the angle the last step turns; numbered at 0 and 100, where there is room.
 constexpr gauge::CalPoint kAmmeterFaceEnd = {130, 49, 200};
 constexpr auto kAmmeterFace = [] {
     std::array<gauge::CalPoint, std::size(panel::kAmmeterTable) + 1> table{};
@@ -64,7 +92,8 @@ constexpr auto kAmmeterFace = [] {
     return table;
 }();
 constexpr double kAmpMarks_a[] = {0, 50, 100, 150, 200};
-constexpr double kAmpFine_a[] = {10, 20, 30, 40, 60, 70, 80, 90, 125, 175};
+constexpr double kAmpNumbered_a[] = {0, 100};
+constexpr double kAmpFine_a[] = {10, 20, 30, 40, 60, 70, 125, 175}; // from 70 to 100 too close for more
 
 void ammeter_markings(Canvas& canvas) {
     const kit::Scale scale = {
@@ -72,11 +101,11 @@ void ammeter_markings(Canvas& canvas) {
         .table = kAmmeterFace,
         .minor_step = 0,
         .majors = kAmpMarks_a,
-        .labelled = kAmpMarks_a,
+        .labelled = kAmpNumbered_a,
     };
-    kit::scale(canvas, scale, kArc, kit::kMarking);
-    kit::marks(canvas, scale, kAmpFine_a, kArc.minor, kit::kMarking);
-    canvas.text(kLegend, "AMPS", kLegendFont, kit::kMarking);
+    kit::scale(canvas, scale, arc(), kit::kMarking);
+    kit::marks(canvas, scale, kAmpFine_a, arc().minor, kit::kMarking);
+    canvas.text(kLegend, "AMPS", legends(), kit::kMarking);
 }
 
 template <void (*Markings)(Canvas&)> void face(Canvas& canvas) {

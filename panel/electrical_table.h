@@ -4,6 +4,9 @@
 
 namespace panel {
 
+// The width the two gauges are drawn at nominally; their lettering is sized to be read there.
+inline constexpr uint32_t kElectricalNominalWidth = 56;
+
 // Both gauges: a face, its luminous copy, and the short pointer about the same point.
 inline constexpr gauge::PixelPoint kElectricalPivot = {74, 72};
 

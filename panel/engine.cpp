@@ -17,7 +17,7 @@ inline constexpr uint32_t kOilPressureToken = 562;
 inline constexpr uint32_t kOilTemperatureToken = 561;
 inline constexpr uint32_t kNoVariable = 0; // a pointer that shows module state
 
-inline constexpr uint32_t kNominalWidth = 75;
+inline constexpr uint32_t kNominalWidth = kEngineNominalWidth;
 inline constexpr int kRotationLimit_deg = 0;
 
 double celsius_from_rankine(double rankine) { return (rankine - kRankineAtZeroCelsius) * kCelsiusPerRankine; }
@@ -70,9 +70,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("RPM", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("RPM", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace rpm
 
@@ -109,9 +108,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("EGT", &root, kNominalWidth, mouse_areas, lit_rule_callback<kFaceAndPointerRule, lit_shown>);
+    panel_header("EGT", &root, kNominalWidth, mouse_areas, lit_rule_callback<kFaceAndPointerRule>);
 
 } // namespace egt
 
@@ -145,9 +143,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Fuel_Flow", &root, kNominalWidth, mouse_areas,
-                                               lit_rule_callback<kFaceAndPointerRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Fuel_Flow", &root, kNominalWidth, mouse_areas, lit_rule_callback<kFaceAndPointerRule>);
 
 } // namespace fuel_flow
 
@@ -164,8 +161,6 @@ double GAUGE_CALL fuel_total(ElementHead*) {
     return limit(FuelQuantityValue, kFuelQtyLow_100lb, kFuelQtyHigh_100lb);
 }
 
-constinit LitShown lit_shown;
-
 void GAUGE_CALL callback(GaugeHeader* header, uint32_t service_id, uint32_t) {
     if (service_id != ServiceUpdate)
         return;
@@ -174,7 +169,7 @@ void GAUGE_CALL callback(GaugeHeader* header, uint32_t service_id, uint32_t) {
     refresh(FuelTankVarA);
     refresh(FuelTankVarB);
     FuelQuantityValue = (FuelTankVarA.value + FuelTankVarB.value) * kFuelPerTankUnit_100lb;
-    apply_lit_rule(header, kFaceAndPointerRule, lit_shown);
+    apply_lit_rule<kFaceAndPointerRule>(header);
 }
 
 extern GaugeHeader2bc header;
@@ -234,9 +229,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Oil_Press", &root, kNominalWidth, mouse_areas,
-                                               lit_rule_callback<kFaceAndPointerRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Oil_Press", &root, kNominalWidth, mouse_areas, lit_rule_callback<kFaceAndPointerRule>);
 
 } // namespace oil_press
 
@@ -271,9 +265,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Oil_Temp", &root, kNominalWidth, mouse_areas,
-                                               lit_rule_callback<kFaceAndPointerRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Oil_Temp", &root, kNominalWidth, mouse_areas, lit_rule_callback<kFaceAndPointerRule>);
 
 } // namespace oil_temp
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "art/dial_kit.h"
 #include "art/recipe.h"
@@ -12,6 +13,7 @@ namespace {
 
 using art::Canvas;
 using art::Colour;
+using art::Font;
 using art::Point;
 namespace kit = art::kit;
 
@@ -22,6 +24,14 @@ constexpr double kLongReach_px = panel::kLongPointer.width_px - panel::kLongPoin
 constexpr double kShortReach_px = panel::kShortPointer.width_px - panel::kShortPointerPivot.x_px;
 constexpr double kEgtReach_px = panel::kEgtPointer.width_px - panel::kEgtPointerPivot.x_px;
 
+// The lettering of all six faces, legible where the gauges are drawn at their nominal width.
+constexpr int kFace_px = panel::kRpmFace.width_px;
+Font numerals() { return kit::numeral_font(kFace_px, panel::kEngineNominalWidth); }
+Font legends() { return kit::legend_font(kFace_px, panel::kEngineNominalWidth); }
+// What keeps one thing printed clear of the next: a pixel where the gauge is drawn nominally,
+// and a little more.
+constexpr double kClear_px = 1.5 * kit::per_nominal_px(kFace_px, panel::kEngineNominalWidth);
+
 // A round case about the pointer's pivot, its bezel just beyond the pointer's tip.
 constexpr double kBezel_px = 3.0;
 
@@ -29,27 +39,32 @@ constexpr kit::Face round_case(double inner_px) {
     return kit::panel_face(kit::panel_bezel(inner_px, inner_px + kBezel_px));
 }
 
-// The long-pointer dials: marks reaching in from under the tip, numerals inside them.
-constexpr kit::ScaleStyle kLongScale = {
-    .major = {kLongReach_px - 15.0, kLongReach_px - 2.0, 2.6},
-    .minor = {kLongReach_px - 9.0, kLongReach_px - 2.0, 1.4},
-    .ends = std::nullopt,
-    .wedge = {},
-    .label_radius_px = kLongReach_px - 34.0,
-    .label_font = {18.0, true, true},
-};
+// The long-pointer dials: marks reaching in from under the tip, numerals inside them, clear of
+// the marks by their sides nearest them.
+constexpr kit::Mark kLongMajor = {kLongReach_px - 15.0, kLongReach_px - 2.0, 2.6};
+constexpr kit::Mark kLongMinor = {kLongReach_px - 9.0, kLongReach_px - 2.0, 1.4};
+
+kit::ScaleStyle long_scale() {
+    return {.major = kLongMajor,
+            .minor = kLongMinor,
+            .ends = std::nullopt,
+            .wedge = {},
+            .label_radius_px = kLongMajor.inner_px - kClear_px,
+            .label_anchor = kit::Anchor::far_side,
+            .label_font = numerals()};
+}
 constexpr double kLongDialBezel_px = kLongReach_px;
 constexpr double kFuelQtyBezel_px = kLongReach_px - 2.0; // its face is 9 px smaller
 
-constexpr art::Font kLegendFont = {13.0, true, true};
-constexpr art::Font kLegendSmallFont = {10.0, true, true};
-constexpr double kLegendLine_px = 14.0;
+// A legend of lines centred on points of the face.
+struct Line {
+    Point at;
+    const char* text;
+};
 
-// A legend of one or two lines, centred on a point of the face.
-void legend(Canvas& canvas, Point at, const char* first, const char* second) {
-    canvas.text(at, first, kLegendFont, kit::kMarking);
-    if (second)
-        canvas.text({at.x, at.y + kLegendLine_px}, second, kLegendSmallFont, kit::kMarking);
+void legend(Canvas& canvas, std::span<const Line> lines) {
+    for (const Line& line : lines)
+        canvas.text(line.at, line.text, legends(), kit::kMarking);
 }
 
 // A face and its luminous copy from one drawing of its markings.
@@ -63,20 +78,41 @@ template <void (*Markings)(Canvas&)> void luminous_copy(Canvas& canvas) {
     kit::luminous(canvas);
 }
 
-// "RPM": 50 to 110 outside for the long pointer, 10 to 40 inside for the short one.
+// "RPM": 50 to 110 outside for the long pointer, 0 to 50 inside for the short one. The short
+// pointer rests at its 0 with the engine stopped and parks at its 50 whenever the long one turns:
+// each end carries its own numeral just beyond the short pointer's tip, where it points at it,
+// and the 50 stands where the outer scale has no numeral. The inner marks end well inside the
+// tip, to leave the outer numerals room; the outer scale is numbered 60 to 100.
 constexpr double kRpmOuterMarks_pct[] = {50, 60, 70, 80, 90, 100, 110};
-constexpr double kRpmInnerMarks_pct[] = {10, 20, 30, 40};
+constexpr double kRpmOuterNumbered_pct[] = {60, 70, 80, 90, 100};
 constexpr double kRpmOuterStep_pct = 2;
+constexpr double kRpmInnerMarks_pct[] = {0, 10, 20, 30, 40, 50};
+constexpr double kRpmInnerNumbered_pct[] = {0, 50};
+constexpr double kRpmInnerStep_pct = 5;
+constexpr double kRpmInnerMarksTo_px = kShortReach_px - 8.0;
 
-constexpr kit::ScaleStyle kRpmInner = {
-    .major = {kShortReach_px - 9.0, kShortReach_px - 1.0, 2.2},
-    .minor = {kShortReach_px - 5.0, kShortReach_px - 1.0, 1.2},
-    .ends = std::nullopt,
-    .wedge = {},
-    .label_radius_px = kShortReach_px - 23.0,
-    .label_font = {12.0, true, true},
-};
-constexpr Point kRpmLegend = {124, 72};
+// The outer marks are shorter than the other dials', to leave room for the numerals of both scales.
+kit::ScaleStyle rpm_outer() {
+    const kit::Mark major = {kLongMajor.inner_px + 5.0, kLongMajor.outer_px, kLongMajor.line_px};
+    kit::ScaleStyle style = long_scale();
+    style.major = major;
+    style.minor = {major.inner_px + 3.0, kLongMinor.outer_px, kLongMinor.line_px};
+    style.label_radius_px = major.inner_px - kClear_px;
+    return style;
+}
+
+kit::ScaleStyle rpm_inner() {
+    return {.major = {kRpmInnerMarksTo_px - 7.0, kRpmInnerMarksTo_px, 2.2},
+            .minor = {kRpmInnerMarksTo_px - 4.0, kRpmInnerMarksTo_px, 1.2},
+            .ends = std::nullopt,
+            .wedge = {},
+            .arc_radius_px = kRpmInnerMarksTo_px,
+            .arc_line_px = 1.2,
+            .label_radius_px = kShortReach_px + kClear_px,
+            .label_anchor = kit::Anchor::near_side,
+            .label_font = legends()};
+}
+constexpr Line kRpmLegend[] = {{{114, 37}, "RPM"}, {{114, 56}, "%"}};
 
 void rpm_markings(Canvas& canvas) {
     kit::scale(canvas,
@@ -84,161 +120,149 @@ void rpm_markings(Canvas& canvas) {
                 .table = panel::kRpmHighTable,
                 .minor_step = kRpmOuterStep_pct,
                 .majors = kRpmOuterMarks_pct,
-                .labelled = kRpmOuterMarks_pct},
-               kLongScale, kit::kMarking);
+                .labelled = kRpmOuterNumbered_pct},
+               rpm_outer(), kit::kMarking);
     kit::scale(canvas,
                {.pivot = panel::kRpmPivot,
                 .table = panel::kRpmLowTable,
-                .minor_step = 0,
+                .minor_step = kRpmInnerStep_pct,
                 .majors = kRpmInnerMarks_pct,
-                .labelled = kRpmInnerMarks_pct},
-               kRpmInner, kit::kMarking);
-    legend(canvas, kRpmLegend, "RPM", "%");
+                .labelled = kRpmInnerNumbered_pct},
+               rpm_inner(), kit::kMarking);
+    legend(canvas, kRpmLegend);
 }
 
-// "EGT": an arc left of the pivot, under the short pointer's reach, numerals beyond it; the
-// cover over the pointer's root carries the legend.
+// "EGT": an arc left of the pivot under the pointer's tip, numbered inside it, so that everything
+// it prints lies within its luminous copy (the 10 at the top end too close to the 8 to carry a
+// numeral); the legend stands outside the arc at its ends, on the face and the copy, where the
+// pointer never reaches and the copy glows at night. The cover drawn over the pointer caps its root.
 constexpr double kEgtMarks_units[] = {2, 4, 6, 8, 10};
+constexpr double kEgtNumbered_units[] = {2, 4, 6, 8};
 constexpr double kEgtStep_units = 1;
 constexpr double kEgtCase_px = 95.0;
+constexpr kit::Mark kEgtMajor = {kEgtReach_px - 7.0, kEgtReach_px, 2.4};
 
-constexpr kit::ScaleStyle kEgtArc = {
-    .major = {kEgtReach_px - 12.0, kEgtReach_px, 2.4},
-    .minor = {kEgtReach_px - 6.0, kEgtReach_px, 1.3},
-    .ends = kit::Mark{kEgtReach_px - 12.0, kEgtReach_px, 2.4},
-    .wedge = {},
-    .arc_radius_px = kEgtReach_px,
-    .arc_line_px = 1.4,
-    .label_radius_px = kEgtReach_px + 2.0,
-    .label_anchor = kit::Anchor::near_side,
-    .label_font = {13.0, true, true},
-};
+kit::ScaleStyle egt_arc_style() {
+    return {.major = kEgtMajor,
+            .minor = {kEgtReach_px - 4.0, kEgtReach_px, 1.3},
+            .ends = kEgtMajor,
+            .wedge = {},
+            .arc_radius_px = kEgtReach_px,
+            .arc_line_px = 1.4,
+            .label_radius_px = kEgtMajor.inner_px - kClear_px,
+            .label_anchor = kit::Anchor::far_side,
+            .label_font = numerals()};
+}
+constexpr Line kEgtLegend[] = {{{83, 25}, "EGT"}, {{73, 43}, "\u00b0C"}, {{86, 169}, "\u00d7100"}};
 
-void egt_arc(Canvas& canvas, Point origin) {
+void egt_markings(Canvas& canvas, Point origin) {
     kit::scale(canvas,
                {.pivot = panel::kEgtPivot,
                 .table = panel::kEgtTable,
                 .minor_step = kEgtStep_units,
                 .majors = kEgtMarks_units,
-                .labelled = kEgtMarks_units},
-               kEgtArc, kit::kMarking, origin);
+                .labelled = kEgtNumbered_units},
+               egt_arc_style(), kit::kMarking, origin);
+    for (const Line& line : kEgtLegend)
+        canvas.text(kit::minus(line.at, origin), line.text, legends(), kit::kMarking);
 }
 
 void egt_face(Canvas& canvas) {
     kit::dial_face(canvas, canvas.centre(), round_case(kEgtCase_px));
-    egt_arc(canvas, {0, 0});
+    egt_markings(canvas, {0, 0});
 }
 
 void egt_arc_lit(Canvas& canvas) {
-    egt_arc(canvas, kit::to_point(panel::kEgtArcLitAt));
+    egt_markings(canvas, kit::to_point(panel::kEgtArcLitAt));
     kit::luminous(canvas);
 }
 
-// The cover: a cap over the pointer's root and a plate to its right with the legend.
+// The cover: a cap over the pointer's root.
 constexpr double kEgtCap_px = 9.0;
-constexpr Point kEgtPlate = {141, 58};
-constexpr double kEgtPlateWidth_px = 46.0;
-constexpr double kEgtPlateHeight_px = 80.0;
-constexpr double kEgtPlateCorner_px = 6.0;
-constexpr double kEgtPlateEdge_px = 1.0;
-constexpr double kEgtLegendGap_px = 17.0;
-constexpr art::Font kEgtLegendFont = {12.0, true, true};
+constexpr double kEgtCapEdge_px = 1.0;
 
 void egt_cover(Canvas& canvas) {
-    canvas.fill_circle(kit::to_point(panel::kEgtPivot), kEgtCap_px + kEgtPlateEdge_px, kit::kBezelEdge);
+    canvas.fill_circle(kit::to_point(panel::kEgtPivot), kEgtCap_px + kEgtCapEdge_px, kit::kBezelEdge);
     kit::hub(canvas, kit::to_point(panel::kEgtPivot), kEgtCap_px, kit::kBezelDark, kit::kHub);
-    canvas.fill_rounded_rect(kEgtPlate, kEgtPlateWidth_px, kEgtPlateHeight_px, kEgtPlateCorner_px,
-                             kit::kBezelEdge);
-    canvas.fill_rounded_rect({kEgtPlate.x + kEgtPlateEdge_px, kEgtPlate.y + kEgtPlateEdge_px},
-                             kEgtPlateWidth_px - 2 * kEgtPlateEdge_px,
-                             kEgtPlateHeight_px - 2 * kEgtPlateEdge_px, kEgtPlateCorner_px - kEgtPlateEdge_px,
-                             kit::kDialRim);
-    const double x = kEgtPlate.x + kEgtPlateWidth_px / 2;
-    const double top = kEgtPlate.y + kEgtPlateHeight_px / 2 - kEgtLegendGap_px;
-    const char* lines[] = {"EXH", "\u00b0C", "\u00d7100"};
-    for (int i = 0; i < 3; ++i)
-        canvas.text({x, top + i * kEgtLegendGap_px}, lines[i], kEgtLegendFont, kit::kMarking);
 }
 
-// The other long-pointer dials: a scale, finer marks where it has room, a legend of two lines.
+// The other long-pointer dials: a scale, finer marks where it has room, a legend.
 struct LongDial {
     kit::Scale scale;
     std::span<const double> fine;
-    Point legend;
-    const char* title;
-    const char* unit;
+    std::span<const Line> legend;
 };
 
 template <const LongDial& Dial> void long_dial(Canvas& canvas) {
-    kit::scale(canvas, Dial.scale, kLongScale, kit::kMarking);
-    kit::marks(canvas, Dial.scale, Dial.fine, kLongScale.minor, kit::kMarking);
-    legend(canvas, Dial.legend, Dial.title, Dial.unit);
+    kit::scale(canvas, Dial.scale, long_scale(), kit::kMarking);
+    kit::marks(canvas, Dial.scale, Dial.fine, kLongMinor, kit::kMarking);
+    legend(canvas, Dial.legend);
 }
 
-// "Fuel_Flow": thousands of pounds an hour; 3 and 4 stand close, so their numerals step apart.
-constexpr double kFlowMarks_kpph[] = {0, 1, 2, 3, 4, 6, 8, 10, 12};
+// "Fuel_Flow": thousands of pounds an hour. From 3 to 12 the scale is crammed into a quarter
+// turn, so it is numbered every 3 there, clear of a pointer at any flow between.
+constexpr double kFlowMarks_kpph[] = {0, 1, 2, 3, 6, 9, 12};
 constexpr double kFlowHalves_kpph[] = {0.5, 1.5, 2.5};
-constexpr kit::Nudge kFlowNudges[] = {{3, -5.0, 0.0}, {4, 5.0, 0.0}};
+constexpr Line kFlowLegend[] = {
+    {{131, 56}, "FUEL"}, {{131, 74}, "FLOW"}, {{134, 120}, "LB/HR"}, {{134, 138}, "\u00d71000"}};
 
 constexpr LongDial kFuelFlowDial = {
     .scale = {.pivot = panel::kFuelFlowPivot,
               .table = panel::kFuelFlowTable,
               .minor_step = 1,
               .majors = kFlowMarks_kpph,
-              .labelled = kFlowMarks_kpph,
-              .nudges = kFlowNudges},
+              .labelled = kFlowMarks_kpph},
     .fine = kFlowHalves_kpph,
-    .legend = {138, 62},
-    .title = "FUEL FLOW",
-    .unit = "LB/HR \u00d7 1000",
+    .legend = kFlowLegend,
 };
 
 // "Fuel_Qty": hundreds of pounds, from E(mpty).
 constexpr double kQtyMarks_100lb[] = {0, 10, 20, 30, 32};
+constexpr double kQtyNumbered_100lb[] = {0, 10, 20, 30};
 
 std::string fuel_label(double value) { return value == 0 ? "E" : kit::magnitude(value); }
+
+constexpr Line kQtyLegend[] = {{{136, 74}, "FUEL"}, {{136, 92}, "LB"}, {{136, 110}, "\u00d7100"}};
 
 constexpr LongDial kFuelQtyDial = {
     .scale = {.pivot = panel::kFuelQtyPivot,
               .table = panel::kFuelQtyTable,
               .minor_step = 2,
               .majors = kQtyMarks_100lb,
-              .labelled = kQtyMarks_100lb,
+              .labelled = kQtyNumbered_100lb,
               .label = fuel_label},
     .fine = {},
-    .legend = {95, 122},
-    .title = "FUEL",
-    .unit = "LB \u00d7 100",
+    .legend = kQtyLegend,
 };
 
-// "Oil_Press" and "Oil_Temp": the legend in the gap the pointer never sweeps.
+// "Oil_Press" and "Oil_Temp": numbered where there is room, the legend in the gap the pointer
+// never sweeps.
 constexpr double kPressMarks[] = {0, 50, 70, 90, 110, 130, 150};
+constexpr double kPressNumbered[] = {0, 50, 70, 90, 130, 150};
+constexpr Line kPressLegend[] = {{{78, 118}, "OIL"}, {{128, 118}, "PSI"}};
 
 constexpr LongDial kOilPressDial = {
     .scale = {.pivot = panel::kOilPivot,
               .table = panel::kOilPressTable,
               .minor_step = 10,
               .majors = kPressMarks,
-              .labelled = kPressMarks},
+              .labelled = kPressNumbered},
     .fine = {},
-    .legend = {121, 128},
-    .title = "OIL",
-    .unit = "PSI",
+    .legend = kPressLegend,
 };
 
 constexpr double kTempMarks_c[] = {0, 20, 40, 50, 60, 70, 80, 90, 100, 125, 150};
-constexpr double kTempLabels_c[] = {0, 20, 40, 60, 80, 100, 150};
+constexpr double kTempNumbered_c[] = {0, 40, 60, 80, 100, 150};
+constexpr Line kTempLegend[] = {{{100, 125}, "OIL"}, {{100, 143}, "\u00b0C"}};
 
 constexpr LongDial kOilTempDial = {
     .scale = {.pivot = panel::kOilPivot,
               .table = panel::kOilTempTable,
               .minor_step = 10,
               .majors = kTempMarks_c,
-              .labelled = kTempLabels_c},
+              .labelled = kTempNumbered_c},
     .fine = {},
-    .legend = {85, 128},
-    .title = "OIL",
-    .unit = "\u00b0C",
+    .legend = kTempLegend,
 };
 
 constexpr art::Quantising kFace = {.background = true, .ground = kit::kPanel};

@@ -10,6 +10,9 @@ namespace panel {
 inline constexpr double kRankineAtZeroCelsius = 491.67;
 inline constexpr double kCelsiusPerRankine = 0.55555;
 
+// The width the six gauges are drawn at nominally; their lettering is sized to be read there.
+inline constexpr uint32_t kEngineNominalWidth = 75;
+
 // "RPM": the face with its outer scale 50 to 110 and inner scale 0 to 50, its luminous copy, and
 // the short pointer below 50 % and the long one above, turning about one pivot.
 inline constexpr gauge::PictureSize kRpmFace = {kRpmBase + 0x0, 200, 200};

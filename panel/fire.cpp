@@ -22,12 +22,10 @@ int32_t tick_after(double ticks) {
 
 namespace fire_control {
 
-inline constexpr uint32_t kNominalWidth = 141;
 inline constexpr double kTestTicks = 36.0;
 
 constinit int32_t FireTestActive = 0;
 constinit int32_t FireTestEndTick = 0;
-constinit TickClock clock = {0};
 
 double GAUGE_CALL test_state(ElementHead*) { return FireTestActive; }
 
@@ -40,16 +38,15 @@ uint32_t GAUGE_CALL test_press(int32_t*, uint32_t) {
     return 0;
 }
 
-// A running test ends at its end tick whether or not the panel still has power.
+// A running test ends at the update that reads its end tick, whether or not the panel still has
+// power; if no update reads a tick that truncates to it, the test goes on.
 void GAUGE_CALL callback(GaugeHeader*, uint32_t service_id, uint32_t) {
     if (service_id != ServiceUpdate)
         return;
     refresh(MasterPowerVar);
     refresh(TickVar);
-    const int32_t now = current_tick();
-    if (FireTestActive != 0 && clock.reached(now, FireTestEndTick))
+    if (FireTestActive != 0 && current_tick() == FireTestEndTick)
         FireTestActive = 0;
-    clock.previous_tick = now;
 }
 
 extern GaugeHeader2bc header;
@@ -74,7 +71,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Fire_control", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Fire_control", &root, kFireControlNominalWidth, mouse_areas, callback);
 
 } // namespace fire_control
 

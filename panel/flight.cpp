@@ -23,7 +23,7 @@ constexpr LitRule kLitRule = lit_rule(kToggled);
 
 namespace vsi {
 
-inline constexpr uint32_t kNominalWidth = 75;
+inline constexpr uint32_t kNominalWidth = kVsiNominalWidth;
 inline constexpr uint32_t kHelpId = 0xab76;
 
 double GAUGE_CALL limit_75(ElementHead* element) {
@@ -53,15 +53,14 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("VSI", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("VSI", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace vsi
 
 namespace gyro {
 
-inline constexpr uint32_t kNominalWidth = 75;
+inline constexpr uint32_t kNominalWidth = kGyroNominalWidth;
 inline constexpr uint32_t kHelpId = 0xab34;
 
 double GAUGE_CALL heading(ElementHead* element) { return needle_value(element); }
@@ -89,15 +88,14 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Gyro", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Gyro", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace gyro
 
 namespace turn_coordinator {
 
-inline constexpr uint32_t kNominalWidth = 104;
+inline constexpr uint32_t kNominalWidth = kTurnNominalWidth;
 inline constexpr uint32_t kHelpId = 0xab71;
 inline constexpr int kRotationLimit_deg = 0;
 
@@ -132,9 +130,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Turn_Coordinator", &root, kNominalWidth, mouse_areas,
-                                               lit_rule_callback<kLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Turn_Coordinator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace turn_coordinator
 

@@ -17,6 +17,41 @@ namespace dial = panel::instrument_art;
 
 constexpr const char* kModule = "HxVarn";
 
+// Lettering legible where each gauge is drawn at its nominal width, and a pixel there and a
+// little more between one thing printed and the next.
+// Small legends' letters are spaced a little, that they do not run together.
+constexpr double kLetterSpacing_em = 0.08;
+
+template <const gauge::PictureSize& Face, uint32_t Nominal> struct Lettering {
+    static art::Font numerals() { return kit::numeral_font(Face.width_px, Nominal); }
+    static art::Font legends() {
+        art::Font font = kit::legend_font(Face.width_px, Nominal);
+        font.spacing_px = kLetterSpacing_em * font.size_px;
+        return font;
+    }
+    static constexpr double clear_px = 1.5 * kit::per_nominal_px(Face.width_px, Nominal);
+};
+using VsiLettering = Lettering<panel::kVsiFace, panel::kVsiNominalWidth>;
+using GyroLettering = Lettering<panel::kGyroFace, panel::kGyroNominalWidth>;
+using TurnLettering = Lettering<panel::kTurnFace, panel::kTurnNominalWidth>;
+
+// The long-pointer dials' marks, their numerals inside them by their sides nearest the marks.
+kit::ScaleStyle inside_marks(kit::Mark major, kit::Mark minor, art::Font font, double clear_px) {
+    return {.major = major,
+            .minor = minor,
+            .ends = std::nullopt,
+            .wedge = {},
+            .label_radius_px = major.inner_px - clear_px,
+            .label_anchor = kit::Anchor::far_side,
+            .label_font = font};
+}
+
+// A legend's line, centred on a point of the face.
+struct Legend {
+    Point at;
+    const char* text;
+};
+
 // "VSI": from 0 at the left, climbs above and descents below, numbered in thousands of feet a
 // minute at the marks 1, 2, 4 and 6; a half mark between 0, 1 and 2 and a mark at 3 and 5.
 constexpr double kVsiNumbered[] = {-100, -66, -33, -16.5, 0, 16.5, 33, 66, 100};
@@ -37,23 +72,20 @@ constexpr kit::Scale kVsiScale = {
     .labelled = kVsiNumbered,
     .label = thousands_a_minute,
 };
-constexpr kit::ScaleStyle kVsiStyle = dial::numbered(68.0, 18.0);
 
-// Legends: which way beside the 0, and the unit right of the pivot, beyond the counterweight's reach
-// and short of the 6s.
-struct Legend {
-    Point at;
-    const char* text;
-};
+// Legends: which way, beside the 0 and clear of the pointer resting there; the unit above and
+// below the pivot, clear of the counterweight at rest.
 constexpr Legend kVsiLegends[] = {
-    {{67, 81}, "UP"}, {{67, 121}, "DOWN"}, {{140, 86}, "1000 FT"}, {{140, 116}, "PER MIN"}};
-constexpr art::Font kVsiLegendFont = {7.5, true, true};
+    {{45, 78}, "UP"}, {{45, 124}, "DN"}, {{112, 72}, "\u00d71000"}, {{116, 130}, "FT/MIN"}};
 
 void draw_vsi_markings(Canvas& canvas) {
-    kit::scale(canvas, kVsiScale, kVsiStyle, kit::kMarking);
+    kit::scale(
+        canvas, kVsiScale,
+        inside_marks(dial::kMajorMark, dial::kMinorMark, VsiLettering::numerals(), VsiLettering::clear_px),
+        kit::kMarking);
     kit::marks(canvas, kVsiScale, kVsiBetween, dial::kMinorMark, kit::kMarking);
     for (const Legend& legend : kVsiLegends)
-        canvas.text(legend.at, legend.text, kVsiLegendFont, kit::kMarking);
+        canvas.text(legend.at, legend.text, VsiLettering::legends(), kit::kMarking);
 }
 
 // "Gyro": a fixed compass card, a mark every 5 degrees, every 10 longer, every 30 numbered in tens
@@ -81,17 +113,14 @@ constexpr kit::Scale kHeadingScale = {
     .labelled = kHeadingThirties_deg,
     .label = card_point,
 };
-constexpr kit::ScaleStyle kHeadingStyle = {
-    .major = {84.0, 94.0, 2.0},
-    .minor = {89.0, 94.0, 1.2},
-    .ends = std::nullopt,
-    .wedge = {},
-    .label_radius_px = 68.0,
-    .label_anchor = kit::Anchor::centre,
-    .label_font = {15.0},
-};
+constexpr kit::Mark kHeadingMajor = {84.0, 94.0, 2.0};
+constexpr kit::Mark kHeadingMinor = {89.0, 94.0, 1.2};
 
-void draw_gyro_markings(Canvas& canvas) { kit::scale(canvas, kHeadingScale, kHeadingStyle, kit::kMarking); }
+void draw_gyro_markings(Canvas& canvas) {
+    kit::scale(canvas, kHeadingScale,
+               inside_marks(kHeadingMajor, kHeadingMinor, GyroLettering::numerals(), GyroLettering::clear_px),
+               kit::kMarking);
+}
 
 // "Turn_Coordinator": the face rings the picture's middle; above the ball's tube the pointer's
 // marks stand where its tip reaches: the centre, the two-minute turn each way, and the ends.
@@ -111,18 +140,19 @@ constexpr kit::Scale kTurnScale = {
     .wedges = kTurnCentre,
     .label = turn_side,
 };
-constexpr kit::ScaleStyle kTurnStyle = {
-    .major = {43.0, 54.0, 3.0},
-    .minor = {46.0, 52.0, 1.6},
-    .ends = kit::Mark{46.0, 52.0, 1.6},
-    .wedge = {44.0, 7.0, 4.0},
-    .label_radius_px = 56.0,
-    .label_anchor = kit::Anchor::near_side,
-    .label_font = {13.0},
-};
+
+kit::ScaleStyle turn_style() {
+    return {.major = {43.0, 54.0, 3.0},
+            .minor = {46.0, 52.0, 1.6},
+            .ends = kit::Mark{46.0, 52.0, 1.6},
+            .wedge = {44.0, 7.0, 4.0},
+            .label_radius_px = 52.0 + TurnLettering::clear_px,
+            .label_anchor = kit::Anchor::near_side,
+            .label_font = TurnLettering::numerals()};
+}
 
 constexpr Point kTwoMinuteLegend = {84, 92};
-constexpr Point kTurnLegend = {84, 158};
+constexpr Point kTurnLegend = {84, 151};
 
 // The ball's tube: along the line the ball moves (down 1 for 10 across), ending short of the bezel,
 // with the two wires that frame the ball when the turn is coordinated.
@@ -163,9 +193,17 @@ void draw_tube(Canvas& canvas) {
 }
 
 void draw_turn_markings(Canvas& canvas) {
-    kit::scale(canvas, kTurnScale, kTurnStyle, kit::kMarking);
-    canvas.text(kTwoMinuteLegend, "2 MIN", dial::kLegendFont, kit::kMarking);
-    canvas.text(kTurnLegend, "TURN", dial::kLegendFont, kit::kMarking);
+    kit::scale(canvas, kTurnScale, turn_style(), kit::kMarking);
+    canvas.text(kTwoMinuteLegend, "2 MIN", TurnLettering::legends(), kit::kMarking);
+    canvas.text(kTurnLegend, "TURN", TurnLettering::legends(), kit::kMarking);
+}
+
+// The luminous copy: the markings and the tube, whose fluid glows at night so that the ball, which
+// the night dims with the face, shows dark against it.
+void draw_turn_lit(Canvas& canvas) {
+    draw_tube(canvas);
+    draw_turn_markings(canvas);
+    kit::luminous(canvas);
 }
 
 void draw_turn_face(Canvas& canvas) {
@@ -199,7 +237,7 @@ const art::Registration kRegistered{
     {kModule, panel::kGyroFace,         {.background = true,  .ground = kit::kPanel},      dial::face<panel::kGyroPivot, draw_gyro_markings>},
     {kModule, panel::kGyroFaceLit,      {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_gyro_markings>},
     {kModule, panel::kTurnFace,         {.background = true,  .ground = kit::kPanel},      draw_turn_face},
-    {kModule, panel::kTurnFaceLit,      {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_turn_markings>},
+    {kModule, panel::kTurnFaceLit,      {.background = false, .ground = kit::kDialCentre}, draw_turn_lit},
     {kModule, panel::kTurnPointer,      {.background = false, .ground = kit::kDialCentre}, draw_turn_pointer},
     {kModule, panel::kTurnPointerLit,   {.background = false, .ground = kit::kDialCentre}, dial::lit<draw_turn_pointer>},
     {kModule, panel::kBall,             {.background = false, .ground = kTubeFluid},       draw_ball},

@@ -4,6 +4,11 @@
 
 namespace panel {
 
+// The widths the gauges are drawn at nominally; their lettering is sized to be read there.
+inline constexpr uint32_t kVsiNominalWidth = 75;
+inline constexpr uint32_t kGyroNominalWidth = 75;
+inline constexpr uint32_t kTurnNominalWidth = 104;
+
 // "VSI": the vertical speed face, up and down scales from a 0 at the left, and its luminous copy;
 // the pointer is the module's long one.
 inline constexpr gauge::PictureSize kVsiFace = {kVsiBase + 0x0, 200, 200};

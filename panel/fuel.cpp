@@ -10,7 +10,6 @@ inline constexpr uint32_t kFuelHelpId = 0xab67; // both switches'
 
 namespace fuel_pump_switch {
 
-inline constexpr uint32_t kNominalWidth = 32;
 inline constexpr uint32_t kPumpOnEvent = 0x101bf;
 inline constexpr uint32_t kPumpOffEvent = 0x101c3;
 
@@ -57,13 +56,12 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit GaugeHeader2bc header =
-    panel_header("Fuel_pump_switch", &root, kNominalWidth, mouse_areas, callback);
+    panel_header("Fuel_pump_switch", &root, kFuelPumpNominalWidth, mouse_areas, callback);
 
 } // namespace fuel_pump_switch
 
 namespace emer_fuel {
 
-inline constexpr uint32_t kNominalWidth = 23;
 inline constexpr uint32_t kEmergencyFuelEvent = 0x10323; // one toggle event, both ways
 
 constinit int32_t EmergencyFuelOn = 0;
@@ -100,7 +98,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Emer_Fuel", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Emer_Fuel", &root, kEmergencyFuelNominalWidth, mouse_areas, callback);
 
 } // namespace emer_fuel
 

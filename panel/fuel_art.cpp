@@ -9,21 +9,28 @@ using art::Canvas;
 namespace sw = art::switches;
 
 constexpr const char* kModule = "HxVarn";
+constexpr double kNarrow = 0.85; // EMER FUEL's letters on its plate, 46 px wide
 
 void fuel_pump_face(Canvas& canvas) {
+    const art::Font font = sw::legend_font(panel::kFuelPumpFace, panel::kFuelPumpNominalWidth);
     sw::plate(canvas);
     sw::recess(canvas, panel::kFuelPumpAt, panel::kRockerOff, 4.0);
-    const double below = panel::kFuelPumpAt.y_px + panel::kRockerOff.height_px;
-    sw::legend_lines(canvas, {canvas.width_px() / 2.0, (below + canvas.height_px()) / 2.0},
-                     {"PRIMARY", "FUEL PUMP"}, sw::kSmall);
+    const double below = panel::kFuelPumpAt.y_px + panel::kRockerOff.height_px + 2.5;
+    // At the gauge's nominal width there is room for two words a pilot can read, not three.
+    sw::legend_lines(canvas, {(canvas.width_px() - 1) / 2.0, (below + canvas.height_px() - 1) / 2.0},
+                     {"FUEL", "PUMP"}, font);
 }
 
-// There is no room for OFF below the switch: the guard closed over it says as much.
+// EMER FUEL and ON above the switch, OFF in the band at the foot of its picture that the switch
+// leaves clear.
 void emergency_fuel_face(Canvas& canvas) {
+    const art::Font font =
+        sw::legend_font(panel::kEmergencyFuelFace, panel::kEmergencyFuelNominalWidth, true, kNarrow);
     sw::plate(canvas);
-    sw::legend_lines(canvas, {canvas.width_px() / 2.0, 15}, {"EMER", "FUEL"}, sw::kSmall);
-    sw::legend(canvas, {canvas.width_px() / 2.0, panel::kEmergencyFuelAt.y_px - 8.0}, "ON", sw::kSmall);
-    sw::recess(canvas, panel::kEmergencyFuelAt, panel::kGuardedToggleOff, 3.0);
+    const double middle_x = (canvas.width_px() - 1) / 2.0;
+    const double on_y =
+        sw::guarded_toggle_socket(canvas, panel::kEmergencyFuelAt, panel::kGuardedToggleOff, font);
+    sw::legend_lines(canvas, {middle_x, on_y / 2.0}, {"EMER", "FUEL"}, font, sw::kTightLines);
 }
 
 void guarded_off(Canvas& c) { sw::guarded_toggle(c, false); }

@@ -11,7 +11,6 @@ void GAUGE_CALL gear_callback(GaugeHeader*, uint32_t, uint32_t) {}
 
 namespace gear_handle {
 
-inline constexpr uint32_t kNominalWidth = 42;
 inline constexpr uint32_t kHelpId = 0xab30;
 inline constexpr uint32_t kGearToken = 331;
 inline constexpr uint32_t kGearEvent = 0x10022;
@@ -40,13 +39,12 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit GaugeHeader2bc header =
-    panel_header("Gear_Handle", &root, kNominalWidth, mouse_areas, gear_callback);
+    panel_header("Gear_Handle", &root, kGearHandleNominalWidth, mouse_areas, gear_callback);
 
 } // namespace gear_handle
 
 namespace gear_lights {
 
-inline constexpr uint32_t kNominalWidth = 47;
 inline constexpr uint32_t kHelpId = 0xab31;
 inline constexpr uint32_t kNoseGearToken = 332;
 inline constexpr uint32_t kLeftGearToken = 333;
@@ -84,7 +82,7 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit GaugeHeader2bc header =
-    panel_header("Gear_lights", &root, kNominalWidth, mouse_areas, gear_callback);
+    panel_header("Gear_lights", &root, kGearLightsNominalWidth, mouse_areas, gear_callback);
 
 } // namespace gear_lights
 

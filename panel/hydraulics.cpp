@@ -9,7 +9,7 @@ namespace panel {
 
 namespace hydraulic_indicator {
 
-inline constexpr uint32_t kNominalWidth = 201;
+inline constexpr uint32_t kNominalWidth = kHydraulicNominalWidth;
 inline constexpr uint32_t kPressureToken = 732;
 inline constexpr int kRotationLimit_deg = 0;
 
@@ -57,15 +57,13 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Hydraulic_Indicator", &root, kNominalWidth, mouse_areas,
-                                               lit_rule_callback<kLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Hydraulic_Indicator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace hydraulic_indicator
 
 namespace deice {
 
-inline constexpr uint32_t kNominalWidth = 85;
 inline constexpr uint32_t kHelpId = 0xab1a;
 inline constexpr uint32_t kEngineDeiceToken = 742;
 inline constexpr uint32_t kEngineDeiceEvent = 0x10023;
@@ -117,13 +115,12 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Deice", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header = panel_header("Deice", &root, kDeiceNominalWidth, mouse_areas, callback);
 
 } // namespace deice
 
 namespace control_surfaces {
 
-inline constexpr uint32_t kNominalWidth = 125;
 inline constexpr uint32_t kSpoilerHelpId = 0xab62;
 inline constexpr uint32_t kFlapsHelpId = 0xab25;
 inline constexpr uint32_t kFlapToken = 328;
@@ -169,7 +166,7 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 constinit GaugeHeader2bc header =
-    panel_header("Control_surfaces", &root, kNominalWidth, mouse_areas, callback);
+    panel_header("Control_surfaces", &root, kControlSurfacesNominalWidth, mouse_areas, callback);
 
 } // namespace control_surfaces
 

@@ -20,12 +20,7 @@ constinit HostVariable AttitudeLightVar = variable(kAttitudeLightToken);
 constinit HostVariable EngineRunningVar = variable(kEngineRunningToken);
 constinit int32_t FuelPumpOn = 1;
 
-ElementHead* find_chain_element(ElementHead* root, uint32_t n) {
-    ElementHead* element = root;
-    for (uint32_t i = 0; element && i < n; ++i)
-        element = element->children ? element->children[0] : nullptr;
-    return element;
-}
+ElementHead* find_chain_element(ElementHead* root, uint32_t n) { return down_chain(root, n); }
 
 void set_draw_flags(ElementHead* root, uint32_t n, uint32_t mask) {
     if (ElementHead* element = find_chain_element(root, n))
@@ -35,20 +30,6 @@ void set_draw_flags(ElementHead* root, uint32_t n, uint32_t mask) {
 void clear_draw_flags(ElementHead* root, uint32_t n, uint32_t mask) {
     if (ElementHead* element = find_chain_element(root, n))
         element->draw_flags &= ~mask;
-}
-
-void show_lit_set(ElementHead* root, const LitRule& rule, uint32_t lit_bit) {
-    ElementHead* element = root;
-    uint32_t at = 0;
-    for (const uint32_t *n = rule.toggled, *end = rule.toggled + rule.count; n != end; ++n) {
-        for (; element && at < *n; ++at)
-            element = element->children ? element->children[0] : nullptr;
-        if (!element)
-            return;
-        const uint32_t flags = element->draw_flags;
-        element->draw_flags =
-            (flags & ~kDrawHidden) | ((flags ^ lit_bit) & gauge::kDrawLuminous) * kLuminousToHidden;
-    }
 }
 
 void hide_element(ElementHead* root, uint32_t n) { set_draw_flags(root, n, kDrawHidden); }

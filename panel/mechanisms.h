@@ -81,18 +81,6 @@ void play_sound(const char* path);
 // switch's toggle event (none for 0), plays the click and turns the switch over; without, nothing.
 void powered_toggle(int32_t& switch_on, uint32_t event_id);
 
-// A timer clocked by TickVar: it ends at the first update of its gauge whose truncated tick is at
-// or past the end tick while the gauge's previous update read a tick before it. With one tick an
-// update that is the update reading the end tick itself; an update that skips it still ends the
-// timer, once, and an end tick already behind the gauge never ends a later one.
-struct TickClock {
-    int32_t previous_tick; // the truncated tick of the gauge's previous update, 0 at load
-
-    bool reached(int32_t now_tick, int32_t end_tick) const {
-        return now_tick >= end_tick && previous_tick < end_tick;
-    }
-};
-
 // TickVar as last refreshed, truncated toward zero; and that many ticks ahead of it, truncated.
 int32_t current_tick();
 int32_t tick_after(double ticks);
@@ -113,54 +101,73 @@ consteval LitRule lit_rule(const uint32_t (&toggled)[N], HostVariable* also_requ
 inline bool lit(const LitRule& rule) {
     return powered() && holds_one(PanelLightsVar) && (!rule.also_required || holds_one(*rule.also_required));
 }
+
+// `steps` elements on down the chain from `element` (a chain index `steps` higher), or null where
+// the chain ends before: find_chain_element from an element already found.
+inline ElementHead* down_chain(ElementHead* element, uint32_t steps) {
+    for (uint32_t i = 0; element && i < steps; ++i)
+        element = element->children ? element->children[0] : nullptr;
+    return element;
+}
+
 // From the luminous bit to the hidden bit: a toggled element is hidden where its luminous bit
 // differs from the lit state.
 inline constexpr uint32_t kLuminousToHidden = gauge::kDrawHidden / gauge::kDrawLuminous;
 static_assert(kLuminousToHidden * gauge::kDrawLuminous == gauge::kDrawHidden);
 
-// What a gauge's lit rule last left in its chain: the luminous bit of the toggled elements it
-// shows, or kLitNeverApplied before the gauge's first update. Only the rule changes those
-// elements' hidden bits, so while the lit state stays the same there is nothing to change.
-inline constexpr uint32_t kLitNeverApplied = ~0u;
-struct LitShown {
-    uint32_t lit_bit = kLitNeverApplied;
-};
-
-// Shows the toggled elements whose luminous bit is `lit_bit` and hides the others, in one walk
-// down the chain: the toggled indices ascend, so each element is reached from the last.
-void show_lit_set(ElementHead* root, const LitRule& rule, uint32_t lit_bit);
-
-// Lit: shows the luminous toggled elements and hides the others; unlit: the reverse. The chain is
-// walked only when the lit state differs from what the rule last left in it; the test is inline
-// in each gauge's callback, the rare walk is not.
-inline void apply_lit_rule(GaugeHeader* header, const LitRule& rule, LitShown& shown) {
-    const uint32_t lit_bit = lit(rule) ? gauge::kDrawLuminous : 0;
-    if (lit_bit == shown.lit_bit)
-        return;
-    shown.lit_bit = lit_bit;
-    show_lit_set(*header->root, rule, lit_bit);
+// Shows a toggled element whose luminous bit is `lit_bit` and hides it otherwise, whatever its
+// hidden bit held; its other draw flags stay as they are.
+inline void show_if_lit_bit(ElementHead* element, uint32_t lit_bit) {
+    const uint32_t flags = element->draw_flags;
+    element->draw_flags =
+        (flags & ~gauge::kDrawHidden) | ((flags ^ lit_bit) & gauge::kDrawLuminous) * kLuminousToHidden;
 }
 
-// The ServiceUpdate work of an instrument that only follows its lit rule: refresh MasterPowerVar,
-// PanelLightsVar and the rule's own condition, in that order, then apply the rule.
-inline void follow_lit_rule(GaugeHeader* header, const LitRule& rule, LitShown& shown) {
+// Toggled elements I on of the rule, the walk standing on `element` at chain index `at`: each is
+// reached from the one before, in one walk down the chain, and the walk stops where it ends. The
+// rule's indices are constants, so each gauge's walk is laid out in its callback step by step.
+template <const LitRule& Rule, uint32_t I = 0>
+[[gnu::always_inline]] inline void show_lit_set(ElementHead* element, uint32_t at, uint32_t lit_bit) {
+    if constexpr (I < Rule.count) {
+        element = down_chain(element, Rule.toggled[I] - at);
+        if (!element)
+            return;
+        show_if_lit_bit(element, lit_bit);
+        show_lit_set<Rule, I + 1>(element, Rule.toggled[I], lit_bit);
+    }
+}
+
+// Lit: shows the luminous toggled elements and hides the others; unlit: the reverse. Every call
+// sets each toggled element's hidden bit, whatever it held before: which twin is visible lives
+// in the draw flags alone, and the host, a tool or another instance may have changed them since.
+template <const LitRule& Rule> [[gnu::always_inline]] inline void apply_lit_rule(GaugeHeader* header) {
+    show_lit_set<Rule>(*header->root, 0, lit(Rule) ? gauge::kDrawLuminous : 0);
+}
+
+// Refreshes the rule's conditions: MasterPowerVar, PanelLightsVar and its own, in that order.
+inline void refresh_conditions(const LitRule& rule) {
     refresh(MasterPowerVar);
     refresh(PanelLightsVar);
     if (rule.also_required)
         refresh(*rule.also_required);
-    apply_lit_rule(header, rule, shown);
+}
+
+// The ServiceUpdate work of an instrument that only follows its lit rule: refresh its conditions,
+// then apply the rule.
+template <const LitRule& Rule> [[gnu::always_inline]] inline void follow_lit_rule(GaugeHeader* header) {
+    refresh_conditions(Rule);
+    apply_lit_rule<Rule>(header);
 }
 
 // The value callback of a strip axis that does not move (its range is 0 to 0): 1.0 whatever the
 // element holds.
 double GAUGE_CALL constant_one(ElementHead* element);
 
-// The whole gauge callback of such an instrument, which keeps what its rule left in `Shown`;
-// every other service id changes nothing.
-template <const LitRule& Rule, LitShown& Shown>
+// The whole gauge callback of such an instrument; every other service id changes nothing.
+template <const LitRule& Rule>
 void GAUGE_CALL lit_rule_callback(GaugeHeader* header, uint32_t service_id, uint32_t) {
     if (service_id == gauge::ServiceUpdate)
-        follow_lit_rule(header, Rule, Shown);
+        follow_lit_rule<Rule>(header);
 }
 
 // The gauge callback of a gauge with no work of its own: nothing for any service id.

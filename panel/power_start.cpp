@@ -1,6 +1,7 @@
-// HxVarn power and start switches: "Power_switches" (BATT, GEN), "Start_switches" (ignition, starter), "Inv_lights".
-#include "panel/power_start_table.h"
+// HxVarn power and start switches: "Power_switches" (BATT, GEN), "Start_switches" (ignition, starter),
+// "Inv_lights".
 #include "panel/gauge.h"
+#include "panel/power_start_table.h"
 
 using namespace gauge;
 
@@ -8,7 +9,6 @@ namespace panel {
 
 namespace power_switches {
 
-inline constexpr uint32_t kNominalWidth = 115;
 inline constexpr uint32_t kBatteryHelpId = 0xab4b;
 inline constexpr uint32_t kGeneratorHelpId = 0xab7f;
 inline constexpr uint32_t kBatteryEvent = 0x102c1;
@@ -64,13 +64,13 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Power_switches", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Power_switches", &root, kPowerSwitchesNominalWidth, mouse_areas, callback);
 
 } // namespace power_switches
 
 namespace start_switches {
 
-inline constexpr uint32_t kNominalWidth = 91;
 inline constexpr uint32_t kHelpId = 0xab65;
 inline constexpr uint32_t kStartEvent = 0x102b0;
 inline constexpr double kFallBackTicks = 9.0;
@@ -79,7 +79,6 @@ constinit int32_t IgnitionSwitchOn = 0;
 constinit int32_t StarterSwitchOn = 0;
 constinit int32_t IgnitionDropTick = 0;
 constinit int32_t StarterDropTick = 0;
-constinit TickClock clock = {0};
 
 double GAUGE_CALL ignition_state(ElementHead*) { return IgnitionSwitchOn; }
 double GAUGE_CALL starter_state(ElementHead*) { return StarterSwitchOn; }
@@ -114,7 +113,8 @@ uint32_t GAUGE_CALL starter_press(int32_t*, uint32_t) {
     return 0;
 }
 
-// Both switches return once the engine runs; a refused one falls back at its drop tick.
+// Both switches return once the engine runs; a switch that is on falls back at the update that
+// reads its drop tick, and stays on while no update reads a tick that truncates to it.
 void GAUGE_CALL callback(GaugeHeader*, uint32_t service_id, uint32_t) {
     if (service_id != ServiceUpdate)
         return;
@@ -125,13 +125,12 @@ void GAUGE_CALL callback(GaugeHeader*, uint32_t service_id, uint32_t) {
     if (running && IgnitionSwitchOn == 1)
         IgnitionSwitchOn = 0;
     const int32_t now = current_tick();
-    if (IgnitionSwitchOn != 0 && clock.reached(now, IgnitionDropTick))
+    if (IgnitionSwitchOn != 0 && now == IgnitionDropTick)
         IgnitionSwitchOn = 0;
     if (running)
         StarterSwitchOn = 0;
-    if (StarterSwitchOn != 0 && clock.reached(now, StarterDropTick))
+    if (StarterSwitchOn != 0 && now == StarterDropTick)
         StarterSwitchOn = 0;
-    clock.previous_tick = now;
 }
 
 extern GaugeHeader2bc header;
@@ -157,13 +156,12 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Start_switches", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Start_switches", &root, kStartSwitchesNominalWidth, mouse_areas, callback);
 
 } // namespace start_switches
 
 namespace inv_lights {
-
-inline constexpr uint32_t kNominalWidth = 76;
 
 // The lamps never light: the gauge is its picture alone.
 void GAUGE_CALL callback(GaugeHeader*, uint32_t, uint32_t) {}
@@ -185,7 +183,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Inv_lights", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Inv_lights", &root, kInverterLightsNominalWidth, mouse_areas, callback);
 
 } // namespace inv_lights
 

@@ -23,7 +23,7 @@ constinit FailureRecord fail_20_0_6_1[] = {{20, 0, 0}, {6, 1, 0}, kFailureEnd};
 
 namespace airspeed {
 
-inline constexpr uint32_t kNominalWidth = 104;
+inline constexpr uint32_t kNominalWidth = kAirspeedNominalWidth;
 // w x 10 / 1000: the speed in tenths of a knot over the tenths in a hundred knots.
 inline constexpr double kTenthsPerKnot = 10.0;
 inline constexpr double kTenthsPerHundred = 1000.0;
@@ -83,8 +83,6 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3, 4, 5, 6, 7};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
-
 // The altitude is sampled after power and lights, and the marker set before the rule is applied.
 void GAUGE_CALL callback(GaugeHeader* gauge_header, uint32_t service_id, uint32_t) {
     if (service_id != ServiceUpdate)
@@ -93,7 +91,7 @@ void GAUGE_CALL callback(GaugeHeader* gauge_header, uint32_t service_id, uint32_
     refresh(PanelLightsVar);
     refresh(AltitudeSampleVar);
     AirspeedMarkerValue = AltitudeSampleVar.value * kMarkerPerFoot_kt;
-    apply_lit_rule(gauge_header, kLitRule, lit_shown);
+    apply_lit_rule<kLitRule>(gauge_header);
 }
 
 constinit GaugeHeader2bc header = panel_header("Airspeed", &root, kNominalWidth, mouse_areas, callback);
@@ -102,7 +100,7 @@ constinit GaugeHeader2bc header = panel_header("Airspeed", &root, kNominalWidth,
 
 namespace mach_indicator {
 
-inline constexpr uint32_t kNominalWidth = 75;
+inline constexpr uint32_t kNominalWidth = kMachNominalWidth;
 
 double GAUGE_CALL mach(ElementHead* element) {
     return limit(needle_value(element) * kMachPerUnit, kMachMin, kMachMax);
@@ -134,9 +132,8 @@ constinit MouseArea mouse_areas[] = {
 constexpr uint32_t kToggled[] = {1, 2, 3};
 constexpr LitRule kLitRule = lit_rule(kToggled);
 
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("Mach_indicator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule, lit_shown>);
+    panel_header("Mach_indicator", &root, kNominalWidth, mouse_areas, lit_rule_callback<kLitRule>);
 
 } // namespace mach_indicator
 

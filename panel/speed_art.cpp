@@ -23,6 +23,26 @@ constexpr const char* kModule = "HxVarn";
 
 constexpr kit::Mark kHalfMark = {86.0, 94.0, 1.8};
 
+// Lettering legible where each gauge is drawn at its nominal width, and a pixel there and a
+// little more between one thing printed and the next; numerals inside the marks, by their sides
+// nearest them.
+template <const gauge::PictureSize& Face, uint32_t Nominal> struct Lettering {
+    static art::Font numerals() { return kit::numeral_font(Face.width_px, Nominal); }
+    static art::Font legends() { return kit::legend_font(Face.width_px, Nominal); }
+    static constexpr double clear_px = 1.5 * kit::per_nominal_px(Face.width_px, Nominal);
+    static kit::ScaleStyle scale() {
+        return {.major = dial::kMajorMark,
+                .minor = dial::kMinorMark,
+                .ends = std::nullopt,
+                .wedge = {},
+                .label_radius_px = dial::kMajorMark.inner_px - clear_px,
+                .label_anchor = kit::Anchor::far_side,
+                .label_font = numerals()};
+    }
+};
+using AirspeedLettering = Lettering<panel::kAirspeedFace, panel::kAirspeedNominalWidth>;
+using MachLettering = Lettering<panel::kMachFace, panel::kMachNominalWidth>;
+
 // "Airspeed": marks every 10 knots, every 50 longer, the hundreds numbered 0 to 7 in hundreds.
 constexpr double kSpeedMinorStep_kt = 10.0;
 constexpr double kSpeedHalves_kt[] = {50, 150, 250, 350, 450, 550, 650};
@@ -38,19 +58,18 @@ constexpr kit::Scale kSpeedScale = {
     .labelled = kSpeedHundreds_kt,
     .label = hundreds,
 };
-constexpr kit::ScaleStyle kSpeedStyle = dial::numbered(66.0, 17.0);
 
 constexpr Point kKnotsLegend = {101, 140};
 constexpr Point kHundredsLegend = {101, 152};
 constexpr double kWindowFrame_px = 1.5;
 
 void draw_airspeed_markings(Canvas& canvas) {
-    kit::scale(canvas, kSpeedScale, kSpeedStyle, kit::kMarking);
+    kit::scale(canvas, kSpeedScale, AirspeedLettering::scale(), kit::kMarking);
     kit::marks(canvas, kSpeedScale, kSpeedHalves_kt, kHalfMark, kit::kMarking);
     art::window_frame(canvas, art::window_box(panel::kUnitsWindowAt, panel::kUnitsWindow), kWindowFrame_px,
                       kit::kMarking);
-    canvas.text(kKnotsLegend, "KNOTS", dial::kLegendFont, kit::kMarking);
-    canvas.text(kHundredsLegend, "\u00d7100", dial::kLegendFont, kit::kMarking);
+    canvas.text(kKnotsLegend, "KNOTS", AirspeedLettering::legends(), kit::kMarking);
+    canvas.text(kHundredsLegend, "\u00d7100", AirspeedLettering::legends(), kit::kMarking);
 }
 
 // The units strip: the speed's last two digits, a numeral every 10 knots and a tick every 2, each
@@ -128,8 +147,10 @@ void draw_marker(Canvas& canvas) {
     cairo_restore(cr);
 }
 
-// "Mach_indicator": a mark every 0.05 from .5 to 1.5, each tenth numbered, and a stop at 0.
+// "Mach_indicator": a mark every 0.05 from .5 to 1.5, each tenth numbered but 1.4, which stands
+// too close to 1.5 for both at this size, and a stop at 0.
 constexpr double kMachTenths[] = {0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5};
+constexpr double kMachNumbered[] = {0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.5};
 constexpr double kMachHalves[] = {0.55, 0.65, 0.75, 0.85, 0.95, 1.05, 1.15, 1.25, 1.35, 1.45};
 
 std::string mach_number(double mach) {
@@ -142,21 +163,28 @@ constexpr kit::Scale kMachScale = {
     .table = panel::kMachTable,
     .minor_step = 0.0,
     .majors = kMachTenths,
-    .labelled = kMachTenths,
+    .labelled = kMachNumbered,
     .label = mach_number,
 };
-constexpr kit::ScaleStyle kMachStyle = [] {
-    kit::ScaleStyle style = dial::numbered(68.0, 14.0);
-    style.ends = kit::Mark{86.0, 94.0, 2.4}; // the stop at 0
-    return style;
-}();
+// Its decimal points spaced from the digits, that they do not run into them.
+constexpr double kPointSpacing_em = 0.06;
 
-constexpr Point kMachLegend = {102, 140};
+kit::ScaleStyle mach_style() {
+    kit::ScaleStyle style = MachLettering::scale();
+    style.ends = kit::Mark{86.0, 94.0, 2.4}; // the stop at 0
+    style.label_font.spacing_px = kPointSpacing_em * style.label_font.size_px;
+    return style;
+}
+
+constexpr Point kMachLegend = {105, 133};
+constexpr double kMachLegendWidth = 0.8; // narrow, to pass between 1.1 and .9
 
 void draw_mach_markings(Canvas& canvas) {
-    kit::scale(canvas, kMachScale, kMachStyle, kit::kMarking);
+    kit::scale(canvas, kMachScale, mach_style(), kit::kMarking);
     kit::marks(canvas, kMachScale, kMachHalves, dial::kMinorMark, kit::kMarking);
-    canvas.text(kMachLegend, "MACH", dial::kLegendFont, kit::kMarking);
+    art::Font legend = MachLettering::legends();
+    legend.width = kMachLegendWidth;
+    canvas.text(kMachLegend, "MACH", legend, kit::kMarking);
 }
 
 // clang-format off

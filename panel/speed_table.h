@@ -4,6 +4,10 @@
 
 namespace panel {
 
+// The widths the gauges are drawn at nominally; their lettering is sized to be read there.
+inline constexpr uint32_t kAirspeedNominalWidth = 104;
+inline constexpr uint32_t kMachNominalWidth = 75;
+
 // "Airspeed": the face in hundreds of knots, its luminous copy, the units strip behind its window,
 // the striped marker pointer and the module's long pointer.
 inline constexpr gauge::PictureSize kAirspeedFace = {kAirspeedBase + 0x0, 199, 199};

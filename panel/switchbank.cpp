@@ -6,7 +6,6 @@ using namespace gauge;
 
 namespace panel::switchbank {
 
-inline constexpr uint32_t kNominalWidth = 313;
 inline constexpr uint32_t kInstrumentLightsToken = 10;
 inline constexpr uint32_t kNavigationLightsToken = 11;
 inline constexpr uint32_t kStrobeToken = 368;
@@ -87,6 +86,7 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Switchbank", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Switchbank", &root, kSwitchbankNominalWidth, mouse_areas, callback);
 
 } // namespace panel::switchbank

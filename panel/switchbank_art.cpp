@@ -10,33 +10,39 @@ using art::Point;
 namespace sw = art::switches;
 
 constexpr const char* kModule = "HxVarn";
+constexpr double kOnOffGap_px = 3.0;
+constexpr double kNameGap_px = 6.0;    // from a switch's picture up to its name
+constexpr double kRuleShift_px = 12.0; // right of the middle of the gap, past LANDING's OFF
+constexpr double kRuleInset_px = 14.0;
 
 struct Labelled {
     gauge::PixelPoint at;
     const char* name;
 };
 
+// Each switch's name above it and its own ON and OFF at its right; LIGHTS names the group of
+// four from the plate's left end, PITOT HEAT stands apart beyond a rule.
 void switchbank_face(Canvas& canvas) {
+    const art::Font font = sw::legend_font(panel::kSwitchbankFace, panel::kSwitchbankNominalWidth);
     sw::plate(canvas);
-    const Labelled lights[] = {{panel::kInstrumentLightsAt, "INSTR PANEL"},
-                               {panel::kNavigationLightsAt, "NAV"},
-                               {panel::kStrobeAt, "STROBE"},
-                               {panel::kLandingLightAt, "LANDING"}};
-    for (const Labelled& s : lights) {
+    const Labelled switches[] = {{panel::kInstrumentLightsAt, "INSTR PANEL"},
+                                 {panel::kNavigationLightsAt, "NAV"},
+                                 {panel::kStrobeAt, "STROBE"},
+                                 {panel::kLandingLightAt, "LANDING"},
+                                 {panel::kPitotHeatAt, "PITOT HEAT"}};
+    const double cap_px = canvas.measure("N", font).height_px;
+    for (const Labelled& s : switches) {
         sw::recess(canvas, s.at, panel::kToggleOff, 4.0);
-        sw::legend(canvas, {sw::centre_of(s.at, panel::kToggleOff).x, s.at.y_px - 7.0}, s.name, sw::kSmall);
+        sw::on_off(canvas, s.at, panel::kToggleOff, 1, font, kOnOffGap_px);
+        const double name_y = s.at.y_px - kNameGap_px - cap_px / 2;
+        sw::legend(canvas, {sw::centre_of(s.at, panel::kToggleOff).x, name_y}, s.name, font);
     }
-    const double first = sw::centre_of(panel::kInstrumentLightsAt, panel::kToggleOff).x;
-    const double last = sw::centre_of(panel::kLandingLightAt, panel::kToggleOff).x;
-    sw::legend(canvas, {(first + last) / 2.0, 8.0}, "LIGHTS", sw::kHeading);
-    canvas.line({first, 13.5}, {last, 13.5}, 1.0, sw::kLegend);
-    sw::recess(canvas, panel::kPitotHeatAt, panel::kToggleOff, 4.0);
-    sw::legend(canvas, {sw::centre_of(panel::kPitotHeatAt, panel::kToggleOff).x, 8.0}, "PITOT HEAT",
-               sw::kHeading);
-    const double left_of_first = panel::kInstrumentLightsAt.x_px - 14.0;
-    sw::legend(canvas, {left_of_first, panel::kInstrumentLightsAt.y_px + 9.0}, "ON", sw::kSmall);
-    sw::legend(canvas, {left_of_first, panel::kInstrumentLightsAt.y_px + panel::kToggleOff.height_px - 9.0},
-               "OFF", sw::kSmall);
+    const double middle_y = (canvas.height_px() - 1) / 2.0;
+    sw::legend(canvas, {panel::kInstrumentLightsAt.x_px / 2.0, middle_y}, "LIGHTS", font);
+    const double rule_x =
+        (panel::kLandingLightAt.x_px + panel::kToggleOff.width_px + panel::kPitotHeatAt.x_px) / 2.0 +
+        kRuleShift_px;
+    canvas.line({rule_x, kRuleInset_px}, {rule_x, canvas.height_px() - 1 - kRuleInset_px}, 1.0, sw::kLegend);
 }
 
 // clang-format off

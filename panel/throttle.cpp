@@ -13,7 +13,6 @@ inline constexpr uint32_t kSidePanelEvent = 0x10174;
 
 namespace throttle {
 
-inline constexpr uint32_t kNominalWidth = 123;
 inline constexpr uint32_t kHelpId = 0xab6c;
 inline constexpr uint32_t kThrottleToken = 558;
 inline constexpr uint32_t kThrottleEvent = 0x1011c;
@@ -74,7 +73,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit GaugeHeader2bc header = panel_header("Throttle", &root, kNominalWidth, mouse_areas, callback);
+constinit GaugeHeader2bc header =
+    panel_header("Throttle", &root, kThrottleNominalWidth, mouse_areas, callback);
 
 } // namespace throttle
 
@@ -106,9 +106,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Panel_control", &root, kNominalWidth, mouse_areas,
-                                               lit_rule_callback<kButtonsLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Panel_control", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule>);
 
 } // namespace panel_control
 
@@ -135,9 +134,8 @@ constinit MouseArea mouse_areas[] = {
 };
 // clang-format on
 
-constinit LitShown lit_shown;
-constinit GaugeHeader2bc header = panel_header("Lower_pnl_ctl", &root, kNominalWidth, mouse_areas,
-                                               lit_rule_callback<kButtonsLitRule, lit_shown>);
+constinit GaugeHeader2bc header =
+    panel_header("Lower_pnl_ctl", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule>);
 
 } // namespace lower_pnl_ctl
 
@@ -164,9 +162,8 @@ constinit MouseArea mouse_areas[] = {
 // clang-format on
 
 // The lit rule of a gauge with nothing luminous: it keeps the shared values fresh and shows nothing.
-constinit LitShown lit_shown;
 constinit GaugeHeader2bc header =
-    panel_header("CFP", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule, lit_shown>);
+    panel_header("CFP", &root, kNominalWidth, mouse_areas, lit_rule_callback<kButtonsLitRule>);
 
 } // namespace cfp
 

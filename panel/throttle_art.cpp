@@ -23,6 +23,7 @@ Point knob_centre(double throttle) {
 }
 
 void throttle_face(Canvas& canvas) {
+    const art::Font font = sw::legend_font(panel::kThrottleFace, panel::kThrottleNominalWidth);
     sw::plate(canvas);
     const Point idle = knob_centre(0.0), full = knob_centre(1.0);
     // The quadrant's housing along the slot, seen at an angle.
@@ -38,9 +39,10 @@ void throttle_face(Canvas& canvas) {
         const Point at = knob_centre(i / 4.0);
         canvas.line({at.x + 12, at.y + 5}, {at.x + 20, at.y + 5}, 1.4, sw::kLegend);
     }
-    sw::legend(canvas, {idle.x + 34, idle.y + 5}, "IDLE", sw::kLabel);
-    sw::legend(canvas, {full.x + 38, full.y + 5}, "FULL", sw::kLabel);
-    sw::legend(canvas, {canvas.width_px() / 2.0 + 30, canvas.height_px() - 14.0}, "THROTTLE", sw::kHeading);
+    // Half a letter's height clear of the marks, so that they read as marks and not as dashes.
+    sw::legend_from(canvas, {idle.x + 27, idle.y + 5}, 1, "IDLE", font);
+    sw::legend_from(canvas, {full.x + 27, full.y + 5}, 1, "FULL", font);
+    sw::legend(canvas, {canvas.width_px() / 2.0 + 30, canvas.height_px() - 14.0}, "THROTTLE", font);
 }
 
 // A black ball grip on its stem, leaning with the slot.
@@ -91,7 +93,8 @@ void close_button_face(Canvas& canvas) {
 }
 
 constexpr art::Quantising kFace = {.background = true, .ground = sw::kPlate};
-constexpr art::Quantising kOnButtons = {.background = false, .ground = Colour::rgb(0x3a3c40)};
+// The luminous symbols' edges blend into the buttons as the night leaves them beside the glow.
+const art::Quantising kOnButtons = {.background = false, .ground = art::kit::unlit(Colour::rgb(0x3a3c40))};
 
 // clang-format off
 const art::Registration kRegistered{

@@ -8,6 +8,7 @@ namespace panel {
 
 // "Throttle": the quadrant seen at an angle, its slot running up and to the right.
 inline constexpr gauge::PictureSize kThrottleFace = {kThrottleBase + 0x0, 246, 220};
+inline constexpr uint32_t kThrottleNominalWidth = 123; // what its lettering is sized to be read at
 inline constexpr gauge::PictureSize kThrottleKnob = {kThrottleBase + 0x2, 40, 52};
 inline constexpr gauge::PixelPoint kThrottleKnobAt = {45, 152};
 inline constexpr double kThrottleRight_px = 77.0; // at full throttle (1.0)

@@ -1,8 +1,17 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, where any is missing, and the npm
-# package the browser test drives chromium with.
+# package the browser test drives chromium with. With SETUP_LOG set (as make sets it), what apt and
+# npm print goes to that file and is shown only when they fail.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+log=${SETUP_LOG:-}
+[ -z "$log" ] || { mkdir -p "$(dirname "$log")" && : >"$log"; }
+
+# Runs a command, its output in the log if there is one; on its failure the log is shown.
+logged() {
+    [ -n "$log" ] || { "$@"; return; }
+    "$@" >>"$log" 2>&1 || { status=$?; cat "$log" >&2; return "$status"; }
+}
 
 # libgeographiclib-dev:i386 is for the 32-bit Linux tests and benchmark; Debian's amd64 package
 # conflicts with it, and nothing here needs that one. ffmpeg makes the preview's animation and
@@ -10,7 +19,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # the instructions of a panel update for the benchmark, which includes its callgrind.h. The live
 # bench's web server is Debian's cpp-httplib: its header (libcpp-httplib-dev), its 32-bit library
 # and the 32-bit OpenSSL headers its options include; its browser test runs Debian's chromium.
-packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev fonts-dejavu-core libstb-dev
+# The art draws with cairo through FreeType (libfreetype-dev) from the DejaVu Sans files of
+# fonts-dejavu-core (regular, bold) and fonts-dejavu-extra (condensed), which it names by path.
+packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev libfreetype-dev
+fonts-dejavu-core fonts-dejavu-extra libstb-dev
 lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386
 ffmpeg python3 python3-pil sox valgrind
 libcpp-httplib-dev libcpp-httplib0.11:i386 libssl-dev:i386 chromium"
@@ -25,7 +37,9 @@ browser_test() {
     have=$(sed -n 's/.*"version": "\(.*\)".*/\1/p' "$dir/node_modules/playwright-core/package.json" 2>/dev/null || true)
     [ "$want" = "$have" ] && return 0
     echo "setup: installing playwright-core $want for the browser test (npm ci in tests/browser)"
-    (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
+    # npm's cache in the build tree, so that a home folder it cannot write does not matter.
+    (cd "$dir" && logged env PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm_config_cache="$root/build/npm-cache" \
+        npm ci --no-audit --no-fund --loglevel=error) ||
         { echo "setup: npm ci in tests/browser failed (above)" >&2; exit 1; }
 }
 
@@ -44,6 +58,7 @@ for p in $packages; do
     esac
 done
 if [ -z "$missing" ]; then
+    [ "${QUIET_STEPS:-}" = 1 ] || echo "setup: every Debian package the build needs is installed"
     browser_test
     exit 0
 fi
@@ -72,11 +87,11 @@ else
     cannot "installing them needs root, and this user is not root and has no sudo"
 fi
 
-echo "setup: installing$missing${as_root:+ (with sudo, which may ask for your password)}"
+echo "setup: installing$missing${as_root:+ (with sudo, which may ask for your password)}${log:+; what apt prints goes to $log}"
 install() {
-    { ! $add_i386 || $as_root dpkg --add-architecture i386; } &&
-        $as_root apt-get update &&
-        $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+    { ! $add_i386 || logged $as_root dpkg --add-architecture i386; } &&
+        logged $as_root apt-get update &&
+        logged $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 }
 install || cannot "installing them failed (above)"
 browser_test

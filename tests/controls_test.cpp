@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/draw/lighting.h"
-#include "support.h"
+#include "panel_support.h"
 
 namespace {
 
@@ -79,8 +79,9 @@ protected:
     const bench::Module* module = nullptr;
 };
 
-// Every mouse function that makes the power test, and those that make none, at 1.0 and just off
-// it: with power each plays and sends what it does in its own order; without, what is left.
+// Every mouse function that makes the power test, and those that make none, at 1.0 and at every
+// value beside it: with power each plays and sends what it does in its own order; without, what
+// is left.
 TEST_F(Controls, MouseFunctionsPowerTestSoundsAndEventsInOrder) {
     const struct {
         const char* gauge;
@@ -108,12 +109,14 @@ TEST_F(Controls, MouseFunctionsPowerTestSoundsAndEventsInOrder) {
         const bench::Module& m = fresh.load(test::module_path("HxVarn"));
         bench::Gauge& g = fresh.start(m, c.gauge);
         // Without power first, so that the powered click finds the switch as the module loaded it;
-        // 10 ticks apart, so that a refused start switch has fallen back by the next.
+        // 9 ticks apart, so that a refused start switch falls back at the next.
         double tick = 0;
-        for (double power : {0.0, 0.5, kJustBelowOne, kJustAboveOne, 1.0}) {
+        std::vector<double> powers = test::kNotOne;
+        powers.push_back(1.0);
+        for (double power : powers) {
             SCOPED_TRACE(testing::Message() << std::setprecision(17) << "power " << power);
             fresh.set(kPowerToken, power);
-            fresh.set(kTickToken, tick += 10);
+            fresh.set(kTickToken, tick += 9);
             fresh.update(g);
             fresh.clear_records();
             fresh.click(g, c.at.x, c.at.y);
@@ -220,6 +223,45 @@ TEST_F(Controls, StartSequenceEndToEndThroughClicks) {
     EXPECT_EQ(heard(), Heard{}) << "the switches return in silence";
 }
 
+// After an accepted ignition the starter starts the engine with the power at exactly 1.0 alone,
+// and is refused at any other value; the engine reported running returns both accepted switches
+// at exactly 1.0 alone, and at any other value both stay on.
+TEST_F(Controls, StartSwitchesTakePowerAndEngineAtExactlyOne) {
+    bench::Gauge& g = start("Start_switches");
+    start("Fuel_pump_switch");
+    std::vector<double> values = test::kNotOne;
+    values.push_back(1.0);
+    double tick = 100;
+    // The ignition accepted, then the starter pressed with the power at `power`.
+    auto press_both = [&](double power) {
+        host.set(kPowerToken, 1.0);
+        host.set(kEngineRunningToken, 0.0);
+        update_at(g, ++tick);
+        host.click(g, 125, 50);
+        host.set(kPowerToken, power);
+        update_at(g, ++tick);
+        heard();
+        host.click(g, 25, 50);
+        return heard();
+    };
+    auto engine_runs = [&](double engine) {
+        host.set(kEngineRunningToken, engine);
+        update_at(g, ++tick);
+    };
+    for (double v : values) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "at " << v);
+        EXPECT_EQ(press_both(v), v == 1.0 ? Heard{event(0x102b0)} : Heard{kBuzz}) << "the starter's power";
+        engine_runs(1.0);
+        ASSERT_EQ(icon(g, 1) + icon(g, 2), 0) << "both off for the next press";
+        ASSERT_EQ(press_both(1.0), Heard{event(0x102b0)});
+        engine_runs(v);
+        EXPECT_EQ(icon(g, 1), v == 1.0 ? 0 : 1) << "ignition, the engine";
+        EXPECT_EQ(icon(g, 2), v == 1.0 ? 0 : 1) << "starter, the engine";
+        engine_runs(1.0);
+        ASSERT_EQ(icon(g, 1) + icon(g, 2), 0) << "both off for the next value";
+    }
+}
+
 // A refused press buzzes and shows the switch on until the update whose tick reaches the press's
 // tick plus 9 (the drop tick, truncated); with the engine running it goes off at the next update.
 TEST_F(Controls, RefusedPressesBuzzAndFallBackNineTicksLater) {
@@ -277,9 +319,9 @@ TEST_F(Controls, RefusedPressesBuzzAndFallBackNineTicksLater) {
     }
 }
 
-// Each tick timer ends at the first update that reads its end tick or later while the update
-// before read a tick short of it: once, however many ticks lie between updates.
-TEST_F(Controls, FireTestEndsOnceWhateverTicksItsUpdatesRead) {
+// The lamp test ends at the update whose tick truncates to its end tick, and at no other: an
+// update that skips the end tick leaves the test running until the counter reads it.
+TEST_F(Controls, FireTestEndsAtTheUpdateThatReadsItsEndTick) {
     const struct {
         const char* how;
         double pressed_at;
@@ -287,10 +329,12 @@ TEST_F(Controls, FireTestEndsOnceWhateverTicksItsUpdatesRead) {
     } cases[] = {
         {"an update every tick", 10.4, {{11, 1}, {44, 1}, {45, 1}, {46, 0}, {47, 0}}},
         {"the end tick read late within it", 10.4, {{45.5, 1}, {46.99, 0}}},
-        {"the end tick skipped", 10.4, {{45.5, 1}, {47.5, 0}}},
-        {"far past the end", 10.4, {{12, 1}, {5000, 0}}},
+        {"the end tick skipped", 10.4, {{45.5, 1}, {47.5, 1}, {48, 1}, {46.5, 0}}},
+        {"far past the end", 10.4, {{12, 1}, {5000, 1}, {46, 0}}},
         {"a counter that goes back", 100.2, {{120, 1}, {20, 1}, {135, 1}, {136, 0}}},
-        {"back past the press, then on", 100.2, {{90, 1}, {135.9, 1}, {140, 0}}},
+        {"back past the press, then on", 100.2, {{90, 1}, {135.9, 1}, {140, 1}, {136.1, 0}}},
+        {"back onto the end tick from past it", 10.4, {{50, 1}, {46, 0}}},
+        {"a negative end tick", -50.5, {{-15, 1}, {-14.5, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -334,25 +378,35 @@ TEST_F(Controls, FireTestRunsItsCourseWithoutPowerAndIgnoresASecondPress) {
     EXPECT_EQ(heard(), Heard{});
 }
 
-// The start switches' fall-back uses the same clock: a skipped drop tick still lets the switch
-// fall, and a drop tick already behind never cuts an accepted press short.
-TEST_F(Controls, StartSwitchFallBackSurvivesSkippedTicksAndStaleDropTicks) {
+// The start switches' fall-back is the same equality: a skipped drop tick leaves the switch on
+// until a later refused press stores a drop tick that an update reads, and an accepted switch
+// falls back too should the counter come back to a drop tick stored before.
+TEST_F(Controls, StartSwitchFallsBackOnlyAtTheUpdateThatReadsItsDropTick) {
     bench::Gauge& g = start("Start_switches");
     start("Fuel_pump_switch");
     update_at(g, 50.5);
     host.click(g, 125, 50); // unpowered: refused, drop tick 59
     update_at(g, 55);
     EXPECT_EQ(icon(g, 1), 1);
-    update_at(g, 61);
-    EXPECT_EQ(icon(g, 1), 0) << "tick 59 skipped: fallen back all the same";
+    for (double tick : {61.0, 100.0}) {
+        update_at(g, tick);
+        EXPECT_EQ(icon(g, 1), 1) << "tick 59 skipped: still on at tick " << tick;
+    }
+    host.click(g, 125, 50); // refused again, drop tick 109
+    update_at(g, 108.9);
+    EXPECT_EQ(icon(g, 1), 1);
+    update_at(g, 109.2);
+    EXPECT_EQ(icon(g, 1), 0) << "fallen back at the new drop tick";
     host.set(kPowerToken, 1.0);
-    update_at(g, 70);
+    update_at(g, 120);
     host.click(g, 125, 50);
     EXPECT_EQ(heard().back(), kIgnition);
-    for (double tick : {71.0, 80.0, 200.0}) {
+    for (double tick : {121.0, 130.0, 200.0}) {
         update_at(g, tick);
         EXPECT_EQ(icon(g, 1), 1) << "accepted: on at tick " << tick;
     }
+    update_at(g, 109.5);
+    EXPECT_EQ(icon(g, 1), 0) << "the counter back at the last drop tick";
 }
 
 // The throttle's value is the click's height in its slot, read against the height of the face as
@@ -507,13 +561,6 @@ TEST_F(Controls, PicturesFollowTheHostsValues) {
     EXPECT_EQ(throttle.element(1)->slide_px[1], -62);
 }
 
-std::vector<int> drawn_depths(const bench::Gauge& gauge) {
-    std::vector<int> depths;
-    for (const bench::DrawnElement& e : bench::drawn_elements(gauge, bench::Lighting::Day))
-        depths.push_back(e.element->depth);
-    return depths;
-}
-
 TEST_F(Controls, LitRuleOfTheHydraulicDialAndTheWindowButtons) {
     const struct {
         const char* gauge;
@@ -540,7 +587,7 @@ TEST_F(Controls, LitRuleOfTheHydraulicDialAndTheWindowButtons) {
             host.set(kPowerToken, step.power);
             host.set(kLightsToken, step.lights);
             host.update(g);
-            EXPECT_EQ(drawn_depths(g), step.lit ? c.lit : c.unlit)
+            EXPECT_EQ(test::drawn_depths(g), step.lit ? c.lit : c.unlit)
                 << std::setprecision(17) << "power " << step.power << ", lights " << step.lights;
         }
     }

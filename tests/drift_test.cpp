@@ -1,6 +1,7 @@
 // The ground speed and drift gauge as a host sees it: records, the estimator, drums and needle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -56,6 +57,104 @@ double drum_apart(double a, double b) {
     const double d = std::fabs(a - b);
     return std::fmin(d, 100.0 - d);
 }
+
+// The estimator and the meter's callbacks as a plain list of steps: each window an array whose
+// entries move one place towards the front on each sample, every sine and cosine worked out where
+// it is used, the track the mean direction of the courses entered (a course that is no number
+// left out). Whatever the module keeps to do it faster, what it shows must follow this.
+struct PlainDriftMeter {
+    double distance_rad[36] = {}, elapsed_ticks[36] = {}, course_rad[18] = {};
+    int courses = 0;
+    double last_lat_rad = 0, last_lon_rad = 0, last_tick = 0;
+    bool primed = false;
+    double ground_speed_kt = 0, ground_track_deg = 0;
+
+    static constexpr double kRadPerDeg = 0.017453292519444445;
+
+    template <int N> static void shift(double (&entries)[N], double newest) {
+        for (int i = 0; i < N - 1; ++i)
+            entries[i] = entries[i + 1];
+        entries[N - 1] = newest;
+    }
+    template <int N> static double sum(const double (&entries)[N]) {
+        double total = 0;
+        for (double e : entries)
+            total += e;
+        return total;
+    }
+
+    void update(double lat_units, double lon_units, double tick) {
+        const double lat = lat_units * 8.998425275576774e-6 * kRadPerDeg;
+        double west_deg = lon_units * 1e-8 * 3.552713384847677e-7 * -360;
+        if (west_deg < -180)
+            west_deg += 360;
+        const double lon = west_deg * kRadPerDeg;
+        if (!primed) {
+            last_lat_rad = lat, last_lon_rad = lon, last_tick = tick;
+            primed = true;
+        }
+        if (tick < last_tick)
+            last_tick = tick;
+        const double elapsed = tick - last_tick;
+        if (elapsed < 3)
+            return;
+        const double a =
+            std::pow(std::sin((last_lat_rad - lat) * 0.5), 2) +
+            std::cos(lat) * std::cos(last_lat_rad) * std::pow(std::sin((last_lon_rad - lon) * 0.5), 2);
+        const double half_chord = std::sqrt(a);
+        const double d = 2 * std::asin(half_chord > 1 ? 1 : half_chord);
+        shift(distance_rad, d);
+        shift(elapsed_ticks, elapsed);
+        ground_speed_kt = sum(distance_rad) * 3437 / (sum(elapsed_ticks) * 0.0000154320987654321);
+        if (d > 0) {
+            const double c = (std::sin(lat) - std::sin(last_lat_rad) * std::cos(d)) /
+                             (std::sin(d) * std::cos(last_lat_rad));
+            if (std::isfinite(c)) {
+                const double t = std::acos(std::clamp(c, -1.0, 1.0));
+                shift(course_rad, std::sin(lon - last_lon_rad) < 0 ? t : 6.283185307 - t);
+                courses = std::min(courses + 1, 18);
+                double east = 0, north = 0;
+                for (int i = 18 - courses; i < 18; ++i) {
+                    east += std::sin(course_rad[i]);
+                    north += std::cos(course_rad[i]);
+                }
+                ground_track_deg = std::atan2(east, north) / kRadPerDeg;
+                if (ground_track_deg < 0)
+                    ground_track_deg += 360;
+            }
+        }
+        last_tick = tick, last_lat_rad = lat, last_lon_rad = lon;
+    }
+
+    // Digit extraction with scale 0.0001; a ground speed that is no number gives 0.
+    double digits(int steps) const {
+        if (!std::isfinite(ground_speed_kt))
+            return 0;
+        double a = ground_speed_kt * 0.0001;
+        for (int i = 0; i < steps; ++i)
+            a = (a - std::trunc(a)) * 10;
+        return a;
+    }
+    static double rolling(double a, double threshold, double gain) {
+        const double t = std::trunc(a), f = a - t;
+        return f >= threshold ? (t + (f - threshold) * gain) * 10 : t * 10;
+    }
+    // Units, tens, hundreds and thousands, at elements 1 to 4.
+    std::vector<double> drums() const {
+        return {digits(4) * 10, rolling(digits(3), 0.9, 10), rolling(digits(2), 0.99, 100),
+                rolling(digits(1), 0.999, 1000)};
+    }
+    double drift_deg(double heading_deg) const {
+        double a = ground_track_deg - heading_deg;
+        if (a >= 180)
+            a -= 360;
+        if (a <= -180)
+            a += 360;
+        if (ground_speed_kt < 6 || std::isnan(a))
+            return 0;
+        return std::clamp(a, -35.0, 35.0);
+    }
+};
 
 class DriftGauge : public ::testing::Test {
 protected:
@@ -498,6 +597,74 @@ TEST_F(DriftGauge, ACounterThatGoesBackTakesNoSampleThenMeasuresFromTheLastSampl
     EXPECT_NEAR(reading_kt(), 240, 1e-6);
     host->run_ticks(1);
     EXPECT_NEAR(reading_kt(), 360, 1e-6) << "3 ticks after tick 1: the arc from the sample before";
+}
+
+// The meter against the plain list of steps, update by update, over flights of every kind a host
+// may fly: speeds from standing still to 2000 kt, turns, the antimeridian, a tick counter that
+// stands, skips and goes back, positions, ticks and headings that are no number or -0.0, the gauge
+// killed and installed again, and a second instance whose updates step the same estimator.
+TEST_F(DriftGauge, ShowsWhatThePlainStepsGiveWhateverTheHostFeedsIt) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        reload();
+        PlainDriftMeter plain;
+        bench::Gauge* instances[2] = {&start(), nullptr};
+        uint32_t state = seed;
+        auto next = [&](uint32_t n) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % n;
+        };
+        Fix at = {50.0 - 30.0 * seed, 179.5};
+        double course_deg = 0, speed_kt = 0, tick = 100, heading_deg = 0;
+        for (int u = 0; u < 3000; ++u) {
+            if (u % 60 == 0) {
+                course_deg = next(360);
+                speed_kt = next(4) == 0 ? 0 : next(2000);
+                heading_deg = course_deg + static_cast<double>(next(60)) - 30;
+            }
+            const uint32_t event = next(100);
+            double step_ticks = event < 80 ? 1 : event < 85 ? 0 : event < 90 ? 2 : event < 95 ? 10 : -30;
+            if (tick + step_ticks < 0)
+                step_ticks = 1;
+            at = travel(at, course_deg, arc_rad(speed_kt, std::max(step_ticks, 0.0)));
+            tick += step_ticks;
+            double lat = latitude_units(at.lat_deg), lon = longitude_units(at.lon_deg), tick_read = tick;
+            const double heading_read = event % 20 == 7 ? kNaN : heading_deg;
+            // A jump to -0.0, and values that are no number, which spoil the windows for 36
+            // samples: a few, far apart.
+            if (u == 500)
+                lat = -0.0, lon = -0.0;
+            if (u == 700)
+                lat = kNaN;
+            if (u == 1300)
+                tick_read = kNaN;
+            if (u == 1700)
+                lat = kInfinity;
+            if (u == 2300)
+                lon = kNaN;
+            if (u == 1000)
+                host->kill(*instances[0]);
+            if (u == 1100)
+                instances[0] = &start();
+            if (u == 1500)
+                instances[1] = &start();
+            bench::Gauge* g = u >= 1000 && u < 1100 ? nullptr : instances[instances[1] && u % 2 ? 1 : 0];
+            host->set(kLatitudeToken, lat);
+            host->set(kLongitudeToken, lon);
+            host->set(kTickToken, tick_read);
+            host->set(kHeadingToken, heading_read);
+            if (!g)
+                continue; // no gauge on the panel: nothing runs the estimator
+            host->update(*g);
+            plain.update(lat, lon, tick_read);
+            SCOPED_TRACE(testing::Message() << std::setprecision(17) << "update " << u << ": ground speed "
+                                            << plain.ground_speed_kt << ", track " << plain.ground_track_deg);
+            const std::vector<double> drums = plain.drums();
+            for (int i = 0; i < 4; ++i)
+                ASSERT_LT(drum_apart(g->element(i + 1)->value[1], drums[i]), 1e-6) << "drum " << i + 1;
+            ASSERT_NEAR(g->element(5)->value[0], plain.drift_deg(heading_read), 1e-6);
+        }
+    }
 }
 
 TEST_F(DriftGauge, StateLastsThroughKillAndReinstallAndStartsAfreshAtLoad) {

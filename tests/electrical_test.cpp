@@ -125,6 +125,38 @@ TEST_F(ElectricalGroup, VoltmeterHoldsAt24OnBatteryWithTheEngineStopped) {
     }
 }
 
+// The hold starts with the power at exactly 1.0 alone and ends with the engine at exactly 1.0
+// alone; a power of 0.0 or -0.0 ends it, an engine of 0.0 or -0.0 starts it, and every other
+// value leaves it as the update before did.
+TEST_F(ElectricalGroup, VoltmeterHoldTurnsOnExactlyOneAndZero) {
+    constexpr double kVolts = 13.5, kHeld = 24.0;
+    std::vector<double> values = test::kNotOne;
+    values.push_back(1.0);
+    auto hold = [&](bool held) {
+        host.set(test::kPowerToken, held ? 1.0 : 0.0);
+        host.set(kEngineRunningToken, 0.0);
+        host.update(*voltmeter);
+    };
+    auto shows = [&](double power, double engine) {
+        host.set(test::kPowerToken, power);
+        host.set(kEngineRunningToken, engine);
+        host.update(*voltmeter);
+        return voltmeter->element(2)->value[0];
+    };
+    host.set(kVoltsToken, kVolts);
+    for (double v : values) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << "at " << v);
+        hold(false);
+        EXPECT_EQ(shows(v, 0.0), v == 1.0 ? kHeld : kVolts) << "power, the engine stopped";
+        hold(true);
+        EXPECT_EQ(shows(v, 0.0), v == 0.0 ? kVolts : kHeld) << "power, the hold on";
+        hold(true);
+        EXPECT_EQ(shows(1.0, v), v == 1.0 ? kVolts : kHeld) << "engine, the hold on";
+        hold(false);
+        EXPECT_EQ(shows(1.0, v), v == 0.0 ? kHeld : kVolts) << "engine, the hold off";
+    }
+}
+
 TEST_F(ElectricalGroup, VoltmeterFollowsAnEngineStartOnTheUpdateThatSeesIt) {
     host.set(test::kPowerToken, 1.0);
     host.set(kVoltsToken, 23.5);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iomanip>
+#include <limits>
 #include <vector>
 
 #include "bench/draw/lighting.h"
@@ -13,6 +14,52 @@ namespace test {
 
 inline constexpr uint32_t kPowerToken = 364;
 inline constexpr uint32_t kPanelLightsToken = 10;
+
+// Values a condition that holds at exactly 1.0 must take for not 1.0: its neighbouring doubles,
+// values plainly near it, 0.5, both zeros, values that are no number and values out of range.
+inline const std::vector<double> kNotOne = {
+    std::nextafter(1.0, 0.0),
+    std::nextafter(1.0, 2.0),
+    0.9999999,
+    1.0000001,
+    0.5,
+    0.0,
+    -0.0,
+    std::numeric_limits<double>::quiet_NaN(),
+    -std::numeric_limits<double>::quiet_NaN(),
+    std::numeric_limits<double>::infinity(),
+    -1.0,
+    2.0,
+};
+
+// The byte of an element record that holds its draw flags.
+inline constexpr uint32_t kDrawFlagsByte = 48;
+
+// The draw flags of each element, by chain index.
+inline std::vector<uint32_t> draw_flags(const bench::Gauge& gauge) {
+    std::vector<uint32_t> flags;
+    for (const bench::ElementState& e : gauge.elements())
+        flags.push_back(e.view().draw_flags());
+    return flags;
+}
+
+// The hidden bit of each element, by chain index.
+inline std::vector<bool> hidden_bits(const bench::Gauge& gauge) {
+    std::vector<bool> hidden;
+    for (uint32_t flags : draw_flags(gauge))
+        hidden.push_back((flags & bench::kHiddenBit) != 0);
+    return hidden;
+}
+
+// Sets or clears each element's hidden bit, as a host or a tool may between updates; the other
+// draw flags stay as they are.
+inline void write_hidden_bits(const bench::Gauge& gauge, const std::vector<bool>& hidden) {
+    for (size_t i = 0; i < hidden.size(); ++i) {
+        const bench::Address at = gauge.elements()[i].record + kDrawFlagsByte;
+        const uint32_t flags = bench::read_u32(at) & ~bench::kHiddenBit;
+        bench::write_u32(at, hidden[i] ? flags | bench::kHiddenBit : flags);
+    }
+}
 
 // The chain indices the gauge draws now.
 inline std::vector<int> drawn_depths(const bench::Gauge& gauge) {

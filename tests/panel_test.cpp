@@ -22,14 +22,8 @@ const std::vector<int> kAttitudeUnlit = {0, 1, 3, 5, 7, 9};
 const std::vector<int> kRollDiveLit = {0, 1, 3, 5};
 const std::vector<int> kRollDiveUnlit = {0, 2, 4};
 
+using test::draw_flags;
 using test::drawn_depths;
-
-std::vector<uint32_t> draw_flags(const bench::Gauge& gauge) {
-    std::vector<uint32_t> flags;
-    for (const bench::ElementState& e : gauge.elements())
-        flags.push_back(e.view().draw_flags());
-    return flags;
-}
 
 std::vector<std::string> services_called(const bench::Host& host) {
     std::vector<std::string> names;

@@ -664,23 +664,31 @@ constexpr RollDivePointer kRollPointer = {4, 79, 102, 62, 47, 44, 154, 44};
 
 bool ink(bench::Rgb c) { return c.r + c.g + c.b > 450; }
 
+constexpr double kMarksIn_px = 11; // the marks' inner end, short of the pointer's tip
+
+// Whether a point lies in the sector a pointer sweeps, its scale's ends a little widened.
+bool in_sweep(const RollDivePointer& p, double x, double y) {
+    constexpr double kEndsBeyond_deg = 4;
+    auto bearing = [&](double to_x, double to_y) {
+        return std::atan2(to_y - p.pivot_y, to_x - p.pivot_x) * 180 / test::kPi;
+    };
+    const double first_deg = bearing(p.first_x, p.first_y);
+    auto along_deg = [&](double deg) { return std::fmod(deg - first_deg + 720, 360); };
+    const double sweep_deg = along_deg(bearing(p.last_x, p.last_y));
+    const double at_deg = along_deg(bearing(x, y));
+    return at_deg <= sweep_deg + kEndsBeyond_deg || at_deg >= 360 - kEndsBeyond_deg;
+}
+
 // Where the scales' marks and the pointers' hubs lie, about each pivot: everything else a
 // pointer passes over is a numeral or a legend.
 bool marks_or_hubs(double x, double y) {
-    constexpr double kMarksIn_px = 11, kMarksOut_px = 3, kEndsBeyond_deg = 4, kHub_px = 8;
+    constexpr double kMarksOut_px = 3, kHub_px = 8;
     for (const RollDivePointer& p : {kDivePointer, kRollPointer}) {
         const double r = std::hypot(x - p.pivot_x, y - p.pivot_y);
         if (r < kHub_px)
             return true;
-        auto bearing = [&](double to_x, double to_y) {
-            return std::atan2(to_y - p.pivot_y, to_x - p.pivot_x) * 180 / test::kPi;
-        };
-        const double first_deg = bearing(p.first_x, p.first_y);
-        auto along_deg = [&](double deg) { return std::fmod(deg - first_deg + 720, 360); };
-        const double sweep_deg = along_deg(bearing(p.last_x, p.last_y));
-        const double at_deg = along_deg(bearing(x, y));
-        const bool on_scale = at_deg <= sweep_deg + kEndsBeyond_deg || at_deg >= 360 - kEndsBeyond_deg;
-        if (on_scale && r > kShortPointerReach_px - kMarksIn_px && r < kShortPointerReach_px + kMarksOut_px)
+        if (in_sweep(p, x, y) && r > kShortPointerReach_px - kMarksIn_px &&
+            r < kShortPointerReach_px + kMarksOut_px)
             return true;
     }
     return false;
@@ -723,16 +731,24 @@ TEST_F(RenderRollDive, EveryPointerTipLiesOnItsMark) {
         }
 }
 
-// Swept from end to end, a pointer passes over nothing on the face but its marks: every numeral
-// and legend stands beyond the tips or past the ends.
-TEST_F(RenderRollDive, PointersNeverCoverANumeral) {
+// Within a pointer's own arc, inside its marks, where the numerals that have no room on their
+// lines beyond the tips stand on them.
+bool within_own_arc(const RollDivePointer& p, double x, double y) {
+    return in_sweep(p, x, y) &&
+           std::hypot(x - p.pivot_x, y - p.pivot_y) < kShortPointerReach_px - kMarksIn_px;
+}
+
+// Swept from end to end, a pointer passes over nothing on the face but its marks and the numerals
+// within its own arc: never over the other scale's, nor a legend.
+TEST_F(RenderRollDive, PointersCoverOnlyTheirOwnScale) {
     for (const RollDivePointer& p : {kDivePointer, kRollPointer})
         for (double v = -90; v <= 90; v += 1) {
             const Image pointer = renderer.element_alone(*gauge, point(p, v), {});
             int covered = 0;
             for (int y = 0; y < pointer.height(); ++y)
                 for (int x = 0; x < pointer.width(); ++x)
-                    covered += pointer.at(x, y).a >= 128 && ink(face->at(x, y)) && !marks_or_hubs(x, y);
+                    covered += pointer.at(x, y).a >= 128 && ink(face->at(x, y)) && !marks_or_hubs(x, y) &&
+                               !within_own_arc(p, x, y);
             EXPECT_EQ(covered, 0) << "element " << p.depth << " at " << v;
         }
 }

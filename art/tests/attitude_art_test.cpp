@@ -51,16 +51,25 @@ TEST(AttitudeMasks, TheCardLeavesTheBankScaleAndCornersToTheFace) {
     EXPECT_EQ(mask.index(80, 80), kNearBlackIndex);
     for (Point corner : {Point{0, 0}, Point{159, 0}, Point{0, 159}, Point{159, 159}})
         EXPECT_EQ(mask.index(corner.x, corner.y), kTransparentIndex);
-    // The window lies at (27, 16); around every bank mark the face must show through.
+    // The window lies at (27, 16). Beyond it the mask covers the face only with the bank scale,
+    // mark for mark over the face's own, so that it glows with the card at night.
+    const IndexedImage face = render(recipe(0x1000));
     for (Point p : kTableA)
         for (double r = 66; r <= 76; r += 1)
-            EXPECT_EQ(along(mask, kBankPivot, p, r, {27, 16}), kTransparentRgb)
+            EXPECT_NE(along(mask, kBankPivot, p, r, {27, 16}), kNearBlackRgb)
                 << p.x << ", " << p.y << " at " << r;
+    int marks = 0;
     for (int y = 0; y < 160; ++y)
         for (int x = 0; x < 160; ++x) {
             const uint8_t i = mask.index(x, y);
-            EXPECT_TRUE(i == kNearBlackIndex || i == kTransparentIndex) << x << ", " << y;
+            if (i == kNearBlackIndex || i == kTransparentIndex)
+                continue;
+            ++marks;
+            const Rgb c = mask.at(x, y), under = face.at(x + 27, y + 16);
+            EXPECT_LE(std::abs(brightness(c) - brightness(under)), 30)
+                << "the face's own mark at " << x << ", " << y;
         }
+    EXPECT_GT(marks, 100) << "the bank scale";
 
     const IndexedImage knob_mask = render(recipe(0x100c));
     ASSERT_EQ(knob_mask.width_px, 39);

@@ -120,13 +120,15 @@ TEST(KitScale, LabelTexts) {
     EXPECT_EQ(kit::magnitude(0.5), "0.5");
 }
 
-// The luminous copy: white paint glows in the luminous colour, grey paint as much less as it is
-// darker, and every pixel keeps its coverage.
-TEST(KitLuminous, GlowsAsLightAsThePaint) {
-    Canvas canvas(30, 10);
+// The night rule: white paint glows in the lit colour at its coverage; darker parts take what the
+// night makes of them beside it, and so do not glow.
+TEST(KitLuminous, PaintGlowsAndTheRestIsAsDarkAsTheNightMakesIt) {
+    const Colour hub = Colour::rgb(0x3a3c40), red = Colour::rgb(0xd3261c);
+    Canvas canvas(40, 10);
     canvas.fill_pixels(0, 0, 10, 10, kit::kMarking);
     canvas.fill_pixels(10, 0, 10, 10, kit::kMarking.with_alpha(128));
-    canvas.fill_pixels(20, 0, 5, 10, Colour::rgb(0x797873)); // half as light as the white
+    canvas.fill_pixels(20, 0, 5, 10, hub);
+    canvas.fill_pixels(25, 0, 5, 10, red);
     kit::luminous(canvas);
     auto near = [](Colour got, Colour want) {
         return std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 &&
@@ -135,9 +137,31 @@ TEST(KitLuminous, GlowsAsLightAsThePaint) {
     const Colour glow = kit::kLuminous;
     EXPECT_TRUE(near(canvas.pixel(5, 5), glow));
     EXPECT_TRUE(near(canvas.pixel(15, 5), glow.with_alpha(128)));
-    EXPECT_TRUE(
-        near(canvas.pixel(22, 5), {uint8_t(glow.r / 2), uint8_t(glow.g / 2), uint8_t(glow.b / 2), 255}));
-    EXPECT_EQ(canvas.pixel(27, 5).a, 0) << "what was clear stays clear";
+    // The bench's night keeps 0.16, 0.18 and 0.26 of red, green and blue.
+    EXPECT_TRUE(near(canvas.pixel(22, 5), {9, 11, 17, 255})) << "the hub as dark as the night makes it";
+    EXPECT_TRUE(near(canvas.pixel(27, 5), {34, 7, 7, 255})) << "and red paint";
+    EXPECT_FALSE(kit::glows(canvas.pixel(22, 5)) || kit::glows(canvas.pixel(27, 5)));
+    EXPECT_TRUE(kit::glows(canvas.pixel(5, 5)));
+    EXPECT_EQ(canvas.pixel(35, 5).a, 0) << "what was clear stays clear";
+}
+
+TEST(KitNight, UnlitBrightestAndWhatGlows) {
+    EXPECT_EQ(kit::unlit(Colour::rgb(0xffffff)), Colour::rgb(0x292e42));
+    EXPECT_EQ(kit::unlit(Colour::rgb(0x55585c)), Colour::rgb(0x0e1018)) << "a lamp's rim";
+    EXPECT_EQ(kit::brightest(Colour::rgb(0x802010)), Colour::rgb(0xff4020));
+    EXPECT_EQ(kit::brightest(Colour::rgb(0x000000)), Colour::rgb(0x000000));
+    const struct {
+        uint32_t colour;
+        bool glows;
+    } cases[] = {{0x292e43, false}, {0x2a2e43, true},  {0x292f43, true}, {0x292e44, true},
+                 {0x3a1210, true},  {0x0e1018, false}, {0xb8f5a0, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(kit::glows(Colour::rgb(c.colour)), c.glows) << std::hex << c.colour;
+    Canvas canvas(4, 4);
+    canvas.fill_pixels(0, 0, 2, 4, Colour::rgb(0x55585c));
+    kit::as_unlit(canvas);
+    EXPECT_EQ(canvas.pixel(1, 1), Colour::rgb(0x0e1018));
+    EXPECT_EQ(canvas.pixel(3, 1).a, 0);
 }
 
 // Both of the panel's pointers lie along their pivot's row to the picture's right end.
@@ -157,7 +181,7 @@ TEST(KitPointer, PanelPointersLieAlongTheirPivotRows) {
     }
     Canvas long_pointer(132, 15);
     kit::pointer(long_pointer, {36, 7}, kit::kLongPointer, kit::kPanelPointer);
-    EXPECT_GT(long_pointer.pixel(10, 7).a, 128) << "a counterweight behind the pivot";
+    EXPECT_GT(long_pointer.pixel(20, 7).a, 128) << "a counterweight behind the pivot";
 }
 
 // A turning knob: its picture is alike all round but for the index, its mask holds the lit rim

@@ -1,6 +1,7 @@
 // The HxVarn engine, electrical and caution pictures: dial marks, luminous copies, covers, lights, lamps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -43,7 +44,6 @@ struct Dial {
     double mark_px;            // a radius every mark crosses
 };
 
-// Table points of J, the RPM's inner scale, are marked from 10 to 40 only.
 const Dial kDials[] = {
     {"RPM outer",
      0x2800,
@@ -52,7 +52,13 @@ const Dial kDials[] = {
      {100, 98},
      {{78, 8}, {191, 118}, {45, 180}, {3, 101}, {45, 20}},
      90},
-    {"RPM inner", 0x2800, 0x2802, {0, 0}, {100, 98}, {{134, 132}, {94, 149}, {56, 125}}, 48},
+    {"RPM inner",
+     0x2800,
+     0x2802,
+     {0, 0},
+     {100, 98},
+     {{146, 89}, {134, 132}, {94, 149}, {56, 125}, {68, 62}},
+     42},
     {"EGT", 0x2700, 0x2702, {57, 15}, {127, 98}, {{109, 178}, {84, 153}, {67, 122}, {78, 52}, {103, 24}}, 57},
     {"Fuel_Flow",
      0x2500,
@@ -131,24 +137,19 @@ TEST(EngineDials, MarksStandWhereTheTablesPointByDayAndNight) {
     }
 }
 
-// The cover hides the pointer's root and carries the legend, and leaves the pointer's blade and
-// the arc to the face.
+// The cover hides the pointer's root only, and leaves the pointer's blade, the arc and the legend
+// to the face and its luminous copy.
 TEST(EngineDials, EgtCoverHidesThePointersRootOnly) {
     const IndexedImage cover = render(recipe(0x2704));
     ASSERT_EQ(cover.width_px, 200);
     ASSERT_EQ(cover.height_px, 200);
     const Point pivot = {127, 98};
     EXPECT_NE(cover.index(pivot.x, pivot.y), kTransparentIndex);
-    for (Point p : {Point{109, 178}, Point{84, 153}, Point{67, 122}, Point{78, 52}, Point{103, 24}})
-        for (double r = 14; r <= 80; r += 1) {
-            const Point at = along(pivot, p, r);
-            EXPECT_EQ(cover.index(at.x, at.y), kTransparentIndex) << p.x << ", " << p.y << " at " << r;
-        }
-    int legend = 0;
-    for (int y = 60; y < 136; ++y)
-        for (int x = 150; x < 180; ++x)
-            legend += brightness(cover.at(x, y)) > 600;
-    EXPECT_GT(legend, 40) << "the legend's white paint";
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (std::hypot(x - pivot.x, y - pivot.y) > 12) {
+                EXPECT_EQ(cover.index(x, y), kTransparentIndex) << x << ", " << y;
+            }
 }
 
 // A lit light is opaque to its edges, so no part of the dark lens beneath shows; by its colour
@@ -177,7 +178,8 @@ TEST(CautionArt, LitLightsCoverTheirLensesInTheirColours) {
     }
 }
 
-// Each lamp sits in a dark socket of the face, its label beneath it.
+// Each lamp sits in a socket of the face with its dark red glass, which the lamp's picture for
+// off leaves to show, its label beneath it.
 TEST(CautionArt, AnnunciatorSocketsAndLabels) {
     const IndexedImage face = render(recipe(0x1900));
     ASSERT_EQ(face.width_px, 156);
@@ -185,7 +187,9 @@ TEST(CautionArt, AnnunciatorSocketsAndLabels) {
     const struct { int x, y; } lamps[] = {{25, 43}, {68, 117}, {99, 224}};
     for (const auto& lamp : lamps) {
         SCOPED_TRACE(testing::Message() << "lamp at " << lamp.x << ", " << lamp.y);
-        EXPECT_EQ(face.index(lamp.x + 15, lamp.y + 15), kNearBlackIndex);
+        const Rgb glass = face.at(lamp.x + 15, lamp.y + 15);
+        EXPECT_LT(brightness(glass), 3 * 80) << "dark";
+        EXPECT_GT(glass.r, 2 * std::max(glass.g, glass.b)) << "red";
         int label = 0;
         for (int y = lamp.y + 36; y < lamp.y + 50; ++y)
             for (int x = lamp.x - 20; x < lamp.x + 50 && x < face.width_px; ++x)

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "art/dial_kit.h"
 #include "art/recipe.h"
 #include "art/tests/needle_checks.h"
 
@@ -35,7 +36,8 @@ TEST(FlightInstrumentPointers, LieAlongTheirPivotRows) {
 
 bool glows(Rgb c) { return c.g >= c.r && c.g >= c.b && c.g > 0; }
 
-// A luminous copy holds markings in the lit colour and nothing else: all else is transparent.
+// A luminous copy holds markings in the lit colour, and what does not glow is transparent or as
+// dark as the night makes it.
 TEST(FlightInstrumentLuminousCopies, HoldOnlyLitMarkings) {
     for (unsigned id : {0x1102u, 0x1202u, 0x1402u, 0x1502u, 0x2302u, 0x2402u}) {
         SCOPED_TRACE(testing::Message() << "picture 0x" << std::hex << id);
@@ -45,10 +47,23 @@ TEST(FlightInstrumentLuminousCopies, HoldOnlyLitMarkings) {
             for (int x = 0; x < lit.width_px; ++x) {
                 if (lit.index(x, y) == kTransparentIndex || lit.index(x, y) == kNearBlackIndex)
                     continue;
+                const Rgb c = lit.at(x, y);
+                if (!kit::glows({c.r, c.g, c.b, 255}))
+                    continue;
                 ++lit_pixels;
-                EXPECT_TRUE(glows(lit.at(x, y))) << x << ", " << y;
+                EXPECT_TRUE(glows(c)) << x << ", " << y;
             }
         EXPECT_GT(lit_pixels, 200) << "markings";
+    }
+}
+
+// At night the ball, dimmed with the face, shows dark on the tube that the luminous copy lights.
+TEST(FlightInstrumentLuminousCopies, TheTurnCoordinatorsTubeGlowsAroundTheBall) {
+    const IndexedImage lit = render(recipe(0x2302));
+    const int ball_x = 72 + 22 / 2, ball_y = 112 + 27 / 2; // the ball's picture at its rest
+    for (int dx : {-40, -20, 0, 20, 40}) {
+        const Rgb c = lit.at(ball_x + dx, ball_y + dx / 10);
+        EXPECT_TRUE(kit::glows({c.r, c.g, c.b, 255}) && glows(c)) << "the tube " << dx << " px along";
     }
 }
 

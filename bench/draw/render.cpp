@@ -13,12 +13,11 @@
 #include <string>
 
 #include "bench/draw/lighting.h"
+#include "bench/draw/night_view.h"
 
 namespace bench {
 namespace {
 
-// The night view keeps this much of each channel of what is not luminous: a dark, cool cockpit.
-constexpr float kNightKeep[3] = {0.16f, 0.18f, 0.26f};
 constexpr double kHuge_px = 1 << 24;
 
 // What share of each channel an element keeps, in 8-bit fixed point (256 keeps it whole).
