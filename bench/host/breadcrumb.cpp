@@ -44,8 +44,6 @@ constexpr const char* kWhatTexts[] = {
 };
 static_assert(std::size(kWhatTexts) == static_cast<size_t>(What::Count));
 
-// The block of a process that no parent watches.
-Breadcrumb g_own;
 // The sites of gauges that found no slot: they name the module alone.
 Site g_spare_sites[kSitesPerGauge];
 
@@ -85,7 +83,15 @@ const char* what_of(const Site& site) {
 
 } // namespace
 
+#if defined(_WIN32)
+namespace {
+// The block of a process that no parent watches.
+Breadcrumb g_own;
+} // namespace
 constinit Breadcrumb* g_breadcrumb = &g_own;
+#else
+Breadcrumb g_breadcrumb_block;
+#endif
 
 const char* what_text(What what) { return what < What::Count ? kWhatTexts[static_cast<size_t>(what)] : ""; }
 
@@ -95,7 +101,9 @@ void use_breadcrumb(Breadcrumb* block) {
     block->self = address_of(block);
     for (size_t w = 0; w < static_cast<size_t>(What::Count); ++w)
         block->services[w].what = static_cast<What>(w);
+#if defined(_WIN32)
     g_breadcrumb = block;
+#endif
 }
 
 void calls_too_deep() {
@@ -105,7 +113,7 @@ void calls_too_deep() {
 
 void prepare_breadcrumb() {
     if (breadcrumb().magic != kBreadcrumbMagic)
-        use_breadcrumb(g_breadcrumb);
+        use_breadcrumb(&breadcrumb());
 }
 
 uint16_t take_module_slot(const std::string& path) {

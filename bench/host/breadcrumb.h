@@ -111,7 +111,8 @@ struct Resume {
     char failed_module[kFailedModules][kPathBytes];
 };
 
-struct Breadcrumb {
+// Whole pages, so that the memory a parent shares with its child can lie over it.
+struct alignas(4096) Breadcrumb {
     uint32_t magic;
     uint32_t size;
     Address self;      // where the command's process has this block
@@ -146,9 +147,16 @@ struct Breadcrumb {
 
 inline constexpr uint32_t kBreadcrumbMagic = 0x42434231; // "BCB1"
 
-// The process's breadcrumb: the block its parent shares, else one of its own.
+// The process's breadcrumb: the block its parent shares, else one of its own. On Linux it lies at
+// one place in every process of the bench (the parent maps the memory it shares with its child
+// over it), so that reaching it, as each call into a module does, costs no load of its address.
+#if defined(_WIN32)
 extern Breadcrumb* g_breadcrumb;
 inline Breadcrumb& breadcrumb() { return *g_breadcrumb; }
+#else
+extern Breadcrumb g_breadcrumb_block;
+inline Breadcrumb& breadcrumb() { return g_breadcrumb_block; }
+#endif
 // Makes `block`, zeroed memory, the process's breadcrumb: marked, its service sites set.
 void use_breadcrumb(Breadcrumb* block);
 // Readies the process's own block when no parent gave one (the first host does it).

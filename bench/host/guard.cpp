@@ -58,6 +58,15 @@ uint32_t g_outer_depth = 0;
 
 const std::string& stop_where() { return g_stop_where; }
 
+void look_after_streams() {
+    GuardState& state = guard_state();
+    if (!state.streams_due.load(std::memory_order_relaxed) || !watched())
+        return;
+    state.streams_due.store(false, std::memory_order_relaxed);
+    if (const int stream = closed_standard_stream())
+        end_for_closed_stream(stream);
+}
+
 void close_stopped_calls() {
     g_stop_where = where_text(breadcrumb());
     breadcrumb().depth = g_outer_depth;
@@ -139,6 +148,7 @@ void start_watchdog(void (*interrupt)(), void (*poll)()) {
                 std::this_thread::sleep_for(kPoll);
                 if (poll)
                     poll();
+                state.streams_due.store(true, std::memory_order_relaxed);
                 const uint32_t serial = state.serial.load();
                 if (state.depth.load() == 0 || serial != seen) {
                     seen = state.depth.load() == 0 ? 0 : serial;

@@ -19,7 +19,13 @@ struct GuardState {
     std::atomic<uint32_t> runaway_serial{0}; // which body it asked
     std::atomic<double> limit_s{0};          // the runaway limit
     std::atomic<Address> stack_top{0};       // where the outermost body's frame lies
+    std::atomic<bool> streams_due{false};    // the watchdog asks for a look at the standard streams
 };
+
+// The bench's standard streams are its own: a module that closed one is stopped with it. The
+// watchdog asks for a look at each of its own (every 0.1 s), so that a stretch costs a system
+// call only then; a stream closed is found within that time, or at the end of the unit.
+void look_after_streams();
 
 // Constant-initialised, so that reaching it costs no call and no check that it is made.
 inline constinit GuardState g_guard_state;

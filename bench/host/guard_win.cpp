@@ -219,12 +219,7 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
         return stop_text(activity);
     }
     run_guarded(body, data, activity);
-    // The bench's standard streams are its own: a module that closed one is stopped with it.
-    if (watched())
-        if (const int fd = closed_standard_stream())
-            end_with_stop(fd == kChannelStream ? "it closed the bench's channel to its parent"
-                          : fd == 1            ? "it closed the bench's standard output"
-                                               : "it closed the bench's standard error");
+    look_after_streams();
     return "";
 }
 

@@ -105,7 +105,16 @@ void end_with_stop(const char* why) {
     end_after_stop();
 }
 
+void end_for_closed_stream(int stream) {
+    end_with_stop(stream == kChannelStream ? "it closed the bench's channel to its parent"
+                  : stream == 1            ? "it closed or replaced the bench's standard output"
+                                           : "it closed or replaced the bench's standard error");
+}
+
 void end_command(int status) {
+    if (watched())
+        if (const int stream = closed_standard_stream(true))
+            end_for_closed_stream(stream);
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
@@ -126,6 +135,8 @@ void set_resumable() {
 bool begin_unit(uint32_t unit, std::string* failure) {
     if (!watched())
         return true;
+    if (const int stream = closed_standard_stream(true))
+        end_for_closed_stream(stream);
     g_out_buffer.send();
     Resume& r = breadcrumb().resume;
     if (r.after != kNoUnit && unit < r.after)
@@ -291,13 +302,12 @@ void FrameReader::take(const char* bytes, size_t n, ChildEnd& end) {
             continue;
         switch (header.kind) {
         case kFrameOut:
-            std::fwrite(payload, 1, header.length, stdout);
-            std::fflush(stdout);
+        case kFrameErr: {
+            FILE* to = header.kind == kFrameOut ? out_ : err_;
+            std::fwrite(payload, 1, header.length, to);
+            std::fflush(to);
             break;
-        case kFrameErr:
-            std::fwrite(payload, 1, header.length, stderr);
-            std::fflush(stderr);
-            break;
+        }
         case kFrameDone:
             if (header.length == sizeof(int32_t)) {
                 int32_t status;

@@ -1,6 +1,7 @@
 // The bench's two processes: a parent that decides how a command ended, a child that runs it.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ int watch_command(const std::vector<std::string>& words);
 // In the child.
 // Whether a parent watches this process: then a stop in a contained stretch ends the process.
 bool watched();
+// The stop for a stream a module closed (closed_standard_stream's answer).
+[[noreturn]] void end_for_closed_stream(int stream);
 // After a stop whose record is in the breadcrumb: says so to the parent and ends the process at
 // once. Allocates nothing and runs nothing of the bench's but the write: the heap and its locks
 // may be what the module left of them.
@@ -40,10 +43,14 @@ std::ostream& command_out();
 std::ostream& command_err();
 // Ends the command with `status`: its last output and its word to the parent.
 [[noreturn]] void end_command(int status);
-// The bench's standard output (1) or error (2) if a module closed or replaced it, or 3 for its
-// channel to the parent; else 0.
-int closed_standard_stream();
+// The bench's standard output (1) or error (2) if a module closed it, or 3 for its channel to the
+// parent; else 0. After contained stretches now and then, at the cost of one system call;
+// `thorough` (at each unit and at the command's end) also finds a stream put in another's place.
+int closed_standard_stream(bool thorough = false);
 inline constexpr int kChannelStream = 3;
+// For a benchmark: this process keeps its breadcrumb and looks after its streams as a watched
+// child does, with no parent to hear it.
+void watch_alone();
 
 // The units of a command that a fresh child takes up after a failed one. Units are numbered by
 // the command, increasing in the order it does them.
@@ -119,15 +126,19 @@ struct FrameHeader {
 inline constexpr size_t kFrameBytes = 4096;
 inline constexpr size_t kFramePayload = kFrameBytes - sizeof(FrameHeader);
 
-// Reads frames from the child's channel as bytes arrive: forwards output, notes the rest.
+// Reads frames from the child's channel as bytes arrive: forwards its output to `out` and `err`,
+// notes the rest; takes nothing from another process or without the child's words.
 class FrameReader {
 public:
-    FrameReader(const Breadcrumb& b, uint32_t child_pid) : b_(b), pid_(child_pid) {}
+    FrameReader(const Breadcrumb& b, uint32_t child_pid, FILE* out = stdout, FILE* err = stderr)
+        : b_(b), pid_(child_pid), out_(out), err_(err) {}
     void take(const char* bytes, size_t n, ChildEnd& end);
 
 private:
     const Breadcrumb& b_;
     uint32_t pid_;
+    FILE* out_;
+    FILE* err_;
     std::string pending_;
 };
 

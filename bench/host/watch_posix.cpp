@@ -178,8 +178,10 @@ void become_child(Breadcrumb* block, int channel, int printed, pid_t parent) {
     sigaction(SIGABRT, &action, nullptr);
 }
 
+// A fresh block of memory shared with the next child, over the process's own (and a child's before).
 Breadcrumb* new_block() {
-    void* at = mmap(nullptr, sizeof(Breadcrumb), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* at = mmap(&breadcrumb(), sizeof(Breadcrumb), PROT_READ | PROT_WRITE,
+                    MAP_SHARED | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     return at == MAP_FAILED ? nullptr : static_cast<Breadcrumb*>(at);
 }
 
@@ -339,16 +341,27 @@ std::string signal_text(int signal) {
     return "signal " + std::to_string(signal) + (name ? std::string(" (") + name + ")" : "");
 }
 
-int closed_standard_stream() {
-    if (g_channel >= 0 && fcntl(g_channel, F_GETFD) < 0)
-        return kChannelStream;
-    for (int fd : {1, 2}) {
+int closed_standard_stream(bool thorough) {
+    // One poll asks after all three: a closed one answers that it is not open.
+    pollfd streams[3] = {
+        {g_channel, 0, 0}, {g_streams[0].open ? 1 : -1, 0, 0}, {g_streams[1].open ? 2 : -1, 0, 0}};
+    if (poll(streams, 3, 0) > 0)
+        for (int i = 0; i < 3; ++i)
+            if (streams[i].revents & POLLNVAL)
+                return i == 0 ? kChannelStream : i;
+    for (int fd = 1; thorough && fd <= 2; ++fd) {
         const Stream& was = g_streams[fd - 1];
         const Stream now = stream_of(fd);
         if (was.open && (!now.open || now.device != was.device || now.inode != was.inode))
             return fd;
     }
     return 0;
+}
+
+void watch_alone() {
+    g_watched = true;
+    for (int fd : {1, 2})
+        g_streams[fd - 1] = stream_of(fd);
 }
 
 int watch_command(const std::vector<std::string>&) {
@@ -414,7 +427,6 @@ int watch_command(const std::vector<std::string>&) {
         if (!(r.resumable && r.unit != kNoUnit && (r.after == kNoUnit || r.unit > r.after)))
             return 1;
         carry_resume(*block, line, next);
-        munmap(block, sizeof *block);
     }
 }
 

@@ -306,7 +306,14 @@ std::string signal_text(int code) {
     }
 }
 
-int closed_standard_stream() {
+int closed_standard_stream(bool thorough) {
+    // After each stretch the C runtime's own table, which costs no call into the system; the
+    // handles themselves at each unit.
+    for (int fd : {1, 2})
+        if (g_stream_open[fd - 1] && _get_osfhandle(fd) == -1)
+            return fd;
+    if (!thorough)
+        return 0;
     DWORD flags = 0;
     if (g_channel && !GetHandleInformation(g_channel, &flags))
         return kChannelStream;
@@ -314,6 +321,12 @@ int closed_standard_stream() {
         if (g_stream_open[fd - 1] && !stream_open(fd))
             return fd;
     return 0;
+}
+
+void watch_alone() {
+    g_watched = true;
+    for (int fd : {1, 2})
+        g_stream_open[fd - 1] = stream_open(fd);
 }
 
 int watch_command(const std::vector<std::string>&) {

@@ -163,7 +163,7 @@ public:
     std::vector<std::string> rest() const {
         for (const std::string& w : words_)
             if (w.size() > 1 && w[0] == '-' && !parse_number(w))
-                throw UsageError("unknown option " + w);
+                throw UsageError("unknown option " + echo(w));
         return words_;
     }
 
@@ -185,7 +185,7 @@ double positive_number(const std::string& option, const std::string& text, doubl
     const auto v = parse_number(text);
     if (!v || *v <= 0 || *v > most)
         throw UsageError(option + " takes a number above 0 and at most " + std::to_string(int(most)) +
-                         ", not \"" + text + "\"");
+                         ", not \"" + echo(text) + "\"");
     return *v;
 }
 
@@ -337,7 +337,7 @@ int check(Args args, std::ostream& out) {
     if (seed) {
         const auto v = parse_whole(*seed);
         if (!v || *v < 0 || *v > 0xffffffffLL)
-            throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + *seed + "\"");
+            throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + echo(*seed) + "\"");
         options.seed = static_cast<uint32_t>(*v);
     }
     // Each module's loading, each gauge's check and each gauge's exercise is a unit of the
@@ -420,7 +420,7 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         while (std::getline(parts, part, ',')) {
             const auto t = parse_number(part);
             if (!t || *t < 0 || *t > kMaxTime_s)
-                throw UsageError("--at takes times in seconds from 0 to 86400, not \"" + part + "\"");
+                throw UsageError("--at takes times in seconds from 0 to 86400, not \"" + echo(part) + "\"");
             times.push_back(*t);
         }
     }
@@ -527,8 +527,8 @@ int sheet(Args args, std::ostream& out) {
         Gauge& gauge = host.start(module, info.name);
         if (gauge.background_width() * scale_by > kMaxFrame_px ||
             gauge.background_height() * scale_by > kMaxFrame_px)
-            throw UsageError("--scale " + *scale + " makes the frames of \"" + info.name + "\" larger than " +
-                             std::to_string(int(kMaxFrame_px)) + " pixels a side");
+            throw UsageError("--scale " + scale.value_or("1") + " makes the frames of \"" + info.name +
+                             "\" larger than " + std::to_string(int(kMaxFrame_px)) + " pixels a side");
         host.update(gauge);
         Sheet s = contact_sheet(renderer, gauge, scale_by);
         host.kill(gauge);
@@ -565,7 +565,8 @@ int serve(Args args, std::ostream& out) {
         throw UsageError("serve takes one layout");
     const auto port_number = port ? parse_whole(*port) : std::optional<long long>(kDefaultPort);
     if (!port_number || *port_number < 0 || *port_number > 65535)
-        throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + *port + "\"");
+        throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + echo(*port) +
+                         "\"");
     // After a module's code ends the serving process, a fresh one serves the panel without it: each
     // process a unit, numbered by the modules left out, so that one more fault of a module already
     // out ends the command.
@@ -605,18 +606,18 @@ int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostre
             out << demo_flight_text();
             return 0;
         }
-        throw UsageError("unknown command \"" + command + "\"");
+        throw UsageError("unknown command \"" + echo(command) + "\"");
     } catch (const UsageError& e) {
-        err << "bench: " << printable(e.what()) << " (bench --help shows the commands)\n";
+        err << "bench: " << bounded_line(printable(e.what())) << " (bench --help shows the commands)\n";
         return 2;
     } catch (const BenchError& e) {
-        err << "bench: " << printable(e.what()) << '\n';
+        err << "bench: " << bounded_line(printable(e.what())) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         err << "bench: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
-        err << "bench: " << printable(e.what()) << '\n';
+        err << "bench: " << bounded_line(printable(e.what())) << '\n';
         return 1;
     }
 }
