@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <streambuf>
 
 #include "bench/host/files.h"
@@ -18,6 +20,11 @@ namespace {
 
 constexpr double kNearLimit = 0.9; // of the memory limit: a fault there is said to be memory's
 constexpr double kFull = 0.95;     // of the memory limit: the child is ended there
+// Past the runaway limit, so that the child's own watchdog, which names the code it stopped,
+// has its turn first; and as long for a closed channel to be the child's end.
+constexpr double kGrace_s = 1.0;
+// How long a child may take to end after its last word.
+constexpr double kLastWord_s = 5.0;
 constexpr size_t kMaxPrintedKept = 64 << 10;
 constexpr size_t kMaxPrintedShown = 200;
 
@@ -77,6 +84,22 @@ std::string megabytes(uint64_t bytes) { return std::to_string((bytes + (1u << 19
 
 } // namespace
 
+void send_frame(uint16_t kind, const char* data, size_t n) {
+    char frame[kFrameBytes];
+    const Breadcrumb& b = breadcrumb();
+    for (size_t at = 0; at < n || at == 0;) {
+        const size_t part = std::min(n - at, kFramePayload);
+        const FrameHeader header = {
+            {b.nonce[0], b.nonce[1]}, own_process(), kind, static_cast<uint16_t>(part)};
+        std::memcpy(frame, &header, sizeof header);
+        if (part)
+            std::memcpy(frame + sizeof header, data + at, part);
+        if (!write_frame(frame, sizeof header + part) || n == 0)
+            return;
+        at += part;
+    }
+}
+
 uint64_t memory_limit_bytes() {
     static const uint64_t limit = [] {
         const char* text = std::getenv("BENCH_MEMORY_LIMIT");
@@ -103,6 +126,35 @@ void end_with_stop(const char* why) {
     r.stop = static_cast<uint32_t>(Stop::Abandoned);
     std::snprintf(r.text, sizeof r.text, "%s", why);
     end_after_stop();
+}
+
+namespace {
+
+char g_memory_text[160];
+
+void on_no_memory() { end_with_stop(g_memory_text); }
+
+void on_terminate() {
+    const char* what = "an exception that nothing caught ended the bench's process";
+    if (const std::exception_ptr thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            what = g_memory_text;
+        } catch (...) {
+        }
+    }
+    end_with_stop(what);
+}
+
+} // namespace
+
+void stop_when_memory_runs_out(uint64_t limit_bytes) {
+    std::snprintf(g_memory_text, sizeof g_memory_text,
+                  "memory ran out: the bench's process reached its limit of %llu MB",
+                  static_cast<unsigned long long>(limit_bytes >> 20));
+    std::set_new_handler(on_no_memory);
+    std::set_terminate(on_terminate);
 }
 
 void end_for_closed_stream(int stream) {
@@ -189,6 +241,58 @@ void carry_resume(const Breadcrumb& failed, const std::string& line, Resume& nex
 
 bool finished(const ChildEnd& end) {
     return end.done && !end.second_pid && !end.started_process && !end.garbage && !end.out_of_memory;
+}
+
+ChildWatch::ChildWatch(const Breadcrumb& b)
+    : b_(b), limit_s_(runaway_limit_s() + kGrace_s), serial_(b.serial.load()), beat_at_(Clock::now()) {}
+
+double ChildWatch::since(Clock::time_point& t) const {
+    if (t == Clock::time_point{})
+        t = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+bool ChildWatch::look(ChildEnd& end, bool channel_open) {
+    if (ending_)
+        return false;
+    const bool said = end.done || end.stopped;
+    // A child that has said its last word and does not go (wine now and then stalls in a
+    // process's teardown) is ended: its word stands.
+    if (said)
+        return ending_ = since(word_at_) > kLastWord_s;
+    // A closed channel is the child's end as often as its code's doing: only a child that lives
+    // on without it has lost it.
+    if (!channel_open && since(closed_at_) > kGrace_s)
+        end.channel_closed = true;
+    if (memory_full(end.peak_kb, b_)) {
+        end.out_of_memory = true;
+        end.memory_module = where_module(b_);
+        end.memory_where = where_text(b_);
+    }
+    const uint32_t serial = b_.serial.load();
+    if (serial != serial_ || !b_.in_stretch.load()) {
+        serial_ = serial;
+        beat_at_ = Clock::now();
+    } else if (std::chrono::duration<double>(Clock::now() - beat_at_).count() > limit_s_) {
+        end.runaway = true;
+    }
+    return ending_ = end.channel_closed || end.out_of_memory || end.runaway || end.garbage ||
+                     end.second_pid || end.started_process;
+}
+
+int after_child(const Breadcrumb& b, ChildEnd& end, int& failures, Resume& next) {
+    if (finished(end)) {
+        report_end(b, end, false, nullptr);
+        return failures ? std::max(end.status, 1) : end.status;
+    }
+    std::string line;
+    report_end(b, end, true, &line);
+    ++failures;
+    const Resume& r = b.resume;
+    if (!(r.resumable && r.unit != kNoUnit && (r.after == kNoUnit || r.unit > r.after)))
+        return 1;
+    carry_resume(b, line, next);
+    return -1;
 }
 
 bool memory_full(uint64_t peak_kb, const Breadcrumb& b) {

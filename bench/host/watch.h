@@ -1,5 +1,6 @@
 // The bench's two processes: a parent that decides how a command ended, a child that runs it.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -30,6 +31,9 @@ int watch_command(const std::vector<std::string>& words);
 // In the child.
 // Whether a parent watches this process: then a stop in a contained stretch ends the process.
 bool watched();
+// In the child: a failed allocation, and an exception that nothing catches, stop the command
+// with the breadcrumb as it stands (with a text made now: none can be made then).
+void stop_when_memory_runs_out(uint64_t limit_bytes);
 // The stop for a stream a module closed (closed_standard_stream's answer).
 [[noreturn]] void end_for_closed_stream(int stream);
 // After a stop whose record is in the breadcrumb: says so to the parent and ends the process at
@@ -93,6 +97,30 @@ bool memory_full(uint64_t peak_kb, const Breadcrumb& b);
 void keep_printed(ChildEnd& end, const char* bytes, size_t n);
 // Whether the child finished its command by its own word and nothing else happened.
 bool finished(const ChildEnd& end);
+
+// What the parent makes of a running child at each look (some 20 a second): whether to end it
+// now, and why, in `end`. The platform finds how it is (its channel, its memory, a process it
+// started); the judgement is this.
+class ChildWatch {
+public:
+    explicit ChildWatch(const Breadcrumb& b);
+    // True when the child is to be ended now (once; a child being ended is not judged again).
+    bool look(ChildEnd& end, bool channel_open);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    double since(Clock::time_point& t) const;
+    const Breadcrumb& b_;
+    double limit_s_;
+    uint32_t serial_;
+    Clock::time_point beat_at_, word_at_{}, closed_at_{};
+    bool ending_ = false;
+};
+
+// After a child: finished, its status (as the command's, or at least 1 after earlier
+// failures); else the failure's line printed, and -1 where a fresh child takes up the rest, with
+// `next` what it is given, or 1.
+int after_child(const Breadcrumb& b, ChildEnd& end, int& failures, Resume& next);
 // After the child: forwards what it printed, or prints the failure's one line into `line`.
 void report_end(const Breadcrumb& b, ChildEnd& end, bool failed, std::string* line);
 // "MODULE: gauge "X": its value callback (at +0x10): what happened" (no "bench: ").
@@ -108,6 +136,9 @@ void carry_resume(const Breadcrumb& failed, const std::string& line, Resume& nex
 // running anything of the modules' (no finalisers, no detach routines), the memory the process
 // uses now (safe in a signal handler), and a signal's or an exception's name.
 void send_frame(uint16_t kind, const char* data, size_t n);
+// Writes one whole frame to the channel; false where there is none.
+bool write_frame(const char* frame, size_t n);
+uint32_t own_process();
 [[noreturn]] void end_process_now(int status);
 uint64_t own_memory_kb();
 // Called by the containment's watchdog at each look: notes the process's memory for the parent.

@@ -27,11 +27,6 @@ namespace bench {
 namespace {
 
 constexpr int kPoll_ms = 50;
-// Past the runaway limit, so that the child's own watchdog, which names the code it stopped,
-// has its turn first.
-constexpr double kGrace_s = 1.0;
-// How long a child may take to end after its last word.
-constexpr double kLastWord_s = 5.0;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 bool g_watched = false;
@@ -45,8 +40,6 @@ struct Stream {
     ino_t inode;
 };
 Stream g_streams[2];
-// Made before the command runs: after the memory runs out no text can be made.
-char g_memory_text[160];
 
 Stream stream_of(int fd) {
     struct stat s;
@@ -126,21 +119,6 @@ uint32_t first_child_of(const char* children) {
     return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
 }
 
-void on_no_memory() { end_with_stop(g_memory_text); }
-
-void on_terminate() {
-    const char* what = "an exception that nothing caught ended the bench's process";
-    if (const std::exception_ptr thrown = std::current_exception()) {
-        try {
-            std::rethrow_exception(thrown);
-        } catch (const std::bad_alloc&) {
-            what = g_memory_text;
-        } catch (...) {
-        }
-    }
-    end_with_stop(what);
-}
-
 void on_abort(int) { end_with_stop("the bench's process was aborted (abort called, SIGABRT)"); }
 
 void become_child(Breadcrumb* block, int channel, int printed, pid_t parent) {
@@ -157,9 +135,7 @@ void become_child(Breadcrumb* block, int channel, int printed, pid_t parent) {
     block->pid = static_cast<uint32_t>(getpid());
     for (int fd : {1, 2})
         g_streams[fd - 1] = stream_of(fd);
-    std::snprintf(g_memory_text, sizeof g_memory_text,
-                  "memory ran out: the bench's process reached its limit of %llu MB",
-                  static_cast<unsigned long long>(block->memory_limit_bytes >> 20));
+    stop_when_memory_runs_out(block->memory_limit_bytes);
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizer's shadow memory takes more address space than any limit would leave.
     if (block->memory_limit_bytes) {
@@ -169,8 +145,6 @@ void become_child(Breadcrumb* block, int channel, int printed, pid_t parent) {
     }
 #endif
     pthread_atfork(on_fork_before, nullptr, on_fork_in_child);
-    std::set_new_handler(on_no_memory);
-    std::set_terminate(on_terminate);
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = on_abort;
@@ -216,7 +190,6 @@ bool drain(int fd, FrameReader* reader, ChildEnd& end) {
 }
 
 ChildEnd run_child(pid_t child, int fd, int printed, Breadcrumb& b) {
-    using Clock = std::chrono::steady_clock;
     ChildEnd end;
     FrameReader reader(b, static_cast<uint32_t>(child));
     for (int each : {fd, printed})
@@ -225,21 +198,8 @@ ChildEnd run_child(pid_t child, int fd, int printed, Breadcrumb& b) {
     std::snprintf(status_file, sizeof status_file, "/proc/%d/status", static_cast<int>(child));
     std::snprintf(children, sizeof children, "/proc/%d/task/%d/children", static_cast<int>(child),
                   static_cast<int>(child));
-    bool open = true, printing = true, killed = false;
-    auto kill_child = [&] {
-        if (!killed)
-            kill(child, SIGKILL);
-        killed = true;
-    };
-    uint32_t seen = b.serial.load();
-    Clock::time_point since = Clock::now();
-    const double limit_s = runaway_limit_s() + kGrace_s;
-    Clock::time_point word_at{}, closed_at{};
-    auto since_word = [&] {
-        if (word_at == Clock::time_point{})
-            word_at = Clock::now();
-        return std::chrono::duration<double>(Clock::now() - word_at).count();
-    };
+    bool open = true, printing = true;
+    ChildWatch watch(b);
     for (;;) {
         pollfd channels[2] = {{fd, static_cast<short>(open ? POLLIN : 0), 0},
                               {printed, static_cast<short>(printing ? POLLIN : 0), 0}};
@@ -268,39 +228,10 @@ ChildEnd run_child(pid_t child, int fd, int printed, Breadcrumb& b) {
                                                              : 0;
             return end;
         }
-        const bool ending = end.done || end.stopped;
-        // A child that has said its last word and does not go (wine now and then stalls in a
-        // process's teardown) is ended: its word stands.
-        if (ending && !killed && since_word() > kLastWord_s)
-            kill_child();
-        // A closed channel is the child's end as often as its code's doing: only a child that
-        // lives on without it has lost it.
-        if (!open && !ending && !killed) {
-            if (closed_at == Clock::time_point{})
-                closed_at = Clock::now();
-            else if (std::chrono::duration<double>(Clock::now() - closed_at).count() > kGrace_s) {
-                end.channel_closed = true;
-                kill_child();
-            }
-        }
         if (!end.started_process)
             end.started_process = b.forked ? b.forked : first_child_of(children);
-        if (end.garbage || end.second_pid || end.started_process)
-            kill_child();
-        if (!ending && !killed && memory_full(end.peak_kb, b)) {
-            end.out_of_memory = true;
-            end.memory_module = where_module(b);
-            end.memory_where = where_text(b);
-            kill_child();
-        }
-        const uint32_t serial = b.serial.load();
-        if (serial != seen || !b.in_stretch.load() || ending) {
-            seen = serial;
-            since = Clock::now();
-        } else if (!killed && std::chrono::duration<double>(Clock::now() - since).count() > limit_s) {
-            end.runaway = true;
-            kill_child();
-        }
+        if (watch.look(end, open))
+            kill(child, SIGKILL);
     }
 }
 
@@ -308,26 +239,16 @@ ChildEnd run_child(pid_t child, int fd, int printed, Breadcrumb& b) {
 
 bool watched() { return g_watched; }
 
-void send_frame(uint16_t kind, const char* data, size_t n) {
+bool write_frame(const char* frame, size_t n) {
     if (g_channel < 0)
-        return;
-    char frame[kFrameBytes];
-    const Breadcrumb& b = breadcrumb();
-    for (size_t at = 0; at < n || (n == 0 && at == 0);) {
-        const size_t part = std::min(n - at, kFramePayload);
-        const FrameHeader header = {
-            {b.nonce[0], b.nonce[1]}, static_cast<uint32_t>(getpid()), kind, static_cast<uint16_t>(part)};
-        std::memcpy(frame, &header, sizeof header);
-        if (part)
-            std::memcpy(frame + sizeof header, data + at, part);
-        // A frame of at most PIPE_BUF bytes goes into the pipe whole, never mixed with another's.
-        while (write(g_channel, frame, sizeof header + part) < 0 && errno == EINTR) {
-        }
-        at += part;
-        if (n == 0)
-            break;
+        return false;
+    // A frame of at most PIPE_BUF bytes goes into the pipe whole, never mixed with another's.
+    while (write(g_channel, frame, n) < 0 && errno == EINTR) {
     }
+    return true;
 }
+
+uint32_t own_process() { return static_cast<uint32_t>(getpid()); }
 
 void end_process_now(int status) { _exit(status); }
 
@@ -409,24 +330,15 @@ int watch_command(const std::vector<std::string>&) {
         // What the module's code may have left running in the child's group goes with it.
         kill(-child, SIGKILL);
         g_child = 0;
-        if (finished(end)) {
-            report_end(*block, end, false, nullptr);
-            return failures ? std::max(end.status, 1) : end.status;
-        }
-        if (g_outside && !end.stopped) {
+        if (g_outside && !finished(end) && !end.stopped) {
             // Sent from outside (an interrupt, a terminal closed): this process ends the same way.
             report_end(*block, end, false, nullptr);
             ::signal(g_outside, SIG_DFL);
             raise(g_outside);
             return 1;
         }
-        std::string line;
-        report_end(*block, end, true, &line);
-        ++failures;
-        const Resume& r = block->resume;
-        if (!(r.resumable && r.unit != kNoUnit && (r.after == kNoUnit || r.unit > r.after)))
-            return 1;
-        carry_resume(*block, line, next);
+        if (const int status = after_child(*block, end, failures, next); status >= 0)
+            return status;
     }
 }
 

@@ -21,11 +21,6 @@ namespace {
 
 constexpr const char* kChildVariable = "BENCH_WATCHED_BY";
 constexpr DWORD kPoll_ms = 20;
-// Past the runaway limit, so that the child's own watchdog, which names the code it stopped,
-// has its turn first.
-constexpr double kGrace_s = 1.0;
-// How long a child may take to end after its last word.
-constexpr double kLastWord_s = 5.0;
 // Exit codes from here up are the system's for an exception that ended the process.
 constexpr DWORD kFirstExceptionCode = 0xc0000000;
 
@@ -33,8 +28,6 @@ bool g_watched = false;
 HANDLE g_channel = nullptr;
 // The standard streams as the command began: a module that closes one is named.
 bool g_stream_open[2] = {false, false};
-// Made before the command runs: after the memory runs out no text can be made.
-char g_memory_text[160];
 
 // The process's committed private memory, region by region: the system's own counters leave out
 // what is committed but never touched (as wine counts them), and that is what a runaway takes.
@@ -75,21 +68,6 @@ LONG WINAPI on_unhandled(EXCEPTION_POINTERS* exception) {
     end_after_stop();
 }
 
-void on_no_memory() { end_with_stop(g_memory_text); }
-
-void on_terminate() {
-    const char* what = "an exception that nothing caught ended the bench's process";
-    if (const std::exception_ptr thrown = std::current_exception()) {
-        try {
-            std::rethrow_exception(thrown);
-        } catch (const std::bad_alloc&) {
-            what = g_memory_text;
-        } catch (...) {
-        }
-    }
-    end_with_stop(what);
-}
-
 // The child: the parent's handles from the environment. False where this is not a child.
 bool become_child() {
     char text[64] = {};
@@ -111,13 +89,9 @@ bool become_child() {
     g_watched = true;
     for (int fd : {1, 2})
         g_stream_open[fd - 1] = stream_open(fd);
-    std::snprintf(g_memory_text, sizeof g_memory_text,
-                  "memory ran out: the bench's process reached its limit of %llu MB",
-                  static_cast<unsigned long long>(block->memory_limit_bytes >> 20));
+    stop_when_memory_runs_out(block->memory_limit_bytes);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(on_unhandled);
-    std::set_new_handler(on_no_memory);
-    std::set_terminate(on_terminate);
     return true;
 }
 
@@ -184,24 +158,10 @@ uint32_t other_process_in(HANDLE job, DWORD child) {
 
 ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE job, HANDLE channel, HANDLE printed,
                    Breadcrumb& b) {
-    using Clock = std::chrono::steady_clock;
     ChildEnd end;
     FrameReader reader(b, child.dwProcessId);
-    bool open = true, printing = true, killed = false;
-    auto kill_child = [&] {
-        if (!killed)
-            TerminateProcess(child.hProcess, 1);
-        killed = true;
-    };
-    uint32_t seen = b.serial.load();
-    Clock::time_point since = Clock::now();
-    const double limit_s = runaway_limit_s() + kGrace_s;
-    Clock::time_point word_at{}, closed_at{};
-    auto since_word = [&] {
-        if (word_at == Clock::time_point{})
-            word_at = Clock::now();
-        return std::chrono::duration<double>(Clock::now() - word_at).count();
-    };
+    bool open = true, printing = true;
+    ChildWatch watch(b);
     for (;;) {
         const bool ended = WaitForSingleObject(child.hProcess, kPoll_ms) == WAIT_OBJECT_0;
         if (open)
@@ -222,39 +182,10 @@ ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE job, HANDLE channel,
             }
             return end;
         }
-        const bool ending = end.done || end.stopped;
-        // A child that has said its last word and does not go (wine now and then stalls in a
-        // process's teardown) is ended: its word stands.
-        if (ending && !killed && since_word() > kLastWord_s)
-            kill_child();
-        // A closed channel is the child's end as often as its code's doing: only a child that
-        // lives on without it has lost it.
-        if (!open && !ending && !killed) {
-            if (closed_at == Clock::time_point{})
-                closed_at = Clock::now();
-            else if (std::chrono::duration<double>(Clock::now() - closed_at).count() > kGrace_s) {
-                end.channel_closed = true;
-                kill_child();
-            }
-        }
         if (!end.started_process)
             end.started_process = other_process_in(job, child.dwProcessId);
-        if (end.garbage || end.second_pid || end.started_process)
-            kill_child();
-        if (!ending && !killed && memory_full(end.peak_kb, b)) {
-            end.out_of_memory = true;
-            end.memory_module = where_module(b);
-            end.memory_where = where_text(b);
-            kill_child();
-        }
-        const uint32_t serial = b.serial.load();
-        if (serial != seen || !b.in_stretch.load() || ending) {
-            seen = serial;
-            since = Clock::now();
-        } else if (!killed && std::chrono::duration<double>(Clock::now() - since).count() > limit_s) {
-            end.runaway = true;
-            kill_child();
-        }
+        if (watch.look(end, open))
+            TerminateProcess(child.hProcess, 1);
     }
 }
 
@@ -262,25 +193,15 @@ ChildEnd run_child(const PROCESS_INFORMATION& child, HANDLE job, HANDLE channel,
 
 bool watched() { return g_watched; }
 
-void send_frame(uint16_t kind, const char* data, size_t n) {
+bool write_frame(const char* frame, size_t n) {
     if (!g_channel)
-        return;
-    char frame[kFrameBytes];
-    const Breadcrumb& b = breadcrumb();
-    for (size_t at = 0; at < n || (n == 0 && at == 0);) {
-        const size_t part = std::min(n - at, kFramePayload);
-        const FrameHeader header = {
-            {b.nonce[0], b.nonce[1]}, GetCurrentProcessId(), kind, static_cast<uint16_t>(part)};
-        std::memcpy(frame, &header, sizeof header);
-        if (part)
-            std::memcpy(frame + sizeof header, data + at, part);
-        DWORD written = 0;
-        WriteFile(g_channel, frame, static_cast<DWORD>(sizeof header + part), &written, nullptr);
-        at += part;
-        if (n == 0)
-            break;
-    }
+        return false;
+    DWORD written = 0;
+    WriteFile(g_channel, frame, static_cast<DWORD>(n), &written, nullptr);
+    return true;
 }
+
+uint32_t own_process() { return GetCurrentProcessId(); }
 
 void end_process_now(int status) {
     // Not ExitProcess: that would run the detach routines of every module still loaded.
@@ -391,17 +312,9 @@ int watch_command(const std::vector<std::string>&) {
         // What the module's code may have left running in the job goes with it.
         if (job)
             CloseHandle(job);
-        if (finished(end)) {
-            report_end(*block, end, false, nullptr);
-            return failures ? std::max(end.status, 1) : end.status;
-        }
-        std::string line;
-        report_end(*block, end, true, &line);
-        ++failures;
-        const Resume& r = block->resume;
-        if (!(r.resumable && r.unit != kNoUnit && (r.after == kNoUnit || r.unit > r.after)))
-            return 1;
-        carry_resume(*block, line, next);
+        const int status = after_child(*block, end, failures, next);
+        if (status >= 0)
+            return status;
         UnmapViewOfFile(view);
         CloseHandle(mapping);
     }

@@ -81,9 +81,13 @@ const char* const kUsage = R"(usage: bench COMMAND ...
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
 
-A module whose own code faults, or runs for more than 3 s in one call (BENCH_RUNAWAY_LIMIT in
-the environment sets other seconds, for runs under a slow tool), is stopped and named with the
-gauge and the element or routine it was running.
+Every command runs in a child process that the bench's first process watches: only the child's
+own word that its command ended counts. A module whose own code faults, runs for more than 3 s
+in one call (BENCH_RUNAWAY_LIMIT in the environment sets other seconds, for runs under a slow
+tool), exits, forks, takes the memory to the bench's limit (2048 MB on Linux, 1536 MB on Windows;
+BENCH_MEMORY_LIMIT sets other megabytes) or otherwise ends the child, is named in one line with
+the gauge and the element or routine it was running, and the command ends with status 1; check
+goes on with the next gauge and module, and serve without that module, in a fresh child.
 
   --help
       This text.
