@@ -206,6 +206,11 @@ bool begin_unit(uint32_t unit, std::string* failure) {
     return true;
 }
 
+bool unit_behind(uint32_t unit) {
+    const Resume& r = breadcrumb().resume;
+    return watched() && r.after != kNoUnit && unit <= r.after;
+}
+
 uint32_t* carried_words() { return breadcrumb().resume.words; }
 
 std::string previous_failure() {

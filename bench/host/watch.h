@@ -64,6 +64,8 @@ void set_resumable();
 // Whether this process does unit `unit`: false for units a child before it did; true for the
 // one it failed in too (then `failure` says how, with the line the parent printed).
 bool begin_unit(uint32_t unit, std::string* failure);
+// Whether a child before this one did unit `unit`, or failed in it.
+bool unit_behind(uint32_t unit);
 // The command's own counts, kept from child to child (in the breadcrumb).
 uint32_t* carried_words();
 // Module files that ended a child of this command before.

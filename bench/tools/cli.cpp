@@ -199,9 +199,10 @@ constexpr double kMaxFramesPerSecond = 60;
 constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
 constexpr double kMaxTime_s = 86400;  // a day, as long as a flight file's flight may be
 constexpr double kMaxExerciseUpdates = 1e7;
-// A check's units for one module: its loading, then a check and an exercise for each gauge.
+// A check's units for one module: its loading, then a check and an exercise for each gauge, and
+// its unloading.
 constexpr size_t kCheckedGauges = 1023;
-constexpr uint32_t kCheckUnitsPerModule = 2 * kCheckedGauges + 1;
+constexpr uint32_t kCheckUnitsPerModule = 2 * kCheckedGauges + 2;
 
 std::string safe_file_name(const std::string& name) {
     std::string out;
@@ -378,39 +379,53 @@ int check(Args args, std::ostream& out) {
             print({gauge_name, Level::Problem, failure});
             return false;
         };
-        ModuleCheck module(path, print);
+        auto summary = [&] {
+            const uint32_t n = module_problems;
+            out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
+                << "\n";
+            problems += n;
+            module_problems = 0;
+        };
+        // The last unit is the module's unloading, which runs its finalisers. A module whose units
+        // an earlier process did is not loaded again; only a failed unloading is left to say.
+        const uint32_t unloading = base + kCheckUnitsPerModule - 1;
+        if (unit_behind(unloading)) {
+            if (begin_unit(unloading, &failure) && !failure.empty()) {
+                print({"", Level::Problem, failure});
+                summary();
+            }
+            continue;
+        }
+        std::optional<ModuleCheck> module(std::in_place, path, print);
         bool loaded = false;
         if (begin_unit(base, &failure)) {
             touched = true;
             if (failure.empty()) {
                 out << "check " << path << '\n';
                 module_problems = 0;
-                loaded = module.load();
+                loaded = module->load();
             } else {
                 print({"", Level::Problem, failure});
             }
         } else {
-            loaded = module.load(true);
+            loaded = module->load(true);
         }
         // A gauge whose check ended the bench's process is not exercised: it has said how it fails.
-        const size_t gauges = loaded ? std::min(module.gauges().size(), kCheckedGauges) : 0;
+        const size_t gauges = loaded ? std::min(module->gauges().size(), kCheckedGauges) : 0;
         for (size_t g = 0; g < gauges; ++g) {
-            const std::string& name = module.gauges()[g].name;
+            const std::string& name = module->gauges()[g].name;
             const uint32_t checked = static_cast<uint32_t>(1 + 2 * g);
             if (turn(checked, name))
-                module.gauge(g);
+                module->gauge(g);
             else if (!failure.empty())
                 continue;
             if (exercise && turn(checked + 1, name))
                 exercise_gauge(path, name, options, print);
         }
-        if (!touched)
-            continue;
-        const uint32_t n = module_problems;
-        out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
-            << "\n";
-        problems += n;
-        module_problems = 0;
+        begin_unit(unloading, nullptr);
+        module.reset();
+        if (touched)
+            summary();
     }
     return problems == 0 ? 0 : 1;
 }

@@ -117,6 +117,9 @@ uint32_t GAUGE_CALL on_click(int32_t*, uint32_t) {
 #if HOSTILE_IN_LOADING && !defined(_WIN32)
 [[gnu::constructor]] void at_load() { act(); }
 #endif
+#if HOSTILE_IN_UNLOADING && !defined(_WIN32)
+[[gnu::destructor]] void at_unload() { act(); }
+#endif
 
 extern GaugeHeader header;
 extern StaticImage262 dial;
@@ -151,6 +154,9 @@ GAUGE_LINKAGE(1) = {kDescriptorSignature, module_noop, module_noop, {0, 0, 0}, {
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 #if HOSTILE_IN_LOADING
     if (reason == DLL_PROCESS_ATTACH)
+        hostile::act();
+#elif HOSTILE_IN_UNLOADING
+    if (reason == DLL_PROCESS_DETACH)
         hostile::act();
 #else
     (void)reason;
