@@ -107,7 +107,8 @@ Point label_centre(Canvas& canvas, const Scale& s, const ScaleStyle& style, doub
     if (style.label_anchor != Anchor::centre) {
         const TextExtent box = canvas.measure(s.label(value), style.label_font);
         const Point way = point_at({0, 0}, 1.0, angle_deg);
-        const double half_reach_px = std::fabs(way.x) * box.width_px / 2 + std::fabs(way.y) * box.height_px / 2;
+        const double half_reach_px =
+            std::fabs(way.x) * box.width_px / 2 + std::fabs(way.y) * box.height_px / 2;
         radius_px += style.label_anchor == Anchor::near_side ? half_reach_px : -half_reach_px;
     }
     return point_at(minus(to_point(s.pivot), origin), radius_px, angle_deg);
@@ -233,6 +234,16 @@ void scale(Canvas& canvas, const Scale& s, const ScaleStyle& style, Colour colou
         draw_wedge(canvas, pivot, dial.angle_deg(v), style.wedge, colour);
     for (double v : s.labelled)
         canvas.text(label_centre(canvas, s, style, v, origin), s.label(v), style.label_font, colour);
+}
+
+ScaleStyle Legible::inside(Mark major, Mark minor) const {
+    return {.major = major,
+            .minor = minor,
+            .ends = std::nullopt,
+            .wedge = {},
+            .label_radius_px = major.inner_px - clear_px(),
+            .label_anchor = Anchor::far_side,
+            .label_font = numerals()};
 }
 
 void marks(Canvas& canvas, const Scale& s, std::span<const double> values, const Mark& mark, Colour colour,

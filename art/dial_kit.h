@@ -161,7 +161,7 @@ struct Wedge {
 };
 
 enum class Anchor {
-    centre,   // the numeral's inked box is centred at the radius
+    centre,    // the numeral's inked box is centred at the radius
     near_side, // the box's side towards the pivot touches the radius: clear of a pointer reaching it
     far_side   // the box's side away from the pivot touches the radius: clear of marks beyond it
 };
@@ -208,6 +208,22 @@ struct Scale {
 
 // `origin` is where the picture's top-left lies on the face the table's points belong to.
 void scale(Canvas& canvas, const Scale& scale, const ScaleStyle& style, Colour colour, Point origin = {0, 0});
+
+// What a picture `drawn_px` wide of a gauge drawn `nominal_px` wide prints legibly: its numerals'
+// and legends' fonts, the room it keeps between one thing printed and the next (a pixel of the
+// gauge as drawn, and a half more), and a scale numbered inside its marks, each numeral by its side
+// nearest them.
+inline constexpr double kClearAtNominal_px = 1.5;
+
+struct Legible {
+    int drawn_px;
+    int nominal_px;
+
+    Font numerals() const { return numeral_font(drawn_px, nominal_px); }
+    Font legends() const { return legend_font(drawn_px, nominal_px); }
+    constexpr double clear_px() const { return kClearAtNominal_px * per_nominal_px(drawn_px, nominal_px); }
+    ScaleStyle inside(Mark major, Mark minor) const;
+};
 
 // Marks at chosen values, for a scale's finer divisions.
 void marks(Canvas& canvas, const Scale& scale, std::span<const double> values, const Mark& mark,

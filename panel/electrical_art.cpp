@@ -23,24 +23,18 @@ constexpr kit::Plate kCase = {
 
 // Lettering legible where the gauges are drawn at their nominal width, each thing printed clear of
 // the next by a pixel there and a little more.
-constexpr int kFace_px = panel::kVoltmeterFace.width_px;
+constexpr kit::Legible kLegible = {panel::kVoltmeterFace.width_px, panel::kElectricalNominalWidth};
 // The faces are small: numerals and legends narrower than the other dials', the legends' letters
 // spaced so that they do not run together.
 constexpr double kNarrower = 0.9;
 constexpr double kLegendNarrower = 0.78;
 constexpr double kLetterSpacing_px = 1.2;
-art::Font numerals() {
-    art::Font font = kit::numeral_font(kFace_px, panel::kElectricalNominalWidth);
-    font.width *= kNarrower;
-    return font;
-}
 art::Font legends() {
-    art::Font font = kit::legend_font(kFace_px, panel::kElectricalNominalWidth);
+    art::Font font = kLegible.legends();
     font.width *= kLegendNarrower;
     font.spacing_px = kLetterSpacing_px;
     return font;
 }
-constexpr double kClear_px = 1.5 * kit::per_nominal_px(kFace_px, panel::kElectricalNominalWidth);
 
 // The marks reach in from under the pointer's tip and the numerals stand inside them: beyond the
 // tip the face has no room for them.
@@ -48,15 +42,13 @@ constexpr kit::Mark kMajor = {kReach_px - 9.0, kReach_px, 2.0};
 constexpr double kLabelInset_px = 1.5; // a little more room, where the numerals stand between marks
 
 kit::ScaleStyle arc() {
-    return {.major = kMajor,
-            .minor = {kReach_px - 7.0, kReach_px, 1.1},
-            .ends = kMajor,
-            .wedge = {},
-            .arc_radius_px = kReach_px,
-            .arc_line_px = 1.0,
-            .label_radius_px = kMajor.inner_px - kClear_px - kLabelInset_px,
-            .label_anchor = kit::Anchor::far_side,
-            .label_font = numerals()};
+    kit::ScaleStyle style = kLegible.inside(kMajor, {kReach_px - 7.0, kReach_px, 1.1});
+    style.ends = kMajor;
+    style.arc_radius_px = kReach_px;
+    style.arc_line_px = 1.0;
+    style.label_radius_px -= kLabelInset_px;
+    style.label_font.width *= kNarrower;
+    return style;
 }
 
 // The legend right of the pivot, below the arc, where neither pointer rests.

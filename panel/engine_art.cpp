@@ -25,12 +25,9 @@ constexpr double kShortReach_px = panel::kShortPointer.width_px - panel::kShortP
 constexpr double kEgtReach_px = panel::kEgtPointer.width_px - panel::kEgtPointerPivot.x_px;
 
 // The lettering of all six faces, legible where the gauges are drawn at their nominal width.
-constexpr int kFace_px = panel::kRpmFace.width_px;
-Font numerals() { return kit::numeral_font(kFace_px, panel::kEngineNominalWidth); }
-Font legends() { return kit::legend_font(kFace_px, panel::kEngineNominalWidth); }
-// What keeps one thing printed clear of the next: a pixel where the gauge is drawn nominally,
-// and a little more.
-constexpr double kClear_px = 1.5 * kit::per_nominal_px(kFace_px, panel::kEngineNominalWidth);
+constexpr kit::Legible kLegible = {panel::kRpmFace.width_px, panel::kEngineNominalWidth};
+Font legends() { return kLegible.legends(); }
+constexpr double kClear_px = kLegible.clear_px();
 
 // A round case about the pointer's pivot, its bezel just beyond the pointer's tip.
 constexpr double kBezel_px = 3.0;
@@ -44,15 +41,7 @@ constexpr kit::Face round_case(double inner_px) {
 constexpr kit::Mark kLongMajor = {kLongReach_px - 15.0, kLongReach_px - 2.0, 2.6};
 constexpr kit::Mark kLongMinor = {kLongReach_px - 9.0, kLongReach_px - 2.0, 1.4};
 
-kit::ScaleStyle long_scale() {
-    return {.major = kLongMajor,
-            .minor = kLongMinor,
-            .ends = std::nullopt,
-            .wedge = {},
-            .label_radius_px = kLongMajor.inner_px - kClear_px,
-            .label_anchor = kit::Anchor::far_side,
-            .label_font = numerals()};
-}
+kit::ScaleStyle long_scale() { return kLegible.inside(kLongMajor, kLongMinor); }
 constexpr double kLongDialBezel_px = kLongReach_px;
 constexpr double kFuelQtyBezel_px = kLongReach_px - 2.0; // its face is 9 px smaller
 
@@ -143,15 +132,11 @@ constexpr double kEgtCase_px = 95.0;
 constexpr kit::Mark kEgtMajor = {kEgtReach_px - 7.0, kEgtReach_px, 2.4};
 
 kit::ScaleStyle egt_arc_style() {
-    return {.major = kEgtMajor,
-            .minor = {kEgtReach_px - 4.0, kEgtReach_px, 1.3},
-            .ends = kEgtMajor,
-            .wedge = {},
-            .arc_radius_px = kEgtReach_px,
-            .arc_line_px = 1.4,
-            .label_radius_px = kEgtMajor.inner_px - kClear_px,
-            .label_anchor = kit::Anchor::far_side,
-            .label_font = numerals()};
+    kit::ScaleStyle style = kLegible.inside(kEgtMajor, {kEgtReach_px - 4.0, kEgtReach_px, 1.3});
+    style.ends = kEgtMajor;
+    style.arc_radius_px = kEgtReach_px;
+    style.arc_line_px = 1.4;
+    return style;
 }
 constexpr Line kEgtLegend[] = {{{83, 25}, "EGT"}, {{73, 43}, "\u00b0C"}, {{86, 169}, "\u00d7100"}};
 

@@ -17,33 +17,16 @@ namespace dial = panel::instrument_art;
 
 constexpr const char* kModule = "HxVarn";
 
-// Lettering legible where each gauge is drawn at its nominal width, and a pixel there and a
-// little more between one thing printed and the next.
-// Small legends' letters are spaced a little, that they do not run together.
+// Lettering legible where each gauge is drawn at its nominal width; small legends' letters are
+// spaced a little, that they do not run together.
+constexpr kit::Legible kVsiLegible = {panel::kVsiFace.width_px, panel::kVsiNominalWidth};
+constexpr kit::Legible kGyroLegible = {panel::kGyroFace.width_px, panel::kGyroNominalWidth};
+constexpr kit::Legible kTurnLegible = {panel::kTurnFace.width_px, panel::kTurnNominalWidth};
 constexpr double kLetterSpacing_em = 0.08;
 
-template <const gauge::PictureSize& Face, uint32_t Nominal> struct Lettering {
-    static art::Font numerals() { return kit::numeral_font(Face.width_px, Nominal); }
-    static art::Font legends() {
-        art::Font font = kit::legend_font(Face.width_px, Nominal);
-        font.spacing_px = kLetterSpacing_em * font.size_px;
-        return font;
-    }
-    static constexpr double clear_px = 1.5 * kit::per_nominal_px(Face.width_px, Nominal);
-};
-using VsiLettering = Lettering<panel::kVsiFace, panel::kVsiNominalWidth>;
-using GyroLettering = Lettering<panel::kGyroFace, panel::kGyroNominalWidth>;
-using TurnLettering = Lettering<panel::kTurnFace, panel::kTurnNominalWidth>;
-
-// The long-pointer dials' marks, their numerals inside them by their sides nearest the marks.
-kit::ScaleStyle inside_marks(kit::Mark major, kit::Mark minor, art::Font font, double clear_px) {
-    return {.major = major,
-            .minor = minor,
-            .ends = std::nullopt,
-            .wedge = {},
-            .label_radius_px = major.inner_px - clear_px,
-            .label_anchor = kit::Anchor::far_side,
-            .label_font = font};
+art::Font spaced(art::Font font) {
+    font.spacing_px = kLetterSpacing_em * font.size_px;
+    return font;
 }
 
 // A legend's line, centred on a point of the face.
@@ -79,13 +62,10 @@ constexpr Legend kVsiLegends[] = {
     {{45, 78}, "UP"}, {{45, 124}, "DN"}, {{112, 72}, "\u00d71000"}, {{116, 130}, "FT/MIN"}};
 
 void draw_vsi_markings(Canvas& canvas) {
-    kit::scale(
-        canvas, kVsiScale,
-        inside_marks(dial::kMajorMark, dial::kMinorMark, VsiLettering::numerals(), VsiLettering::clear_px),
-        kit::kMarking);
+    kit::scale(canvas, kVsiScale, kVsiLegible.inside(dial::kMajorMark, dial::kMinorMark), kit::kMarking);
     kit::marks(canvas, kVsiScale, kVsiBetween, dial::kMinorMark, kit::kMarking);
     for (const Legend& legend : kVsiLegends)
-        canvas.text(legend.at, legend.text, VsiLettering::legends(), kit::kMarking);
+        canvas.text(legend.at, legend.text, spaced(kVsiLegible.legends()), kit::kMarking);
 }
 
 // "Gyro": a fixed compass card, a mark every 5 degrees, every 10 longer, every 30 numbered in tens
@@ -117,9 +97,7 @@ constexpr kit::Mark kHeadingMajor = {84.0, 94.0, 2.0};
 constexpr kit::Mark kHeadingMinor = {89.0, 94.0, 1.2};
 
 void draw_gyro_markings(Canvas& canvas) {
-    kit::scale(canvas, kHeadingScale,
-               inside_marks(kHeadingMajor, kHeadingMinor, GyroLettering::numerals(), GyroLettering::clear_px),
-               kit::kMarking);
+    kit::scale(canvas, kHeadingScale, kGyroLegible.inside(kHeadingMajor, kHeadingMinor), kit::kMarking);
 }
 
 // "Turn_Coordinator": the face rings the picture's middle; above the ball's tube the pointer's
@@ -146,9 +124,9 @@ kit::ScaleStyle turn_style() {
             .minor = {46.0, 52.0, 1.6},
             .ends = kit::Mark{46.0, 52.0, 1.6},
             .wedge = {44.0, 7.0, 4.0},
-            .label_radius_px = 52.0 + TurnLettering::clear_px,
+            .label_radius_px = 52.0 + kTurnLegible.clear_px(),
             .label_anchor = kit::Anchor::near_side,
-            .label_font = TurnLettering::numerals()};
+            .label_font = kTurnLegible.numerals()};
 }
 
 constexpr Point kTwoMinuteLegend = {84, 92};
@@ -194,8 +172,8 @@ void draw_tube(Canvas& canvas) {
 
 void draw_turn_markings(Canvas& canvas) {
     kit::scale(canvas, kTurnScale, turn_style(), kit::kMarking);
-    canvas.text(kTwoMinuteLegend, "2 MIN", TurnLettering::legends(), kit::kMarking);
-    canvas.text(kTurnLegend, "TURN", TurnLettering::legends(), kit::kMarking);
+    canvas.text(kTwoMinuteLegend, "2 MIN", spaced(kTurnLegible.legends()), kit::kMarking);
+    canvas.text(kTurnLegend, "TURN", spaced(kTurnLegible.legends()), kit::kMarking);
 }
 
 // The luminous copy: the markings and the tube, whose fluid glows at night so that the ball, which

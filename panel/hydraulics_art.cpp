@@ -30,18 +30,11 @@ constexpr double kPointerReach_px =
     panel::kEgtPointer.width_px - kHalfPixel_px - panel::kEgtPointerPivot.x_px;
 constexpr kit::Bezel kDialBezel = kit::panel_bezel(74.0, 81.0);
 constexpr kit::Mark kPressureMajor = {kPointerReach_px - 8.0, kPointerReach_px + 1.0, 2.4};
-constexpr int kFace_px = panel::kHydraulicFace.width_px;
-constexpr double kClear_px = 1.5 * kit::per_nominal_px(kFace_px, panel::kHydraulicNominalWidth);
+constexpr kit::Legible kLegible = {panel::kHydraulicFace.width_px, panel::kHydraulicNominalWidth};
 constexpr double kNarrowLegend = 0.8; // the unit passes between the numerals below the pivot
 
 kit::ScaleStyle pressure_style() {
-    return {.major = kPressureMajor,
-            .minor = {kPointerReach_px - 5.0, kPointerReach_px + 1.0, 1.4},
-            .ends = std::nullopt,
-            .wedge = {0, 0, 0},
-            .label_radius_px = kPressureMajor.inner_px - kClear_px,
-            .label_anchor = kit::Anchor::far_side,
-            .label_font = kit::numeral_font(kFace_px, panel::kHydraulicNominalWidth)};
+    return kLegible.inside(kPressureMajor, {kPointerReach_px - 5.0, kPointerReach_px + 1.0, 1.4});
 }
 constexpr int kMinorsPerMajor = 4;
 constexpr double kMajors[] = {0, panel::kHydraulicMarkStep, 2 * panel::kHydraulicMarkStep,
@@ -68,15 +61,14 @@ constexpr double kNameAbove_px = 93.0;
 void pressure_markings(Canvas& canvas, Point origin) {
     kit::scale(canvas, kPressureScale, pressure_style(), kit::kMarking, origin);
     const Point pivot = kit::minus(kit::to_point(panel::kHydraulicPivot), origin);
-    art::Font unit = kit::legend_font(kFace_px, panel::kHydraulicNominalWidth);
+    art::Font unit = kLegible.legends();
     unit.width = kNarrowLegend;
     canvas.text({pivot.x, pivot.y + kUnitBelow_px}, "PSI \u00d710", unit, kit::kMarking);
 }
 
 void pressure_name(Canvas& canvas) {
     const Point pivot = kit::to_point(panel::kHydraulicPivot);
-    canvas.text({pivot.x, pivot.y - kNameAbove_px}, "HYD PRESS",
-                kit::legend_font(kFace_px, panel::kHydraulicNominalWidth), kit::kMarking);
+    canvas.text({pivot.x, pivot.y - kNameAbove_px}, "HYD PRESS", kLegible.legends(), kit::kMarking);
 }
 
 void hydraulic_face(Canvas& canvas) {

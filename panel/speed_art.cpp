@@ -23,25 +23,9 @@ constexpr const char* kModule = "HxVarn";
 
 constexpr kit::Mark kHalfMark = {86.0, 94.0, 1.8};
 
-// Lettering legible where each gauge is drawn at its nominal width, and a pixel there and a
-// little more between one thing printed and the next; numerals inside the marks, by their sides
-// nearest them.
-template <const gauge::PictureSize& Face, uint32_t Nominal> struct Lettering {
-    static art::Font numerals() { return kit::numeral_font(Face.width_px, Nominal); }
-    static art::Font legends() { return kit::legend_font(Face.width_px, Nominal); }
-    static constexpr double clear_px = 1.5 * kit::per_nominal_px(Face.width_px, Nominal);
-    static kit::ScaleStyle scale() {
-        return {.major = dial::kMajorMark,
-                .minor = dial::kMinorMark,
-                .ends = std::nullopt,
-                .wedge = {},
-                .label_radius_px = dial::kMajorMark.inner_px - clear_px,
-                .label_anchor = kit::Anchor::far_side,
-                .label_font = numerals()};
-    }
-};
-using AirspeedLettering = Lettering<panel::kAirspeedFace, panel::kAirspeedNominalWidth>;
-using MachLettering = Lettering<panel::kMachFace, panel::kMachNominalWidth>;
+// Lettering legible where each gauge is drawn at its nominal width.
+constexpr kit::Legible kAirspeedLegible = {panel::kAirspeedFace.width_px, panel::kAirspeedNominalWidth};
+constexpr kit::Legible kMachLegible = {panel::kMachFace.width_px, panel::kMachNominalWidth};
 
 // "Airspeed": marks every 10 knots, every 50 longer, the hundreds numbered 0 to 7 in hundreds.
 constexpr double kSpeedMinorStep_kt = 10.0;
@@ -64,12 +48,13 @@ constexpr Point kHundredsLegend = {101, 152};
 constexpr double kWindowFrame_px = 1.5;
 
 void draw_airspeed_markings(Canvas& canvas) {
-    kit::scale(canvas, kSpeedScale, AirspeedLettering::scale(), kit::kMarking);
+    kit::scale(canvas, kSpeedScale, kAirspeedLegible.inside(dial::kMajorMark, dial::kMinorMark),
+               kit::kMarking);
     kit::marks(canvas, kSpeedScale, kSpeedHalves_kt, kHalfMark, kit::kMarking);
     art::window_frame(canvas, art::window_box(panel::kUnitsWindowAt, panel::kUnitsWindow), kWindowFrame_px,
                       kit::kMarking);
-    canvas.text(kKnotsLegend, "KNOTS", AirspeedLettering::legends(), kit::kMarking);
-    canvas.text(kHundredsLegend, "\u00d7100", AirspeedLettering::legends(), kit::kMarking);
+    canvas.text(kKnotsLegend, "KNOTS", kAirspeedLegible.legends(), kit::kMarking);
+    canvas.text(kHundredsLegend, "\u00d7100", kAirspeedLegible.legends(), kit::kMarking);
 }
 
 // The units strip: the speed's last two digits, a numeral every 10 knots and a tick every 2, each
@@ -170,7 +155,7 @@ constexpr kit::Scale kMachScale = {
 constexpr double kPointSpacing_em = 0.06;
 
 kit::ScaleStyle mach_style() {
-    kit::ScaleStyle style = MachLettering::scale();
+    kit::ScaleStyle style = kMachLegible.inside(dial::kMajorMark, dial::kMinorMark);
     style.ends = kit::Mark{86.0, 94.0, 2.4}; // the stop at 0
     style.label_font.spacing_px = kPointSpacing_em * style.label_font.size_px;
     return style;
@@ -182,7 +167,7 @@ constexpr double kMachLegendWidth = 0.8; // narrow, to pass between 1.1 and .9
 void draw_mach_markings(Canvas& canvas) {
     kit::scale(canvas, kMachScale, mach_style(), kit::kMarking);
     kit::marks(canvas, kMachScale, kMachHalves, dial::kMinorMark, kit::kMarking);
-    art::Font legend = MachLettering::legends();
+    art::Font legend = kMachLegible.legends();
     legend.width = kMachLegendWidth;
     canvas.text(kMachLegend, "MACH", legend, kit::kMarking);
 }

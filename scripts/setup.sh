@@ -17,15 +17,15 @@ logged() {
 # conflicts with it, and nothing here needs that one. ffmpeg makes the preview's animation and
 # python3-pil decodes it for its test; sox synthesises the cockpit module's sounds; valgrind counts
 # the instructions of a panel update for the benchmark, which includes its callgrind.h. The live
-# bench's web server is Debian's cpp-httplib: its header (libcpp-httplib-dev), its 32-bit library
-# and the 32-bit OpenSSL headers its options include; its browser test runs Debian's chromium.
+# bench's web server is Boost.Beast on Boost.Asio, header-only from libboost-dev for both benches;
+# its browser test runs Debian's chromium.
 # The art draws with cairo through FreeType (libfreetype-dev) from the DejaVu Sans files of
 # fonts-dejavu-core (regular, bold) and fonts-dejavu-extra (condensed), which it names by path.
 packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev libfreetype-dev
 fonts-dejavu-core fonts-dejavu-extra libstb-dev
 lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386
 ffmpeg python3 python3-pil sox valgrind
-libcpp-httplib-dev libcpp-httplib0.11:i386 libssl-dev:i386 chromium"
+libboost-dev chromium"
 # Node.js may come from elsewhere than Debian (with its own npm): only a missing one is installed.
 command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 

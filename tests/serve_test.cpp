@@ -1,16 +1,22 @@
 // The live bench: the cockpit's clicks, flight and reloads, and its server's answers to good and bad
-// requests.
-#include <arpa/inet.h>
+// requests and to the pages it pushes updates to.
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "bench/serve/cockpit.h"
@@ -259,7 +265,7 @@ TEST(LiveCockpit, ARebuiltModuleReloadsKeepingTheVariables) {
     modules.rewrite("Zarek_AOA", "half a build");
     EXPECT_FALSE(cockpit.reload_changed()); // seen changing
     EXPECT_FALSE(cockpit.reload_changed()); // unchanged since, but it does not load
-    EXPECT_TRUE(notes_say(cockpit, "not reloaded: " + (modules.dir / "Zarek_AOA").string()));
+    EXPECT_TRUE(notes_say(cockpit, "not reloaded: " + modules.dir.string() + "/Zarek_AOA"));
     cockpit.tick();
     EXPECT_FALSE(cockpit.areas().empty());
 
@@ -275,38 +281,233 @@ TEST(LiveCockpit, ARebuiltModuleReloadsKeepingTheVariables) {
     EXPECT_FALSE(cockpit.draw(false, false).empty());
 }
 
-// How long a test waits for what the server should soon show: long, for a loaded machine and
-// the sanitizer build; a test that passes never waits for all of it.
+// How long a test waits for what the server should soon show: long, for a loaded machine, the
+// sanitizer build and wine; a test that passes never waits for all of it.
 constexpr auto kPatience = std::chrono::seconds(30);
 constexpr auto kPoll = std::chrono::milliseconds(20);
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+
+struct Answer {
+    int status = -1; // -1: no answer (refused, closed or too late)
+    std::string body;
+    std::map<std::string, std::string> headers;
+};
+
+// One request on a connection of its own, as a script would send it.
+Answer request(int port, http::verb verb, const std::string& target,
+               const std::map<std::string, std::string>& headers = {}, const std::string& body = "") {
+    net::io_context io;
+    beast::tcp_stream stream(io);
+    stream.expires_after(kPatience);
+    Answer answer;
+    http::request<http::string_body> req{verb, target, 11};
+    req.set(http::field::host, std::string(bench::kLoopback) + ":" + std::to_string(port));
+    for (const auto& [name, value] : headers)
+        req.set(name, value);
+    req.body() = body;
+    req.prepare_payload();
+    beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    stream.async_connect(
+        tcp::endpoint(net::ip::make_address(bench::kLoopback), port), [&](beast::error_code failure) {
+            if (failure)
+                return;
+            http::async_write(stream, req, [&](beast::error_code failure, size_t) {
+                if (failure)
+                    return;
+                http::async_read(stream, buffer, res, [&](beast::error_code failure, size_t) {
+                    if (failure)
+                        return;
+                    answer.status = res.result_int();
+                    answer.body = res.body();
+                    for (const auto& field : res)
+                        answer.headers[std::string(field.name_string())] = std::string(field.value());
+                });
+            });
+        });
+    io.run();
+    return answer;
+}
+
+Answer get(int port, const std::string& target, const std::map<std::string, std::string>& headers = {}) {
+    return request(port, http::verb::get, target, headers);
+}
+Answer post(int port, const std::string& target, const std::map<std::string, std::string>& headers = {}) {
+    return request(port, http::verb::post, target, headers);
+}
+
+// A frame message composed onto a picture of the panel, as the page draws it.
+struct Canvas {
+    uint32_t frame = 0;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t tiles = 0;       // in the last frame message
+    long covered_px = 0;      // by its tiles
+    bool well_formed = false; // its tiles filled the message exactly and lay on the panel
+
+    void take(const std::string& message) {
+        auto u16 = [](const std::string& b, size_t at) {
+            return int(uint8_t(b[at])) | int(uint8_t(b[at + 1])) << 8;
+        };
+        auto u32 = [&](const std::string& b, size_t at) {
+            return uint32_t(u16(b, at)) | uint32_t(u16(b, at + 2)) << 16;
+        };
+        well_formed = false;
+        if (message.size() < 12)
+            return;
+        frame = u32(message, 0);
+        if (width != u16(message, 4) || height != u16(message, 6)) {
+            width = u16(message, 4);
+            height = u16(message, 6);
+            pixels.assign(size_t(width) * height, 0);
+        }
+        tiles = u32(message, 8);
+        const std::string raw = inflate_raw(message.substr(12));
+        size_t at = 0;
+        covered_px = 0;
+        for (uint32_t i = 0; i < tiles; ++i) {
+            if (at + 8 > raw.size())
+                return;
+            const int x = u16(raw, at), y = u16(raw, at + 2), w = u16(raw, at + 4), h = u16(raw, at + 6);
+            at += 8;
+            if (x + w > width || y + h > height || at + size_t(w) * h * 4 > raw.size())
+                return;
+            for (int row = 0; row < h; ++row)
+                std::memcpy(&pixels[size_t(y + row) * width + x], raw.data() + at + size_t(row) * w * 4,
+                            size_t(w) * 4);
+            at += size_t(w) * h * 4;
+            covered_px += long(w) * h;
+        }
+        well_formed = at == raw.size();
+    }
+
+    // A raw deflate stream inflated; what it holds up to a fault, which the size checks then show.
+    static std::string inflate_raw(const std::string& packed) {
+        z_stream z{};
+        inflateInit2(&z, -15);
+        std::string out;
+        char chunk[65536];
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+        z.avail_in = static_cast<uInt>(packed.size());
+        int status = Z_OK;
+        while (status == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.avail_out = sizeof chunk;
+            status = inflate(&z, Z_NO_FLUSH);
+            out.append(chunk, sizeof chunk - z.avail_out);
+        }
+        inflateEnd(&z);
+        return status == Z_STREAM_END && z.avail_in == 0 ? out : out + "(cut)";
+    }
+};
+
+// A page's WebSocket, as the browser opens it: what the server pushes, read with a deadline.
+class TestPage {
+public:
+    struct Message {
+        bool binary;
+        std::string data;
+    };
+
+    explicit TestPage(int port, const std::string& origin = "") : ws_(io_) {
+        const std::string host = std::string(bench::kLoopback) + ":" + std::to_string(port);
+        beast::get_lowest_layer(ws_).expires_after(kPatience);
+        ws_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& r) {
+            if (!origin.empty())
+                r.set(http::field::origin, origin);
+        }));
+        beast::error_code failure;
+        beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address(bench::kLoopback), port),
+                                             failure);
+        if (!failure)
+            ws_.handshake(host, bench::kLivePath, failure);
+        open_ = !failure;
+        beast::get_lowest_layer(ws_).expires_never();
+    }
+    bool open() const { return open_; }
+
+    // The next message, or none when the connection closed or nothing came in time.
+    std::optional<Message> next() {
+        if (!open_)
+            return std::nullopt;
+        std::optional<Message> got;
+        bool done = false;
+        buffer_.clear();
+        ws_.async_read(buffer_, [&](beast::error_code failure, size_t) {
+            done = true;
+            if (failure)
+                open_ = false;
+            else
+                got = Message{ws_.got_binary(), beast::buffers_to_string(buffer_.data())};
+        });
+        io_.restart();
+        io_.run_for(kPatience);
+        if (!done) {
+            beast::get_lowest_layer(ws_).cancel();
+            io_.restart();
+            io_.run();
+        }
+        if (got && got->binary)
+            canvas.take(got->data);
+        if (got && !got->binary)
+            texts.push_back(got->data);
+        return got;
+    }
+    // Reads until a message passes `wanted`; false when none does in time.
+    template <typename Wanted> bool until(Wanted wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline)
+            if (auto m = next(); !m || wanted(*m))
+                return m.has_value();
+        return false;
+    }
+    bool text_with(const std::string& part) {
+        return until([&](const Message& m) { return !m.binary && m.data.find(part) != std::string::npos; });
+    }
+    bool frame_after(uint32_t number) {
+        return until([&](const Message& m) { return m.binary && canvas.frame > number; });
+    }
+    void send(const std::string& text) {
+        beast::error_code failure;
+        ws_.text(true);
+        ws_.write(net::buffer(text), failure);
+    }
+    void close() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+        open_ = false;
+    }
+
+    Canvas canvas;
+    std::vector<std::string> texts;
+
+private:
+    net::io_context io_;
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+    bool open_ = false;
+};
 
 // The server, on a free loopback port, serving in a thread of its own.
 struct Served {
     bench::LiveServer server{{panel_options(), 0}};
     std::thread serving{[this] { server.run(); }};
-    Served() {
-        httplib::Client probe(bench::kLoopback, server.port());
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (!probe.Get("/api/info") && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(kPoll);
-    }
     ~Served() {
         server.stop();
         serving.join();
     }
-    httplib::Client client() const {
-        httplib::Client c(bench::kLoopback, server.port());
-        c.set_read_timeout(kPatience);
-        return c;
-    }
+    int port() const { return server.port(); }
     // The state once it holds `part`, or the last one seen when it does not in time.
     std::string state_with(const std::string& part) const {
-        httplib::Client c = client();
         std::string state;
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < deadline) {
-            auto answer = c.Get("/api/state");
-            state = answer ? answer->body : "";
+            state = get(port(), "/api/state").body;
             if (state.find(part) != std::string::npos)
                 return state;
             std::this_thread::sleep_for(kPoll);
@@ -315,155 +516,282 @@ struct Served {
     }
 };
 
-int status_of(const httplib::Result& result) { return result ? result->status : -1; }
+// Inputs that are refused, over HTTP and over a page's WebSocket alike.
+const char* const kBadInputs[] = {
+    "/api/mouse?action=down&x=1e3&y=2",
+    "/api/mouse?action=down&x=99999999999&y=2",
+    "/api/mouse?action=fly&x=1&y=2",
+    "/api/mouse?action=down&x=1",
+    "/api/mouse?action=down&x=1&y=2&z=3",
+    "/api/mouse?action=down&x=1&x=2&y=2",
+    "/api/mouse?action=down&x=%201&y=2",
+    "/api/mouse?action=down&x=1&y=2&",
+    "/api/mouse?action=down&&x=1&y=2",
+    "/api/mouse?action=down&x=%2&y=2",
+    "/api/set?token=-1&value=1",
+    "/api/set?token=76&value=nan",
+    "/api/set?token=76&value=1e400",
+    "/api/set?token=76&value=0x1p3",
+    "/api/set?token=76&value=1111111111111111111111111111111111",
+    "/api/clock?speed=0",
+    "/api/clock?do=rewind",
+    "/api/clock?do=pause&speed=2",
+    "/api/view?night=2",
+    "/api/view",
+    "/api/key?key=space&held=1",
+};
 
 // Bad requests get a 4xx answer and change nothing; the server answers good ones after them.
 TEST(LiveServer, RefusesMalformedRequests) {
     Served served;
-    httplib::Client c = served.client();
-    const char* bad_posts[] = {
-        "/api/mouse?action=down&x=1e3&y=2",
-        "/api/mouse?action=down&x=99999999999&y=2",
-        "/api/mouse?action=fly&x=1&y=2",
-        "/api/mouse?action=down&x=1",
-        "/api/mouse?action=down&x=1&y=2&z=3",
-        "/api/mouse?action=down&x=1&x=2&y=2",
-        "/api/mouse?action=down&x=%201&y=2",
-        "/api/set?token=-1&value=1",
-        "/api/set?token=76&value=nan",
-        "/api/set?token=76&value=1e400",
-        "/api/set?token=76&value=0x1p3",
-        "/api/set?token=76&value=1111111111111111111111111111111111",
-        "/api/clock?speed=0",
-        "/api/clock?do=rewind",
-        "/api/clock?do=pause&speed=2",
-        "/api/view?night=2",
-        "/api/view",
-        "/api/key?key=space&held=1",
-    };
-    for (const char* path : bad_posts)
-        EXPECT_EQ(status_of(c.Post(path)), 400) << path;
-    EXPECT_EQ(status_of(c.Get("/api/frame?since=abc")), 400);
-    EXPECT_EQ(status_of(c.Get("/api/state?log=-1")), 400);
-    EXPECT_EQ(status_of(c.Post("/api/set?token=76&value=1", std::string(64 * 1024, 'x'), "text/plain")), 413);
-    EXPECT_EQ(status_of(c.Get("/nothing")), 404);
-    EXPECT_EQ(status_of(c.Get("/sound/..%2f..%2fetc%2fpasswd")), 404);
-    EXPECT_EQ(status_of(c.Get("/sound/nothing.wav")), 404);
-    EXPECT_EQ(status_of(c.Get("/page.js/../../layouts/panel.layout")), 404);
+    const int port = served.port();
+    for (const char* path : kBadInputs)
+        EXPECT_EQ(post(port, path).status, 400) << path;
+    EXPECT_EQ(get(port, "/api/state?log=-1").status, 400);
+    EXPECT_EQ(
+        request(port, http::verb::post, "/api/set?token=76&value=1", {}, std::string(64 * 1024, 'x')).status,
+        413);
+    EXPECT_EQ(get(port, "/", {{"X-Padding", std::string(16 * 1024, 'x')}}).status, 431);
+    EXPECT_EQ(get(port, "/nothing").status, 404);
+    EXPECT_EQ(get(port, "/api/frame?since=0").status, 404);
+    EXPECT_EQ(get(port, "/sound/..%2f..%2fetc%2fpasswd").status, 404);
+    EXPECT_EQ(get(port, "/sound/nothing.wav").status, 404);
+    EXPECT_EQ(get(port, "/page.js/../../layouts/panel.layout").status, 404);
+    EXPECT_EQ(get(port, "/api/set?token=76&value=1").status, 405);
+    EXPECT_EQ(get(port, bench::kLivePath).status, 426);
 
-    // Another page may not reach it through the browser: a foreign Host or Origin is refused.
-    EXPECT_EQ(status_of(c.Get("/", {{"Host", "example.com"}})), 403);
-    EXPECT_EQ(status_of(c.Post("/api/set?token=76&value=1", {{"Origin", "http://example.com"}}, "", "")),
-              403);
+    // Another page may not reach it through the browser: a foreign Host or Origin is refused, the
+    // WebSocket's handshake included.
+    EXPECT_EQ(get(port, "/", {{"Host", "example.com"}}).status, 403);
+    EXPECT_EQ(post(port, "/api/set?token=76&value=1", {{"Origin", "http://example.com"}}).status, 403);
+    EXPECT_FALSE(TestPage(port, "http://example.com").open());
 
-    EXPECT_EQ(status_of(c.Post("/api/set?token=76&value=30.25")), 204);
+    EXPECT_EQ(post(port, "/api/set?token=76&value=30.25").status, 204);
     EXPECT_NE(served.state_with("[76,30.25]").find("[76,30.25]"), std::string::npos);
-    const auto page = c.Get("/");
-    ASSERT_EQ(status_of(page), 200);
-    EXPECT_NE(page->body.find("<canvas id=\"panel\""), std::string::npos);
+    const Answer page = get(port, "/");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<canvas id=\"panel\""), std::string::npos);
+    EXPECT_NE(page.headers.at("Content-Security-Policy").find("ws://127.0.0.1:" + std::to_string(port)),
+              std::string::npos);
 }
 
-int connect_to(const char* address, int port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, address, &to.sin_addr);
-    if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        close(s);
-        return -1;
+// Over the page's WebSocket each bad input is answered with a refusal naming the form it should
+// have, and the connection goes on: a good input after it is taken.
+TEST(LiveServer, RefusesMalformedInputsFromAPage) {
+    Served served;
+    TestPage page(served.port(), "http://127.0.0.1:" + std::to_string(served.port()));
+    ASSERT_TRUE(page.open());
+    for (const char* input : kBadInputs) {
+        page.send(input);
+        EXPECT_TRUE(page.text_with("\"type\":\"refused\",\"text\":\"expected: /api/")) << input;
     }
-    return s;
+    page.send("/api/fly?x=1");
+    EXPECT_TRUE(page.text_with("no such input"));
+    page.send("/api/set?token=76&value=30.5");
+    EXPECT_TRUE(page.text_with("[76,30.5]"));
+}
+
+int connect_to(net::io_context& io, tcp::socket& socket, const char* address, int port) {
+    beast::error_code failure;
+    socket = tcp::socket(io);
+    socket.connect(tcp::endpoint(net::ip::make_address(address), port), failure);
+    return failure ? -1 : 0;
 }
 
 // Bound to 127.0.0.1 alone: another address of the loopback net, as any other, is not served.
 TEST(LiveServer, ListensOnTheLoopbackAddressOnly) {
     Served served;
-    const int ours = connect_to("127.0.0.1", served.server.port());
-    EXPECT_GE(ours, 0);
-    close(ours);
-    EXPECT_EQ(connect_to("127.0.0.2", served.server.port()), -1);
+    net::io_context io;
+    tcp::socket socket(io);
+    EXPECT_EQ(connect_to(io, socket, "127.0.0.1", served.port()), 0);
+    EXPECT_EQ(connect_to(io, socket, "127.0.0.2", served.port()), -1);
 }
 
-// Connections cut off mid-request and mid-answer, and garbage on the wire, leave the server
-// serving and the cockpit's state as it was.
+// Connections cut off mid-request and mid-answer, garbage on the wire and a client that stops
+// half way through its request leave the server serving and the cockpit's state as it was; the
+// one that stopped is closed once its time is up.
 TEST(LiveServer, SurvivesClosedConnectionsAndGarbage) {
     Served served;
-    httplib::Client c = served.client();
-    ASSERT_EQ(status_of(c.Post("/api/set?token=76&value=29.5")), 204);
-    const std::string half_requests[] = {"POST /api/set?token=76&val",
-                                         "GET /api/frame?since=0 HTTP/1.1\r\nHost: 127",
-                                         "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", "GARBAGE\r\n\r\n"};
-    for (const std::string& request : half_requests) {
-        const int s = connect_to("127.0.0.1", served.server.port());
-        ASSERT_GE(s, 0);
-        ASSERT_EQ(send(s, request.data(), request.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(request.size()));
-        close(s);
+    const int port = served.port();
+    ASSERT_EQ(post(port, "/api/set?token=76&value=29.5").status, 204);
+    net::io_context io;
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    const std::string half_requests[] = {"POST /api/set?token=76&val", "GET /api/state HTTP/1.1\r\nHost: 127",
+                                         "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", "GARBAGE\r\n\r\n",
+                                         "GET /api/live HTTP/1.1\r\n" + host +
+                                             "Upgrade: websocket\r\nConnection: Upgrade\r\n\r\n"};
+    for (const std::string& half : half_requests) {
+        tcp::socket s(io);
+        ASSERT_EQ(connect_to(io, s, "127.0.0.1", port), 0);
+        beast::error_code ignored;
+        net::write(s, net::buffer(half), ignored);
     }
-    // A long poll whose browser goes away before the answer.
-    const int s = connect_to("127.0.0.1", served.server.port());
-    const std::string poll = "GET /api/frame?since=4000000000 HTTP/1.1\r\nHost: 127.0.0.1:" +
-                             std::to_string(served.server.port()) + "\r\n\r\n";
-    send(s, poll.data(), poll.size(), MSG_NOSIGNAL);
-    close(s);
+    // A page gone before the first frame is written to it.
+    TestPage(port).close();
+    tcp::socket slow(io);
+    ASSERT_EQ(connect_to(io, slow, "127.0.0.1", port), 0);
+    beast::error_code failure;
+    net::write(slow, net::buffer(std::string("GET /api/state HTTP/1.1\r\n")), failure);
     EXPECT_NE(served.state_with("[76,29.5]").find("[76,29.5]"), std::string::npos);
-    EXPECT_EQ(status_of(c.Get("/api/info")), 200);
+    EXPECT_EQ(get(port, "/api/info").status, 200);
+    char byte;
+    slow.read_some(net::buffer(&byte, 1), failure); // returns as the server closes it
+    EXPECT_TRUE(failure == net::error::eof || failure == net::error::connection_reset) << failure.message();
 }
 
-struct Frame {
-    uint32_t number = 0;
-    int width = 0, height = 0;
-    uint32_t tiles = 0;
-    long covered_px = 0;
-};
-
-Frame decode(const std::string& bytes) {
-    auto u16 = [&](size_t at) { return int(uint8_t(bytes[at])) | int(uint8_t(bytes[at + 1])) << 8; };
-    auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
-    Frame f{u32(0), u16(4), u16(6), u32(8), 0};
-    size_t at = 12;
-    for (uint32_t i = 0; i < f.tiles; ++i) {
-        const int w = u16(at + 4), h = u16(at + 6);
-        f.covered_px += long(w) * h;
-        at += 8 + size_t(w) * h * 4;
-    }
-    EXPECT_EQ(at, bytes.size());
-    return f;
-}
-
-// Two browsers at once follow the same cockpit: the first frame covers the whole panel, the
-// next only what changed; each one's inputs reach the cockpit.
-TEST(LiveServer, ServesTwoBrowsersAtOnce) {
+// More connections than the server keeps open at once are closed unanswered; once they go, it
+// answers again.
+TEST(LiveServer, ClosesConnectionsBeyondItsLimit) {
     Served served;
-    std::vector<Frame> first(2), next(2);
-    std::vector<std::thread> browsers;
-    for (int b = 0; b < 2; ++b)
-        browsers.emplace_back([&, b] {
-            httplib::Client c = served.client();
-            const auto whole = c.Get("/api/frame?since=0");
-            ASSERT_EQ(status_of(whole), 200);
-            first[b] = decode(whole->body);
-            ASSERT_EQ(
-                status_of(c.Post(b == 0 ? "/api/set?token=612&value=30" : "/api/set?token=109&value=8800")),
-                204);
-            // A long poll answers with no new frame when none comes in its time.
-            const auto deadline = std::chrono::steady_clock::now() + kPatience;
-            do {
-                const auto changed = c.Get("/api/frame?since=" + std::to_string(first[b].number));
-                ASSERT_EQ(status_of(changed), 200);
-                next[b] = decode(changed->body);
-            } while (next[b].number == first[b].number && std::chrono::steady_clock::now() < deadline);
-        });
-    for (auto& b : browsers)
-        b.join();
-    for (int b = 0; b < 2; ++b) {
-        EXPECT_EQ(first[b].covered_px, long(first[b].width) * first[b].height);
-        EXPECT_GT(next[b].number, first[b].number);
-        EXPECT_LT(next[b].covered_px, first[b].covered_px);
+    net::io_context io;
+    std::vector<tcp::socket> idle;
+    for (int i = 0; i < 70; ++i) {
+        idle.emplace_back(io);
+        ASSERT_EQ(connect_to(io, idle.back(), "127.0.0.1", served.port()), 0);
     }
-    EXPECT_NE(served.state_with("[612,30]").find("[612,30]"), std::string::npos);
-    EXPECT_NE(served.state_with("[109,8800]").find("[109,8800]"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(get(served.port(), "/api/info").status, -1);
+    idle.clear();
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    int status = -1;
+    while ((status = get(served.port(), "/api/info").status) != 200 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    EXPECT_EQ(status, 200);
+}
+
+// Each page is sent the panel's info as it opens, then the whole panel, then only the tiles that
+// changed, as soon as they do; each page's inputs reach the cockpit, and both pages, drawing what
+// they are sent, show the same panel.
+TEST(LiveServer, PushesEachUpdateToEveryPage) {
+    Served served;
+    TestPage pages[2] = {TestPage(served.port()), TestPage(served.port())};
+    for (TestPage& page : pages) {
+        ASSERT_TRUE(page.open());
+        const auto info = page.next();
+        ASSERT_TRUE(info && !info->binary);
+        EXPECT_EQ(info->data.rfind("{\"type\":\"info\",\"width\":1790,\"height\":1100,", 0), 0u)
+            << info->data;
+        ASSERT_TRUE(page.frame_after(0));
+        EXPECT_TRUE(page.canvas.well_formed);
+        EXPECT_EQ(page.canvas.covered_px, long(page.canvas.width) * page.canvas.height);
+    }
+    pages[0].send("/api/set?token=612&value=30");
+    pages[1].send("/api/set?token=109&value=8800");
+    for (TestPage& page : pages) {
+        EXPECT_TRUE(page.text_with("[612,30]"));
+        EXPECT_TRUE(page.text_with("[109,8800]"));
+        const uint32_t seen = page.canvas.frame;
+        ASSERT_TRUE(page.frame_after(seen));
+        EXPECT_TRUE(page.canvas.well_formed);
+        EXPECT_LT(page.canvas.covered_px, long(page.canvas.width) * page.canvas.height);
+    }
+    ASSERT_EQ(post(served.port(), "/api/clock?do=pause").status, 204);
+    const std::string paused = served.state_with("\"paused\":true");
+    const uint32_t last = std::stoul(paused.substr(paused.find("\"frame\":") + 8));
+    for (TestPage& page : pages) {
+        if (page.canvas.frame < last) {
+            ASSERT_TRUE(page.until([&](const TestPage::Message&) { return page.canvas.frame >= last; }));
+        }
+    }
+    EXPECT_EQ(pages[0].canvas.frame, pages[1].canvas.frame);
+    EXPECT_TRUE(pages[0].canvas.pixels == pages[1].canvas.pixels);
+}
+
+// A page that stops reading holds up neither the server nor the other pages, and nothing piles up
+// for it: when it reads again it is sent what changed since its last frame, drawn at once, and
+// shows what the page that kept up shows.
+TEST(LiveServer, APageThatReadsSlowlyIsSentTheLatestFrame) {
+    Served served;
+    const int port = served.port();
+    ASSERT_EQ(post(port, "/api/clock?do=pause").status, 204);
+    TestPage slow(port), keeping(port);
+    ASSERT_TRUE(slow.frame_after(0));
+    ASSERT_TRUE(keeping.frame_after(0));
+    // Night and day in turn change the whole panel: far more than the connection holds unread.
+    // The last change, the altimeter's setting, is small: the slow page is sent every tile that
+    // changed after its last frame, not only the last change's.
+    constexpr int kTurns = 25;
+    int frames_kept = 0;
+    for (int turn = 1; turn <= kTurns + 1; ++turn) {
+        const std::string input = turn <= kTurns ? std::string("/api/view?night=") + (turn % 2 ? "1" : "0")
+                                                 : "/api/set?token=76&value=30.5";
+        ASSERT_EQ(post(port, input).status, 204);
+        const uint32_t seen = keeping.canvas.frame;
+        ASSERT_TRUE(keeping.frame_after(seen)) << "turn " << turn;
+        ++frames_kept;
+    }
+    const std::string last_state = served.state_with("[76,30.5]");
+    const uint32_t last = std::stoul(last_state.substr(last_state.find("\"frame\":") + 8));
+    while (keeping.canvas.frame < last)
+        ASSERT_TRUE(keeping.frame_after(keeping.canvas.frame));
+    int frames_slow = 0;
+    ASSERT_TRUE(slow.until([&](const TestPage::Message& m) {
+        frames_slow += m.binary;
+        return slow.canvas.frame >= last;
+    }));
+    EXPECT_TRUE(slow.canvas.well_formed);
+    EXPECT_LT(frames_slow, frames_kept);
+    EXPECT_EQ(slow.canvas.frame, keeping.canvas.frame);
+    EXPECT_TRUE(slow.canvas.pixels == keeping.canvas.pixels);
+}
+
+// A mouse area within a list of them as the server sends it.
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+std::optional<Box> child_area(const std::string& areas, const std::string& gauge) {
+    const std::string start = "{\"gauge\":\"" + gauge + "\",";
+    for (size_t at = areas.find(start); at != std::string::npos; at = areas.find(start, at + 1)) {
+        const std::string area = areas.substr(at, areas.find('}', at) - at);
+        auto field = [&](const char* name) {
+            const std::string key = std::string("\"") + name + "\":";
+            return std::strtod(area.c_str() + area.find(key) + key.size(), nullptr);
+        };
+        if (area.find("\"child\":true") != std::string::npos)
+            return Box{field("x"), field("y"), field("w"), field("h")};
+    }
+    return std::nullopt;
+}
+
+double variable(const std::string& state, uint32_t token) {
+    const std::string key = "[" + std::to_string(token) + ",";
+    const size_t at = state.find(key);
+    return at == std::string::npos ? NAN : std::strtod(state.c_str() + at + key.size(), nullptr);
+}
+
+// A page that goes with the mouse held down lets go of it: its drag ends, and moves that come
+// after it drag nothing.
+TEST(LiveServer, APageThatGoesLetsGoOfTheMouse) {
+    Served served;
+    const int port = served.port();
+    const auto lever = child_area(get(port, "/api/areas").body, "Throttle");
+    ASSERT_TRUE(lever);
+    const int x = int(lever->x + lever->w / 2), bottom = int(lever->y + lever->h - 2),
+              top = int(lever->y + 2);
+    auto move_to = [&](int y) {
+        return post(port, "/api/mouse?action=move&x=" + std::to_string(x) + "&y=" + std::to_string(y)).status;
+    };
+    auto throttle = [&] { return variable(get(port, "/api/state").body, 558); };
+    auto settles = [&](auto holds) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!holds(throttle()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kPoll);
+        return holds(throttle());
+    };
+    TestPage page(port);
+    ASSERT_TRUE(page.frame_after(0));
+    // The page's own inputs come in the order it sends them.
+    page.send("/api/mouse?action=down&x=" + std::to_string(x) + "&y=" + std::to_string(bottom));
+    page.send("/api/mouse?action=move&x=" + std::to_string(x) + "&y=" + std::to_string(top));
+    EXPECT_TRUE(settles([](double v) { return v > 0.9; }));
+    page.send("/api/mouse?action=move&x=" + std::to_string(x) + "&y=" + std::to_string(bottom));
+    EXPECT_TRUE(settles([](double v) { return v < 0.1; }));
+    page.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(move_to(top), 204);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(throttle(), 0.1);
 }
 
 long tick_of(const std::string& state) {
@@ -475,15 +803,15 @@ long tick_of(const std::string& state) {
 // Paused, the clock stands; a step is one update.
 TEST(LiveServer, PausesAndStepsTheClock) {
     Served served;
-    httplib::Client c = served.client();
-    ASSERT_EQ(status_of(c.Post("/api/clock?do=pause")), 204);
+    const int port = served.port();
+    ASSERT_EQ(post(port, "/api/clock?do=pause").status, 204);
     const long paused_at = tick_of(served.state_with("\"paused\":true"));
     ASSERT_GE(paused_at, 0);
-    ASSERT_EQ(status_of(c.Post("/api/clock?do=step")), 204);
+    ASSERT_EQ(post(port, "/api/clock?do=step").status, 204);
     EXPECT_EQ(tick_of(served.state_with("\"tick\":" + std::to_string(paused_at + 1) + ",")), paused_at + 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(tick_of(served.state_with("\"paused\":true")), paused_at + 1);
-    ASSERT_EQ(status_of(c.Post("/api/clock?do=run")), 204);
+    ASSERT_EQ(post(port, "/api/clock?do=run").status, 204);
     EXPECT_GT(tick_of(served.state_with("\"paused\":false")), paused_at);
 }
 

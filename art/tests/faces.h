@@ -42,8 +42,8 @@ struct Scale {
 };
 
 // A pointer picture turning about the scale's pivot: its own pivot in its picture (the element's
-// offset), and the values at which it rests for long: at 0 with the gauge unpowered, or parked at
-// a range's end.
+// offset), and the values at which it rests for long: at 0 with the gauge unpowered, parked at a
+// range's end, or at a cruise reading.
 struct Pointer {
     unsigned picture;
     Pivot in_picture;
@@ -104,7 +104,7 @@ inline const std::vector<Face>& hxvarn_faces() {
           {{100, 98}, {{78, 8, 50}, {191, 118, 70}, {45, 180, 90}, {3, 101, 100}, {45, 20, 110}},
            {{60, "60"}, {70, "70"}, {80, "80"}, {90, "90"}, {100, "100"}}, {50, 60, 70, 80, 90, 100, 110}, 80, 96}},
          {"RPM"},
-         {{0x1304, {2, 3}, 0, {0, 50}}, {0x110e, {36, 7}, 1, {50}}},
+         {{0x1304, {2, 3}, 0, {0, 50}}, {0x110e, {36, 7}, 1, {50, 95}}},
          circle(100, 98, 96), {{0x2802, glow}, {0x1306, glow}, {0x1110, glow}}},
         {"EGT", "HxVarn", 0x2700, 75,
          {{{127, 98}, {{109, 178, 0}, {84, 153, 2}, {67, 122, 4}, {78, 52, 8}, {103, 24, 10}},
@@ -117,7 +117,7 @@ inline const std::vector<Face>& hxvarn_faces() {
                        {25, 42, 10}, {50, 21, 12}},
            {{0, "0"}, {1, "1"}, {2, "2"}, {3, "3"}, {6, "6"}, {9, "9"}, {12, "12"}}, {0, 1, 2, 3, 4, 6, 8, 9, 10, 12}, 80, 96}},
          {"FUEL", "FLOW", "LB/HR", "X1000"},
-         {{0x110e, {36, 7}, 0, {0}}},
+         {{0x110e, {36, 7}, 0, {0, 4.5}}},
          circle(98, 100, 96), {{0x2502, glow}, {0x1110, glow}}},
         {"Fuel_Qty", "HxVarn", 0x2600, 75,
          {{{95, 96}, {{47, 171, 0}, {11, 56, 10}, {150, 21, 20}, {162, 158, 30}, {137, 177, 32}},

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "bench/host/guard.h"
 #include "bench/host/views.h"
@@ -106,6 +108,19 @@ void use_breadcrumb(Breadcrumb* block) {
 #endif
 }
 
+// Folders of copies, and the folders their modules are named from.
+std::vector<std::pair<std::string, std::string>>& copies() {
+    static std::vector<std::pair<std::string, std::string>> folders;
+    return folders;
+}
+
+void name_copies_from(const std::string& folder, const std::string& as_folder) {
+    auto& folders = copies();
+    std::erase_if(folders, [&](const auto& kept) { return kept.first == folder; });
+    if (!as_folder.empty())
+        folders.emplace_back(folder, as_folder);
+}
+
 void calls_too_deep() {
     abandon("calls nest " + std::to_string(kMaxCallDepth) +
             " deep: the module's routines call back into it through the bench in a loop");
@@ -123,7 +138,13 @@ uint16_t take_module_slot(const std::string& path) {
             ModuleSlot& slot = b.modules[i];
             slot.used = 1;
             slot.begin = slot.end = 0;
-            copy_text(slot.path, sizeof slot.path, path);
+            std::string named = path;
+            for (const auto& [folder, as_folder] : copies())
+                if (named.starts_with(folder + "/")) {
+                    named = as_folder + named.substr(folder.size());
+                    break;
+                }
+            copy_text(slot.path, sizeof slot.path, named);
             return static_cast<uint16_t>(i + 1);
         }
     return 0;

@@ -190,6 +190,10 @@ public:
     CallMark& operator=(const CallMark&) = delete;
 };
 
+// Modules loaded from copies in `folder` are named in the breadcrumb (and so in the parent's line)
+// by the files in `as_folder` they were copied from; an empty `as_folder` forgets the folder.
+void name_copies_from(const std::string& folder, const std::string& as_folder);
+
 // Slots for the sites of a module and of a gauge; 0 when every slot is taken.
 uint16_t take_module_slot(const std::string& path);
 void set_module_range(uint16_t module, Address begin, Address end);

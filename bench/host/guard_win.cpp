@@ -125,8 +125,22 @@ void interrupt_owner() {
     ResumeThread(owner);
 }
 
+// A thread that ends by returning, as a live panel's clock does when it stops, gives up the watch:
+// only a thread lost on its way ends the process.
+struct GiveUpOnReturn {
+    ~GiveUpOnReturn() {
+        if (g_owner_id != GetCurrentThreadId())
+            return;
+        g_owner_id = 0;
+        if (const HANDLE owner = g_owner.exchange(nullptr))
+            CloseHandle(owner);
+    }
+};
+
 void install_once() {
     if (g_owner_id != GetCurrentThreadId()) {
+        static thread_local GiveUpOnReturn give_up;
+        (void)give_up;
         HANDLE owner = nullptr;
         DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &owner, 0, FALSE,
                         DUPLICATE_SAME_ACCESS);

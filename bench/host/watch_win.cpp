@@ -104,6 +104,10 @@ void choose_nonce(Breadcrumb& b) {
     b.nonce[1] = time.dwLowDateTime ^ static_cast<uint32_t>(now.QuadPart >> 32);
 }
 
+// In the parent Ctrl-C and Ctrl-Break are left to the child, which the console sends them to as
+// well: the parent waits for it to finish (a live panel stops and says so) and ends with it.
+BOOL WINAPI leave_to_the_command(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
 // A job that ends the child with the parent, and holds its committed memory to the limit where
 // the system enforces it (wine does not: the parent checks it as well).
 HANDLE make_job(uint64_t limit_bytes) {
@@ -303,6 +307,7 @@ int watch_command(const std::vector<std::string>&) {
         const HANDLE job = make_job(block->memory_limit_bytes);
         if (job)
             AssignProcessToJobObject(job, child.hProcess);
+        SetConsoleCtrlHandler(leave_to_the_command, TRUE);
         ResumeThread(child.hThread);
         ChildEnd end = run_child(child, job, from_child, printed, *block);
         CloseHandle(from_child);

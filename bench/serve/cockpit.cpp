@@ -2,6 +2,7 @@
 #include "bench/serve/cockpit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,18 @@ constexpr size_t kMaxSoundFiles = 64;
 constexpr const char* kSoundFolder = "sound";
 // Notes kept when nobody takes them.
 constexpr size_t kMaxNotes = 1000;
+
+// A folder of this process's own for a cockpit's copies of its modules.
+fs::path work_folder() {
+    static std::atomic<int> made{0};
+    return fs::temp_directory_path() /
+           ("bench-serve-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
 
 bool plain_sound_name(const std::string& name) {
     if (name.empty() || name.size() > kMaxSoundName || name[0] == '.')
@@ -81,7 +94,7 @@ int limited(int v, double from, double size) {
 
 } // namespace
 
-Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)) {
+Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)), work_(work_folder()) {
     layout_ = read_layout(options_.layout_path);
     // A module whose code ended an earlier process of this command is left out, its gauges with
     // it: the bench's parent started this process afresh for the rest of the panel.
@@ -128,11 +141,52 @@ Cockpit::~Cockpit() {
     panel_.reset();
     renderer_.reset();
     host_.reset();
+    std::error_code ignored;
+    fs::remove_all(work_, ignored);
+}
+
+void Cockpit::copy_modules(const fs::path& into) const {
+    std::error_code failure;
+    fs::create_directories(into, failure);
+    for (const LayoutGauge& place : layout_.gauges) {
+        const fs::path original = module_file(options_.module_dir, place.module);
+        const fs::path copy = into / original.filename();
+        // A module missing is named by the panel as it opens; one copied already is not again.
+        if (failure || !fs::is_regular_file(original, failure) || fs::exists(copy, failure)) {
+            failure.clear();
+            continue;
+        }
+        fs::copy_file(original, copy, failure);
+        const fs::path pictures = original.parent_path() / original.stem();
+        if (!failure && fs::is_directory(pictures))
+            fs::copy(pictures, into / original.stem(), fs::copy_options::recursive, failure);
+        if (failure)
+            throw BenchError(original.string() + ": cannot copy it to run it: " + failure.message());
+    }
+}
+
+std::string Cockpit::as_given(std::string text) const {
+    if (!running_.empty())
+        replace_all(text, running_.string(), options_.module_dir);
+    return text;
 }
 
 void Cockpit::open() {
     held_ = {};
-    panel_.emplace(open_panel(*host_, layout_, options_.module_dir));
+    // The modules of the last load went with their host.
+    std::error_code ignored;
+    if (!running_.empty()) {
+        fs::remove_all(running_, ignored);
+        name_copies_from(running_.string(), "");
+    }
+    running_ = work_ / ("load" + std::to_string(++loads_));
+    try {
+        copy_modules(running_);
+        name_copies_from(running_.string(), options_.module_dir);
+        panel_.emplace(open_panel(*host_, layout_, running_.string()));
+    } catch (const BenchError& e) {
+        throw BenchError(as_given(e.what()));
+    }
     renderer_ = std::make_unique<Renderer>();
 }
 
@@ -158,9 +212,10 @@ void Cockpit::guarded(const std::function<void()>& body) {
         body();
     } catch (const BenchError& e) {
         // A fault that stays (a flight stuck at a pole) is noted once.
-        if (e.what() != last_failure_)
-            note(CockpitNote::Module, e.what());
-        last_failure_ = e.what();
+        const std::string why = as_given(e.what());
+        if (why != last_failure_)
+            note(CockpitNote::Module, why);
+        last_failure_ = why;
     }
 }
 
@@ -249,11 +304,13 @@ void Cockpit::mouse(MouseAction action, int x_px, int y_px) {
     collect();
 }
 
-Image Cockpit::draw(bool night, bool outlines) {
+const Image& Cockpit::draw(bool night, bool outlines) {
     if (!panel_)
-        return Image(layout_.width_px, layout_.height_px,
-                     night ? night_dimmed(layout_.colour) : layout_.colour);
-    return render_panel(*renderer_, *panel_, View{night}, outlines);
+        frame_ =
+            Image(layout_.width_px, layout_.height_px, night ? night_dimmed(layout_.colour) : layout_.colour);
+    else
+        render_panel(*renderer_, *panel_, View{night}, frame_, outlines);
+    return frame_;
 }
 
 std::vector<std::pair<uint32_t, double>> Cockpit::variables() const { return host_->variables(); }
@@ -292,7 +349,7 @@ bool Cockpit::probe(const std::string& module_path, std::string& why) const {
     // A copy in a folder of its own, with its pictures, so that the loader takes it as a module
     // apart from the one running.
     const fs::path original(module_path);
-    const fs::path folder = fs::temp_directory_path() / ("bench-serve-" + std::to_string(getpid()));
+    const fs::path folder = work_ / "trial";
     const fs::path copy = folder / original.filename();
     std::error_code failure;
     fs::remove_all(folder, failure);
@@ -307,6 +364,8 @@ bool Cockpit::probe(const std::string& module_path, std::string& why) const {
         return false;
     }
     bool loads = true;
+    // Should the trial end this process, the parent names the module's own file.
+    name_copies_from(folder.string(), original.parent_path().string());
     try {
         Host trial;
         const Module& module = trial.load(copy.string());

@@ -83,7 +83,8 @@ public:
     // was runs on. Returns whether the panel was rebuilt.
     bool reload_changed();
 
-    Image draw(bool night, bool outlines);
+    // The panel drawn into a picture the cockpit keeps, good until the next draw.
+    const Image& draw(bool night, bool outlines);
     int width_px() const { return layout_.width_px; }
     int height_px() const { return layout_.height_px; }
     double time_s() const;
@@ -122,6 +123,9 @@ private:
     };
 
     void open();
+    void copy_modules(const std::filesystem::path& into) const;
+    // A message with the paths of the copies the modules run from given as the modules' own.
+    std::string as_given(std::string text) const;
     void collect();
     void note(CockpitNote::Kind kind, const std::string& text, const std::string& sound = "");
     void guarded(const std::function<void()>& body);
@@ -130,6 +134,12 @@ private:
     void watch_modules();
 
     CockpitOptions options_;
+    // The modules run from copies in a folder of the cockpit's own, one folder a load, so that a
+    // build may replace their files as the panel runs: Windows lets no one write or remove the
+    // file of a loaded DLL.
+    std::filesystem::path work_;
+    std::filesystem::path running_;
+    int loads_ = 0;
     Layout layout_;
     std::optional<Flight> flight_;
     std::map<uint32_t, std::string> names_;
@@ -142,6 +152,7 @@ private:
     EngineModel engine_{EngineSetup{}};
     std::optional<Panel> panel_;
     std::unique_ptr<Renderer> renderer_;
+    Image frame_;
     std::vector<std::pair<uint32_t, double>> typed_;
     Held held_;
     long ticks_ = 0;

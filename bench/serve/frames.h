@@ -1,4 +1,5 @@
-// The live panel's frames as tiles, so that a browser is sent only what changed since its last.
+// The live panel's frames as tiles, each packed once as it changes, so that a page is sent only
+// what changed since the frame it last drew, and every page the same bytes.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,38 +10,55 @@
 
 namespace bench {
 
+// A frame as the pages are sent it, unchanged once made: shared by every page and every thread.
+//
+// A frame message, little-endian: the frame number (u32), the panel's width and height (u16
+// each), the tile count (u32), then one raw deflate stream (RFC 1951) of the tiles, each its x,
+// y, width and height (u16 each) and its RGBA pixels row by row. Each tile is deflated once, on
+// its own, as a piece ending on a byte boundary; a message is the pieces it needs one after the
+// other and a final empty block.
+struct FrameSet {
+    struct Piece {
+        uint32_t changed; // the frame that last changed the tile
+        std::shared_ptr<const std::string> packed;
+    };
+    uint32_t number = 0;
+    int width_px = 0, height_px = 0;
+    std::vector<Piece> pieces;
+    // The message from the frame before this one: what a page that keeps up is sent.
+    std::shared_ptr<const std::string> delta;
+
+    // The message for a page that last drew frame `since`: every tile changed after it; every tile
+    // for 0 or a number not given yet.
+    std::string since(uint32_t since) const;
+};
+
 class TileFrames {
 public:
     static constexpr int kTile_px = 32;
 
-    struct Tile {
-        int x, y, w, h;
-        uint32_t changed; // the frame that last changed it
-        std::shared_ptr<const std::vector<Rgba>> pixels;
-    };
+    TileFrames();
+    ~TileFrames();
+    TileFrames(const TileFrames&) = delete;
+    TileFrames& operator=(const TileFrames&) = delete;
 
     // Takes the next frame (numbered from 1): each tile whose pixels differ from the last frame's
-    // is marked with the new number. Returns that number.
-    uint32_t take(const Image& frame);
-    uint32_t latest() const { return latest_; }
-    // The tiles changed after frame `since`; every tile for 0 or a number not given yet.
-    std::vector<Tile> since(uint32_t since) const;
-    int width_px() const { return width_; }
-    int height_px() const { return height_; }
+    // is packed anew and marked with the new number.
+    std::shared_ptr<const FrameSet> take(const Image& frame);
 
 private:
+    struct Tile {
+        int x, y, w, h;
+        std::vector<Rgba> pixels;
+    };
+    std::shared_ptr<const std::string> pack(const Tile& tile);
+
     int width_ = 0, height_ = 0;
     uint32_t latest_ = 0;
     std::vector<Tile> tiles_;
+    std::vector<FrameSet::Piece> pieces_;
+    struct Deflater;
+    std::unique_ptr<Deflater> deflater_;
 };
-
-// The tiles as the page reads them, little-endian: the frame number (u32), the panel's width and
-// height (u16 each), the tile count (u32), then each tile's x, y, width, height (u16 each) and its
-// RGBA pixels row by row.
-std::string encode_tiles(uint32_t frame, int width_px, int height_px,
-                         const std::vector<TileFrames::Tile>& tiles);
-
-// zlib's deflate format at its fastest level, as HTTP's "deflate" content coding is.
-std::string deflated(const std::string& bytes);
 
 } // namespace bench

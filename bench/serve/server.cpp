@@ -1,10 +1,18 @@
-// The live server: one thread runs the cockpit's clock, a pool of cpp-httplib threads answers.
+// The live server: one thread runs the cockpit's clock, one event loop (Boost.Asio, with
+// Boost.Beast's HTTP and WebSocket) serves every connection.
 #include "bench/serve/server.h"
 
-#include <httplib.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -14,59 +22,42 @@
 #include <fstream>
 #include <future>
 #include <mutex>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <utility>
-#include <variant>
 
 #include "bench/serve/frames.h"
 #include "bench/serve/page_assets.h"
-#include "bench/host/text_lines.h"
+#include "bench/serve/requests.h"
 
 namespace bench {
 namespace {
 
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kServerThreads = 16;
-constexpr size_t kMaxWaiting = 8; // long polls held at once; more are answered at once
-constexpr auto kLongPoll = std::chrono::milliseconds(1000);
-constexpr size_t kMaxPayload = 1024; // no request carries a body
-constexpr size_t kMaxInputs = 256;   // inputs waiting for the clock
-constexpr size_t kMaxLog = 300;      // notes a late browser can still fetch
-constexpr size_t kMaxParamBytes = 32;
-constexpr time_t kKeepAlive_s = 2;
-constexpr time_t kSocketTimeout_s = 5;
-constexpr double kMinSpeed = 0.1, kMaxSpeed = 16;
+constexpr size_t kMaxConnections = 64; // open at once, pages included; more are closed unanswered
+constexpr uint32_t kMaxHeaderBytes = 8192;
+constexpr uint64_t kMaxPayload = 1024; // no request carries a body
+constexpr size_t kMaxMessage = 1024;   // nor is an input any longer as a page's message
+constexpr size_t kMaxInputs = 256;     // inputs waiting for the clock
+constexpr size_t kMaxLog = 300;        // notes a page that opens late is still sent
+constexpr size_t kMaxReplies = 8;      // refusals waiting for a page that does not read them
+// To read a request (or wait for the next one on a kept connection) and to write its answer.
+constexpr auto kRequestDeadline = std::chrono::seconds(5);
+constexpr auto kPageHandshake = std::chrono::seconds(5);
+// A page that sends nothing, not even the answer to a ping, for this long is gone.
+constexpr auto kPageSilence = std::chrono::seconds(10);
+constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 constexpr double kMaxFramesPerSecond = 36;
 constexpr int kMaxTicksAtOnce = 36; // a clock that falls behind skips rather than races
 constexpr auto kReloadLook = std::chrono::milliseconds(500);
 constexpr double kPausedLook_s = 0.1;
-constexpr int kMaxPanelPoint_px = 32767;
-constexpr double kMaxTypedMagnitude = 1e15;
-constexpr long long kMaxToken = 0x7fffffff;
-
-struct MouseInput {
-    MouseAction action;
-    int x_px, y_px;
-};
-struct KeyInput {
-    StickKey key;
-    bool down;
-};
-struct SetInput {
-    uint32_t token;
-    double value;
-};
-struct ClockInput {
-    enum Do { Pause, Run, Step, Speed } what;
-    double speed;
-};
-struct ViewInput {
-    std::optional<bool> night, outlines;
-};
-using Input = std::variant<MouseInput, KeyInput, SetInput, ClockInput, ViewInput>;
 
 std::string json_string(const std::string& text) {
     std::string out = "\"";
@@ -102,138 +93,523 @@ const char* note_kind(CockpitNote::Kind kind) {
     return "module";
 }
 
-// Request parameters, strictly: only the names a route takes, each at most once and short,
-// numbers in their plain forms and ranges.
-class Params {
-public:
-    Params(const httplib::Request& request, std::initializer_list<const char*> allowed) : request_(request) {
-        for (const auto& [name, value] : request.params) {
-            const bool known =
-                std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return name == a; });
-            if (!known || request.get_param_value_count(name) != 1 || value.size() > kMaxParamBytes)
-                ok_ = false;
-        }
-    }
-    bool ok() const { return ok_; }
-    bool has(const char* name) const { return request_.has_param(name); }
-    std::string text(const char* name) const { return request_.get_param_value(name); }
-
-    std::optional<long long> whole(const char* name, long long lo, long long hi) {
-        const std::string v = text(name);
-        const bool digits = !v.empty() && v.size() <= 10 &&
-                            std::all_of(v.begin() + (v[0] == '-' ? 1 : 0), v.end(),
-                                        [](unsigned char c) { return c >= '0' && c <= '9'; }) &&
-                            v != "-";
-        if (!digits)
-            return fail();
-        const long long n = std::stoll(v);
-        return n < lo || n > hi ? fail() : std::optional<long long>(n);
-    }
-    std::optional<double> number(const char* name, double lo, double hi) {
-        const std::string v = text(name);
-        const bool plain = !v.empty() && std::all_of(v.begin(), v.end(), [](unsigned char c) {
-            return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-        });
-        const auto n = plain ? parse_number(v) : std::nullopt;
-        if (!n || *n < lo || *n > hi) {
-            ok_ = false;
-            return std::nullopt;
-        }
-        return n;
-    }
-    std::optional<bool> flag(const char* name) {
-        const std::string v = text(name);
-        if (v == "0" || v == "1")
-            return v == "1";
-        ok_ = false;
-        return std::nullopt;
-    }
-
-private:
-    std::optional<long long> fail() {
-        ok_ = false;
-        return std::nullopt;
-    }
-    const httplib::Request& request_;
-    bool ok_ = true;
+// What the clock made of a step, for the event loop to take.
+struct Update {
+    std::shared_ptr<const FrameSet> frames; // none when nothing was drawn
+    std::optional<std::string> state;       // the state object, its closing brace left off
+    std::optional<std::string> areas;       // the mouse areas, when they changed
+    std::vector<std::string> notes;         // each note's object, its closing brace left off
 };
 
-void refuse(httplib::Response& response, int status, const std::string& why) {
-    response.status = status;
-    response.set_content(why + "\n", "text/plain; charset=utf-8");
-}
-
-} // namespace
-
-struct LiveServer::State {
-    ServeOptions options;
-    httplib::Server http;
-    int port = 0;
-    std::thread clock;
-    std::map<std::string, std::string> sounds; // file name: its bytes
-
-    std::mutex lock;
-    std::condition_variable published;
-    std::condition_variable inputs_waiting;
-    bool stopping = false;
-    std::deque<Input> inputs;
-    size_t waiting = 0;
-    // What the clock thread last published.
-    TileFrames frames;
+// What the event loop serves, as the clock last published it; the event loop's own.
+struct Board {
+    std::string info = "{}";
+    std::shared_ptr<const FrameSet> frames;
     uint32_t state_number = 0;
-    std::string state_json = "{\"variables\":[]"; // an object the answer closes
-    std::string areas_json = "[]";
+    std::string state = "{\"variables\":[]";
     uint32_t areas_number = 0;
-    std::string info_json = "{}";
+    std::string areas = "[]";
     std::deque<std::pair<uint32_t, std::string>> log;
     uint32_t log_number = 0;
 
+    void take(Update& update) {
+        if (update.frames)
+            frames = std::move(update.frames);
+        if (update.state) {
+            state = std::move(*update.state);
+            ++state_number;
+        }
+        if (update.areas) {
+            areas = std::move(*update.areas);
+            ++areas_number;
+        }
+        for (const std::string& note : update.notes) {
+            ++log_number;
+            log.emplace_back(log_number, note + ",\"number\":" + std::to_string(log_number) + "}");
+            if (log.size() > kMaxLog)
+                log.pop_front();
+        }
+    }
+    // The notes after note `seen`, separated by commas.
+    std::string notes_after(uint32_t seen) const {
+        std::string out;
+        for (const auto& [number, note] : log)
+            if (number > seen)
+                out += (out.empty() ? "" : ",") + note;
+        return out;
+    }
+    // A page's update message for what changed since the numbers it was last sent (which it is
+    // then marked as sent), or "" when nothing did. The notes come before the state they led to.
+    std::string news(uint32_t& state_seen, uint32_t& areas_seen, uint32_t& log_seen) const {
+        std::string out;
+        if (areas_seen != areas_number)
+            out += ",\"areas\":" + areas;
+        if (const std::string notes = notes_after(log_seen > log_number ? 0 : log_seen); !notes.empty())
+            out += ",\"log\":[" + notes + "]";
+        if (state_seen != state_number)
+            out += ",\"state\":" + state + ",\"number\":" + std::to_string(state_number) + "}";
+        state_seen = state_number;
+        areas_seen = areas_number;
+        log_seen = log_number;
+        return out.empty() ? "" : "{\"type\":\"update\"" + out + "}";
+    }
+};
+
+// A connection while it is open, counted against the limit.
+class Counted {
+public:
+    explicit Counted(size_t& count) : count_(&count) { ++*count_; }
+    Counted(Counted&& other) noexcept : count_(std::exchange(other.count_, nullptr)) {}
+    Counted& operator=(Counted&&) = delete;
+    ~Counted() {
+        if (count_)
+            --*count_;
+    }
+
+private:
+    size_t* count_;
+};
+
+class Page;
+
+class Service {
+public:
+    explicit Service(ServeOptions options);
+    ~Service();
+    void stop();
+
+    ServeOptions options;
+    int port = 0;
+    // The event loop's own. Declared before the loop, so that the connections its handlers hold
+    // as it goes find these still there.
+    Board board;
+    std::set<Page*> pages;
+    Page* mouse_holder = nullptr; // the page whose press holds the mouse down
+    size_t connections = 0;
+    std::map<std::string, std::string> sounds; // file name: its bytes
+    net::io_context io{1};
+
+    http::response<http::string_body> answer(const http::request<http::string_body>& request);
+    bool ours(const http::request<http::string_body>& request) const;
+    void page_input(Page& page, std::string_view message);
+    bool push(Input input);
+
+private:
     // The clock thread's own: how the pilot set the clock and the view, and where it stands.
     struct ClockState {
         bool paused = false, step = false, night = false, outlines = false;
         double speed = 1;
         double owed_ticks = 0; // ticks due that the clock has not run yet
         Clock::time_point last = Clock::now(), last_frame = last, last_look = last;
+        std::string areas; // as last published
     };
     void run_clock(std::promise<void>& started);
     void step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState& clock);
-    void publish(Cockpit& cockpit, const ClockState& clock, bool draw);
-    // With the lock held: a note for the list, its fields without the closing brace.
-    void add_note(const std::string& fields);
-    void routes();
-    bool push(Input input);
-    // Waits, within the long poll's time, for `ready`; false when it is not ready in time.
-    template <typename Ready> void wait_for(std::unique_lock<std::mutex>& held, Ready ready);
+    void publish(Cockpit& cockpit, ClockState& clock, bool draw);
+    void post(Update update);
+    void accept();
+
+    std::thread clock_;
+    TileFrames frames_; // the clock thread's
+    std::mutex lock_;
+    std::condition_variable inputs_waiting_;
+    bool stopping_ = false;
+    std::deque<Input> inputs_;
+
+    tcp::acceptor acceptor_{io};
+    net::steady_timer retry_{io};
 };
 
-template <typename Ready> void LiveServer::State::wait_for(std::unique_lock<std::mutex>& held, Ready ready) {
-    if (ready() || stopping || waiting >= kMaxWaiting)
-        return;
-    ++waiting;
-    published.wait_for(held, kLongPoll, [&] { return stopping || ready(); });
-    --waiting;
+// A page's WebSocket: sent the page's info when it opens, then each update as soon as the
+// clock makes it, and only what changed since what it was last sent. One message is written at
+// a time; what comes while it is written waits as the numbers it has been sent, so a page that
+// reads slowly is sent the latest frame, never a queue of old ones.
+class Page : public std::enable_shared_from_this<Page> {
+public:
+    Page(Service& service, Counted counted, beast::tcp_stream stream)
+        : service_(service), counted_(std::move(counted)), ws_(std::move(stream)) {}
+    ~Page() { service_.pages.erase(this); }
+
+    void start(http::request<http::string_body> request) {
+        ws_.set_option(websocket::stream_base::timeout{kPageHandshake, kPageSilence, true});
+        ws_.read_message_max(kMaxMessage);
+        ws_.async_accept(request, beast::bind_front_handler(&Page::opened, shared_from_this()));
+    }
+
+    // Queues a short answer for this page alone: an input it sent was refused.
+    void reply(const std::string& text) {
+        if (replies_.size() < kMaxReplies)
+            replies_.push_back(std::make_shared<const std::string>(
+                "{\"type\":\"refused\",\"text\":" + json_string(text) + "}"));
+        pump();
+    }
+
+    // Writes what the page has not been sent, if no write is under way.
+    void pump() {
+        if (!open_ || writing_)
+            return;
+        const Board& board = service_.board;
+        std::shared_ptr<const std::string> message;
+        bool binary = false;
+        if (!info_sent_) {
+            message = std::make_shared<const std::string>("{\"type\":\"info\"," + board.info.substr(1));
+            info_sent_ = true;
+        } else if (!replies_.empty()) {
+            message = std::move(replies_.front());
+            replies_.pop_front();
+        } else if (board.frames && board.frames->number != frame_seen_) {
+            binary = true;
+            message = board.frames->number == frame_seen_ + 1
+                          ? board.frames->delta
+                          : std::make_shared<const std::string>(board.frames->since(frame_seen_));
+            frame_seen_ = board.frames->number;
+        } else if (std::string news = board.news(state_seen_, areas_seen_, log_seen_); !news.empty()) {
+            message = std::make_shared<const std::string>(std::move(news));
+        } else {
+            return;
+        }
+        writing_ = std::move(message);
+        ws_.binary(binary);
+        ws_.async_write(net::buffer(*writing_),
+                        beast::bind_front_handler(&Page::written, shared_from_this()));
+    }
+
+    std::set<StickKey> held_keys;
+
+private:
+    void opened(beast::error_code failure) {
+        if (failure)
+            return;
+        open_ = true;
+        service_.pages.insert(this);
+        read();
+        pump();
+    }
+    void read() { ws_.async_read(in_, beast::bind_front_handler(&Page::received, shared_from_this())); }
+    void received(beast::error_code failure, size_t) {
+        if (failure)
+            return gone();
+        const std::string message = beast::buffers_to_string(in_.data());
+        in_.consume(in_.size());
+        if (ws_.got_text())
+            service_.page_input(*this, message);
+        else
+            reply("inputs are text messages: PATH?QUERY");
+        read();
+    }
+    void written(beast::error_code failure, size_t) {
+        writing_.reset();
+        if (failure)
+            return gone();
+        pump();
+    }
+    // The page is closed or lost: what it held down is let go, as a pilot's hand leaves the controls.
+    void gone() {
+        if (!open_)
+            return;
+        open_ = false;
+        service_.pages.erase(this);
+        for (StickKey key : held_keys)
+            service_.push(KeyInput{key, false});
+        held_keys.clear();
+        if (service_.mouse_holder == this) {
+            service_.mouse_holder = nullptr;
+            service_.push(MouseInput{MouseAction::Up, 0, 0});
+        }
+    }
+
+    Service& service_;
+    Counted counted_;
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer in_;
+    std::shared_ptr<const std::string> writing_; // the message being written
+    std::deque<std::shared_ptr<const std::string>> replies_;
+    bool open_ = false, info_sent_ = false;
+    uint32_t frame_seen_ = 0, state_seen_ = 0, areas_seen_ = 0, log_seen_ = 0;
+};
+
+// A plain HTTP connection: requests answered in turn, each read and written within its deadline,
+// until the client closes it or asks for the page's WebSocket, to which it is handed over.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(Service& service, tcp::socket socket)
+        : service_(service), counted_(service.connections), stream_(std::move(socket)) {}
+
+    void read() {
+        parser_.emplace();
+        parser_->header_limit(kMaxHeaderBytes);
+        parser_->body_limit(kMaxPayload);
+        stream_.expires_after(kRequestDeadline);
+        http::async_read(stream_, buffer_, *parser_,
+                         beast::bind_front_handler(&Connection::received, shared_from_this()));
+    }
+
+private:
+    void received(beast::error_code failure, size_t) {
+        if (failure == http::error::body_limit)
+            return refuse(http::status::payload_too_large, "no request here carries a body");
+        if (failure == http::error::header_limit)
+            return refuse(http::status::request_header_fields_too_large, "the request's header is too long");
+        if (failure &&
+            &failure.category() == &beast::http::make_error_code(http::error::bad_target).category() &&
+            failure != http::error::end_of_stream && failure != http::error::partial_message)
+            return refuse(http::status::bad_request, "not an HTTP request");
+        if (failure)
+            return; // closed, cut off or too slow: the connection goes
+        http::request<http::string_body> request = parser_->release();
+        if (websocket::is_upgrade(request) && request.target() == kLivePath && service_.ours(request)) {
+            stream_.expires_never();
+            std::make_shared<Page>(service_, std::move(counted_), std::move(stream_))
+                ->start(std::move(request));
+            return;
+        }
+        response_ = service_.answer(request);
+        write();
+    }
+    void refuse(http::status status, const char* why) {
+        response_ = {status, 11};
+        response_.set(http::field::content_type, "text/plain; charset=utf-8");
+        response_.body() = std::string(why) + "\n";
+        response_.keep_alive(false);
+        response_.prepare_payload();
+        write();
+    }
+    void write() {
+        stream_.expires_after(kRequestDeadline);
+        http::async_write(stream_, response_,
+                          beast::bind_front_handler(&Connection::written, shared_from_this()));
+    }
+    void written(beast::error_code failure, size_t) {
+        if (failure)
+            return;
+        if (response_.keep_alive())
+            return read();
+        // Closed once the client has read the answer: what it still sends is read and dropped, so
+        // that the system does not reset the connection under an answer not yet read.
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(kRequestDeadline);
+        drain();
+    }
+    void drain() {
+        stream_.async_read_some(net::buffer(scratch_),
+                                [self = shared_from_this()](beast::error_code failure, size_t) {
+                                    if (!failure)
+                                        self->drain();
+                                });
+    }
+
+    Service& service_;
+    Counted counted_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::response<http::string_body> response_;
+    std::array<char, 4096> scratch_;
+};
+
+Service::Service(ServeOptions given) : options(std::move(given)) {
+    const tcp::endpoint at(net::ip::make_address(kLoopback), static_cast<unsigned short>(options.port));
+    beast::error_code failure;
+    acceptor_.open(at.protocol(), failure);
+#if defined(_WIN32)
+    // Without it Windows lets another program bind the same port and take connections meant here.
+    using exclusive_address = net::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+    if (!failure)
+        acceptor_.set_option(exclusive_address(true), failure);
+#else
+    // A bench started again gets its port back while the last one's connections linger.
+    if (!failure)
+        acceptor_.set_option(tcp::acceptor::reuse_address(true), failure);
+#endif
+    if (!failure)
+        acceptor_.bind(at, failure);
+    if (!failure)
+        acceptor_.listen(net::socket_base::max_listen_connections, failure);
+    if (failure)
+        throw BenchError(std::string("cannot listen on ") + kLoopback + ":" + std::to_string(options.port) +
+                         " (in use? --port chooses another): " + failure.message());
+    port = acceptor_.local_endpoint().port();
+
+    std::promise<void> started;
+    clock_ = std::thread([&] { run_clock(started); });
+    try {
+        started.get_future().get();
+    } catch (...) {
+        clock_.join();
+        throw;
+    }
+    accept();
 }
 
-bool LiveServer::State::push(Input input) {
-    std::lock_guard<std::mutex> held(lock);
-    if (inputs.size() >= kMaxInputs)
+Service::~Service() {
+    stop();
+    if (clock_.joinable())
+        clock_.join();
+}
+
+void Service::stop() {
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        stopping_ = true;
+        inputs_waiting_.notify_all();
+    }
+    io.stop();
+}
+
+void Service::accept() {
+    acceptor_.async_accept([this](beast::error_code failure, tcp::socket socket) {
+        if (failure == net::error::operation_aborted)
+            return;
+        if (failure) {
+            // Out of descriptors, say: tried again in a moment rather than at once.
+            retry_.expires_after(kAcceptRetry);
+            retry_.async_wait([this](beast::error_code) { accept(); });
+            return;
+        }
+        if (connections < kMaxConnections) {
+            // Each update is a few small messages: sent at once, not held back to fill a packet.
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<Connection>(*this, std::move(socket))->read();
+        }
+        accept();
+    });
+}
+
+bool Service::push(Input input) {
+    std::lock_guard<std::mutex> held(lock_);
+    if (inputs_.size() >= kMaxInputs)
         return false;
-    inputs.push_back(input);
-    inputs_waiting.notify_one();
+    inputs_.push_back(input);
+    inputs_waiting_.notify_one();
     return true;
 }
 
-void LiveServer::State::add_note(const std::string& fields) {
-    ++log_number;
-    log.emplace_back(log_number, fields + ",\"number\":" + std::to_string(log_number) + "}");
-    if (log.size() > kMaxLog)
-        log.pop_front();
+void Service::page_input(Page& page, std::string_view message) {
+    const size_t mark = message.find('?');
+    const std::string_view path = message.substr(0, mark);
+    const std::string_view query = mark == std::string_view::npos ? "" : message.substr(mark + 1);
+    auto read = read_input(path, query);
+    if (const auto* why = std::get_if<std::string>(&read))
+        return page.reply(*why);
+    const Input& input = std::get<Input>(read);
+    if (!push(input))
+        return page.reply("too many inputs waiting; try again");
+    if (const auto* k = std::get_if<KeyInput>(&input)) {
+        if (k->down)
+            page.held_keys.insert(k->key);
+        else
+            page.held_keys.erase(k->key);
+    } else if (const auto* m = std::get_if<MouseInput>(&input)) {
+        if (m->action == MouseAction::Down)
+            mouse_holder = &page;
+        else if (m->action == MouseAction::Up && mouse_holder == &page)
+            mouse_holder = nullptr;
+    }
 }
 
-void LiveServer::State::publish(Cockpit& cockpit, const ClockState& clock, bool draw) {
-    std::optional<Image> frame;
+// A page elsewhere may send the browser here: only requests for this address, and from this
+// page, are answered.
+bool Service::ours(const http::request<http::string_body>& request) const {
+    const std::string own[] = {std::string(kLoopback) + ":" + std::to_string(port),
+                               "localhost:" + std::to_string(port)};
+    const auto host = request[http::field::host];
+    const auto origin = request[http::field::origin];
+    const bool host_ours = host == own[0] || host == own[1];
+    const bool origin_ours = origin.empty() || origin == "http://" + own[0] || origin == "http://" + own[1];
+    return host_ours && origin_ours;
+}
+
+http::response<http::string_body> Service::answer(const http::request<http::string_body>& request) {
+    http::response<http::string_body> response{http::status::ok, request.version()};
+    response.keep_alive(request.keep_alive());
+    response.set(http::field::cache_control, "no-store");
+    response.set("X-Content-Type-Options", "nosniff");
+    auto reply = [&](http::status status, std::string body, const char* type) {
+        response.result(status);
+        response.set(http::field::content_type, type);
+        response.body() = std::move(body);
+        response.prepare_payload();
+        return std::move(response);
+    };
+    auto refuse = [&](http::status status, const std::string& why) {
+        return reply(status, why + "\n", "text/plain; charset=utf-8");
+    };
+    if (!ours(request))
+        return refuse(http::status::forbidden, "this server answers only its own page at http://" +
+                                                   std::string(kLoopback) + ":" + std::to_string(port));
+    const std::string_view target = request.target();
+    const size_t mark = target.find('?');
+    const std::string_view path = target.substr(0, mark);
+    const std::string_view query = mark == std::string_view::npos ? "" : target.substr(mark + 1);
+
+    if (request.method() == http::verb::post && is_input_path(path)) {
+        auto read = read_input(path, query);
+        if (const auto* why = std::get_if<std::string>(&read))
+            return refuse(http::status::bad_request, *why);
+        if (!push(std::get<Input>(read)))
+            return refuse(http::status::service_unavailable, "too many inputs waiting; try again");
+        return reply(http::status::no_content, "", "text/plain");
+    }
+    const bool get = request.method() == http::verb::get;
+    for (size_t i = 0; i < kPageAssetCount; ++i)
+        if (path == kPageAssets[i].path && get) {
+            const std::string live = "ws://" + std::string(kLoopback) + ":" + std::to_string(port) +
+                                     " ws://localhost:" + std::to_string(port);
+            response.set("Content-Security-Policy",
+                         "default-src 'self'; connect-src 'self' " + live +
+                             "; img-src 'self' data:; media-src 'self'; frame-ancestors 'none'");
+            return reply(
+                http::status::ok,
+                std::string(reinterpret_cast<const char*>(kPageAssets[i].bytes), kPageAssets[i].size),
+                (std::string(kPageAssets[i].type) + "; charset=utf-8").c_str());
+        }
+    constexpr std::string_view kSound = "/sound/";
+    if (get && path.substr(0, kSound.size()) == kSound) {
+        const auto it = sounds.find(std::string(path.substr(kSound.size())));
+        if (it == sounds.end())
+            return refuse(http::status::not_found, "no such sound");
+        return reply(http::status::ok, it->second, "audio/wav");
+    }
+    if (get && path == "/api/info")
+        return reply(http::status::ok, board.info, "application/json");
+    if (get && path == "/api/areas")
+        return reply(http::status::ok,
+                     "{\"number\":" + std::to_string(board.areas_number) + ",\"areas\":" + board.areas + "}",
+                     "application/json");
+    if (get && path == "/api/state") {
+        RequestQuery q(query, {"log"});
+        const auto seen = q.has("log") ? q.whole("log", 0, 0xffffffffLL) : 0;
+        if (!q.ok())
+            return refuse(http::status::bad_request, "expected: /api/state?log=NOTE");
+        const uint32_t after = *seen > board.log_number ? 0 : static_cast<uint32_t>(*seen);
+        return reply(http::status::ok,
+                     board.state + ",\"number\":" + std::to_string(board.state_number) +
+                         ",\"areas\":" + std::to_string(board.areas_number) +
+                         ",\"frame\":" + std::to_string(board.frames ? board.frames->number : 0) +
+                         ",\"log\":[" + board.notes_after(after) + "]}",
+                     "application/json");
+    }
+    if (path == kLivePath)
+        return refuse(http::status::upgrade_required, "the page opens a WebSocket here");
+    if (is_input_path(path))
+        return refuse(http::status::method_not_allowed, "inputs are POST requests");
+    return refuse(http::status::not_found, "no such page");
+}
+
+void Service::post(Update update) {
+    net::post(io, [this, u = std::make_shared<Update>(std::move(update))] {
+        board.take(*u);
+        for (Page* page : pages)
+            page->pump();
+    });
+}
+
+void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
+    Update update;
     if (draw)
-        frame = cockpit.draw(clock.night, clock.outlines);
+        update.frames = frames_.take(cockpit.draw(clock.night, clock.outlines));
     std::ostringstream state;
     state << "{\"time_s\":" << json_number(cockpit.time_s()) << ",\"tick\":" << cockpit.ticks()
           << ",\"paused\":" << (clock.paused ? "true" : "false") << ",\"speed\":" << json_number(clock.speed)
@@ -245,6 +621,7 @@ void LiveServer::State::publish(Cockpit& cockpit, const ClockState& clock, bool 
         first = false;
     }
     state << "]";
+    update.state = state.str();
     std::ostringstream areas;
     areas << "[";
     first = true;
@@ -257,27 +634,18 @@ void LiveServer::State::publish(Cockpit& cockpit, const ClockState& clock, bool 
         first = false;
     }
     areas << "]";
-    std::vector<std::string> notes;
-    for (const CockpitNote& n : cockpit.take_notes())
-        notes.push_back("{\"kind\":\"" + std::string(note_kind(n.kind)) +
-                        "\",\"text\":" + json_string(n.text) + ",\"sound\":" + json_string(n.sound) +
-                        ",\"time_s\":" + json_number(n.time_s));
-
-    std::lock_guard<std::mutex> held(lock);
-    if (frame)
-        frames.take(*frame);
-    ++state_number;
-    state_json = state.str();
-    if (areas.str() != areas_json) {
-        areas_json = areas.str();
-        ++areas_number;
+    if (areas.str() != clock.areas) {
+        clock.areas = areas.str();
+        update.areas = clock.areas;
     }
-    for (const std::string& n : notes)
-        add_note(n);
-    published.notify_all();
+    for (const CockpitNote& n : cockpit.take_notes())
+        update.notes.push_back("{\"kind\":\"" + std::string(note_kind(n.kind)) +
+                               "\",\"text\":" + json_string(n.text) + ",\"sound\":" + json_string(n.sound) +
+                               ",\"time_s\":" + json_number(n.time_s));
+    post(std::move(update));
 }
 
-void LiveServer::State::run_clock(std::promise<void>& started) {
+void Service::run_clock(std::promise<void>& started) {
     std::optional<Cockpit> cockpit;
     try {
         cockpit.emplace(options.cockpit);
@@ -302,16 +670,14 @@ void LiveServer::State::run_clock(std::promise<void>& started) {
         first = false;
     }
     info << "]}";
+    // The event loop does not run yet: what it serves from the start is written here.
+    board.info = info.str();
     for (const auto& [name, path] : cockpit->sound_files()) {
         std::ifstream file(path, std::ios::binary);
         std::ostringstream bytes;
         bytes << file.rdbuf();
         if (file)
             sounds[name] = bytes.str();
-    }
-    {
-        std::lock_guard<std::mutex> held(lock);
-        info_json = info.str();
     }
     ClockState clock;
     publish(*cockpit, clock, true);
@@ -320,29 +686,29 @@ void LiveServer::State::run_clock(std::promise<void>& started) {
     while (true) {
         std::deque<Input> taken;
         {
-            std::unique_lock<std::mutex> held(lock);
+            std::unique_lock<std::mutex> held(lock_);
             const double period_s = clock.paused ? kPausedLook_s : 1.0 / (kTicksPerSecond * clock.speed);
             const auto due =
                 clock.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                  std::max(0.0, (1 - clock.owed_ticks) * period_s)));
-            inputs_waiting.wait_until(held, due, [&] { return stopping || !inputs.empty(); });
-            if (stopping)
+            inputs_waiting_.wait_until(held, due, [&] { return stopping_ || !inputs_.empty(); });
+            if (stopping_)
                 break;
-            taken.swap(inputs);
+            taken.swap(inputs_);
         }
         try {
             step(*cockpit, taken, clock);
         } catch (const std::exception& e) {
             // Nothing the bench itself throws here ends the server: it is listed, and the clock runs on.
-            std::lock_guard<std::mutex> held(lock);
-            add_note("{\"kind\":\"module\",\"text\":" + json_string(e.what()) +
-                     ",\"sound\":\"\",\"time_s\":" + json_number(cockpit->time_s()));
-            published.notify_all();
+            Update update;
+            update.notes.push_back("{\"kind\":\"module\",\"text\":" + json_string(e.what()) +
+                                   ",\"sound\":\"\",\"time_s\":" + json_number(cockpit->time_s()));
+            post(std::move(update));
         }
     }
 }
 
-void LiveServer::State::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState& clock) {
+void Service::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState& clock) {
     bool changed = false, view_changed = false;
     for (const Input& input : taken) {
         if (const auto* m = std::get_if<MouseInput>(&input)) {
@@ -394,243 +760,39 @@ void LiveServer::State::step(Cockpit& cockpit, const std::deque<Input>& taken, C
         publish(cockpit, clock, draw);
 }
 
-void LiveServer::State::routes() {
-    const std::string own_hosts[] = {std::string(kLoopback) + ":" + std::to_string(port),
-                                     "localhost:" + std::to_string(port)};
-    // A page elsewhere may send the browser here: only requests for this address, and inputs from
-    // this page, are answered.
-    http.set_pre_routing_handler([own_hosts](const httplib::Request& request, httplib::Response& response) {
-        const std::string host = request.get_header_value("Host");
-        const bool ours = host == own_hosts[0] || host == own_hosts[1];
-        const std::string origin = request.get_header_value("Origin");
-        const bool same_origin =
-            origin.empty() || origin == "http://" + own_hosts[0] || origin == "http://" + own_hosts[1];
-        if (!ours || !same_origin) {
-            refuse(response, 403, "this server answers only its own page at http://" + own_hosts[0]);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        response.set_header("Cache-Control", "no-store");
-        response.set_header("X-Content-Type-Options", "nosniff");
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        refuse(response, 500, "the request could not be answered");
-    });
+} // namespace
 
-    for (size_t i = 0; i < kPageAssetCount; ++i) {
-        const PageAsset& asset = kPageAssets[i];
-        http.Get(asset.path, [&asset](const httplib::Request&, httplib::Response& response) {
-            response.set_header(
-                "Content-Security-Policy",
-                "default-src 'self'; img-src 'self' data:; media-src 'self'; frame-ancestors 'none'");
-            response.set_content(reinterpret_cast<const char*>(asset.bytes), asset.size,
-                                 std::string(asset.type) + "; charset=utf-8");
-        });
-    }
-    http.Get(R"(/sound/([A-Za-z0-9._-]{1,64}))",
-             [this](const httplib::Request& request, httplib::Response& response) {
-                 const auto it = sounds.find(request.matches[1].str());
-                 if (it == sounds.end())
-                     return refuse(response, 404, "no such sound");
-                 response.set_content(it->second, "audio/wav");
-             });
-    http.Get("/api/info", [this](const httplib::Request&, httplib::Response& response) {
-        std::string body;
-        {
-            std::lock_guard<std::mutex> held(lock);
-            body = info_json;
-        }
-        response.set_content(body, "application/json");
-    });
-    http.Get("/api/frame", [this](const httplib::Request& request, httplib::Response& response) {
-        Params params(request, {"since"});
-        const auto since = params.has("since") ? params.whole("since", 0, 0xffffffffLL) : 0;
-        if (!params.ok())
-            return refuse(response, 400, "expected: /api/frame?since=FRAME");
-        std::vector<TileFrames::Tile> tiles;
-        uint32_t frame = 0;
-        int w = 0, h = 0;
-        {
-            std::unique_lock<std::mutex> held(lock);
-            wait_for(held, [&] { return frames.latest() != *since; });
-            tiles = frames.since(static_cast<uint32_t>(*since));
-            frame = frames.latest();
-            w = frames.width_px();
-            h = frames.height_px();
-        }
-        const std::string bytes = encode_tiles(frame, w, h, tiles);
-        if (request.get_header_value("Accept-Encoding").find("deflate") != std::string::npos) {
-            response.set_header("Content-Encoding", "deflate");
-            response.set_content(deflated(bytes), "application/octet-stream");
-        } else {
-            response.set_content(bytes, "application/octet-stream");
-        }
-    });
-    http.Get("/api/state", [this](const httplib::Request& request, httplib::Response& response) {
-        Params params(request, {"since", "log"});
-        const auto since = params.has("since") ? params.whole("since", 0, 0xffffffffLL) : 0;
-        const auto log_seen = params.has("log") ? params.whole("log", 0, 0xffffffffLL) : 0;
-        if (!params.ok())
-            return refuse(response, 400, "expected: /api/state?since=STATE&log=NOTE");
-        std::string body;
-        {
-            std::unique_lock<std::mutex> held(lock);
-            wait_for(held, [&] { return state_number != *since; });
-            body = state_json + ",\"number\":" + std::to_string(state_number) +
-                   ",\"areas\":" + std::to_string(areas_number) +
-                   ",\"frame\":" + std::to_string(frames.latest()) + ",\"log\":[";
-            bool first = true;
-            const uint32_t after = *log_seen > log_number ? 0 : static_cast<uint32_t>(*log_seen);
-            for (const auto& [number, note] : log)
-                if (number > after) {
-                    body += (first ? "" : ",") + note;
-                    first = false;
-                }
-            body += "]}";
-        }
-        response.set_content(body, "application/json");
-    });
-    http.Get("/api/areas", [this](const httplib::Request&, httplib::Response& response) {
-        std::string body;
-        {
-            std::lock_guard<std::mutex> held(lock);
-            body = "{\"number\":" + std::to_string(areas_number) + ",\"areas\":" + areas_json + "}";
-        }
-        response.set_content(body, "application/json");
-    });
+struct LiveServer::State : Service {
+    using Service::Service;
+};
 
-    auto answer = [this](httplib::Response& response, bool ok, const Input& input, const char* form) {
-        if (!ok)
-            return refuse(response, 400, std::string("expected: ") + form);
-        if (!push(input))
-            return refuse(response, 503, "too many inputs waiting; try again");
-        response.status = 204;
-    };
-    http.Post("/api/mouse", [answer](const httplib::Request& request, httplib::Response& response) {
-        Params p(request, {"action", "x", "y"});
-        const std::string action = p.text("action");
-        const auto x = p.whole("x", -kMaxPanelPoint_px, kMaxPanelPoint_px);
-        const auto y = p.whole("y", -kMaxPanelPoint_px, kMaxPanelPoint_px);
-        const bool known = action == "down" || action == "move" || action == "up";
-        const MouseAction a = action == "down"   ? MouseAction::Down
-                              : action == "move" ? MouseAction::Move
-                                                 : MouseAction::Up;
-        answer(response, p.ok() && known,
-               MouseInput{a, static_cast<int>(x.value_or(0)), static_cast<int>(y.value_or(0))},
-               "/api/mouse?action=down|move|up&x=X&y=Y");
-    });
-    http.Post("/api/key", [answer](const httplib::Request& request, httplib::Response& response) {
-        Params p(request, {"key", "held"});
-        const std::string key = p.text("key");
-        const auto held = p.flag("held");
-        const std::map<std::string, StickKey> keys = {{"up", StickKey::Up},
-                                                      {"down", StickKey::Down},
-                                                      {"left", StickKey::Left},
-                                                      {"right", StickKey::Right}};
-        const auto it = keys.find(key);
-        answer(response, p.ok() && it != keys.end(),
-               KeyInput{it == keys.end() ? StickKey::Up : it->second, held.value_or(false)},
-               "/api/key?key=up|down|left|right&held=0|1");
-    });
-    http.Post("/api/set", [answer](const httplib::Request& request, httplib::Response& response) {
-        Params p(request, {"token", "value"});
-        const auto token = p.whole("token", 0, kMaxToken);
-        const auto value = p.number("value", -kMaxTypedMagnitude, kMaxTypedMagnitude);
-        answer(response, p.ok(), SetInput{static_cast<uint32_t>(token.value_or(0)), value.value_or(0)},
-               "/api/set?token=TOKEN&value=NUMBER");
-    });
-    http.Post("/api/clock", [answer](const httplib::Request& request, httplib::Response& response) {
-        Params p(request, {"do", "speed"});
-        const std::string what = p.text("do");
-        ClockInput input{ClockInput::Pause, 1};
-        bool known = true;
-        if (p.has("speed") && !p.has("do")) {
-            input = {ClockInput::Speed, p.number("speed", kMinSpeed, kMaxSpeed).value_or(1)};
-        } else if (what == "pause" || what == "run" || what == "step") {
-            input.what = what == "pause" ? ClockInput::Pause
-                         : what == "run" ? ClockInput::Run
-                                         : ClockInput::Step;
-            known = !p.has("speed");
-        } else {
-            known = false;
-        }
-        answer(response, p.ok() && known, input, "/api/clock?do=pause|run|step or /api/clock?speed=0.1..16");
-    });
-    http.Post("/api/view", [answer](const httplib::Request& request, httplib::Response& response) {
-        Params p(request, {"night", "outlines"});
-        ViewInput input;
-        if (p.has("night"))
-            input.night = p.flag("night");
-        if (p.has("outlines"))
-            input.outlines = p.flag("outlines");
-        answer(response, p.ok() && (input.night || input.outlines), input,
-               "/api/view?night=0|1&outlines=0|1");
-    });
-}
+LiveServer::LiveServer(ServeOptions options) : state_(std::make_unique<State>(std::move(options))) {}
 
-LiveServer::LiveServer(ServeOptions options) : state_(std::make_unique<State>()) {
-    State& s = *state_;
-    s.options = std::move(options);
-    s.http.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
-    s.http.set_payload_max_length(kMaxPayload);
-    s.http.set_keep_alive_timeout(kKeepAlive_s);
-    s.http.set_read_timeout(kSocketTimeout_s);
-    s.http.set_write_timeout(kSocketTimeout_s);
-    if (s.options.port == 0) {
-        s.port = s.http.bind_to_any_port(kLoopback);
-    } else if (s.http.bind_to_port(kLoopback, s.options.port)) {
-        s.port = s.options.port;
-    }
-    if (s.port <= 0)
-        throw BenchError(std::string("cannot listen on ") + kLoopback + ":" + std::to_string(s.options.port) +
-                         " (in use? --port chooses another)");
-    s.routes();
-    std::promise<void> started;
-    s.clock = std::thread([&] { s.run_clock(started); });
-    try {
-        started.get_future().get();
-    } catch (...) {
-        s.clock.join();
-        throw;
-    }
-}
-
-LiveServer::~LiveServer() {
-    stop();
-    if (state_->clock.joinable())
-        state_->clock.join();
-}
+LiveServer::~LiveServer() = default;
 
 int LiveServer::port() const { return state_->port; }
 
-void LiveServer::run() { state_->http.listen_after_bind(); }
+void LiveServer::run() { state_->io.run(); }
 
-void LiveServer::stop() {
-    {
-        std::lock_guard<std::mutex> held(state_->lock);
-        state_->stopping = true;
-        state_->published.notify_all();
-        state_->inputs_waiting.notify_all();
-    }
-    state_->http.stop();
-}
+void LiveServer::stop() { state_->stop(); }
 
 int serve_panel(const ServeOptions& options, std::ostream& out) {
-    // Ctrl-C and a terminating signal end the serving on the main thread, which waits for them.
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGINT);
-    sigaddset(&ending, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+#if !defined(_WIN32)
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     LiveServer server(options);
-    std::thread serving([&] { server.run(); });
+    // Ctrl-C, a terminating signal (and on Windows Ctrl-Break) end the serving.
+    net::signal_set ending(server.state_->io, SIGINT, SIGTERM);
+#if defined(SIGBREAK)
+    ending.add(SIGBREAK);
+#endif
+    ending.async_wait([&server](beast::error_code failure, int) {
+        if (!failure)
+            server.stop();
+    });
     out << "serve: the panel of " << options.cockpit.layout_path << " is live at http://" << kLoopback << ":"
         << server.port() << "/ (Ctrl-C stops)" << std::endl;
-    int signal = 0;
-    sigwait(&ending, &signal);
-    server.stop();
-    serving.join();
+    server.run();
     out << "serve: stopped" << std::endl;
     return 0;
 }

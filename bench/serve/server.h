@@ -14,9 +14,12 @@ struct ServeOptions {
 
 inline constexpr int kDefaultPort = 8018;
 inline constexpr const char* kLoopback = "127.0.0.1";
+// Where a page opens its WebSocket, over which it is pushed every update and sends its inputs.
+inline constexpr const char* kLivePath = "/api/live";
 
 // The cockpit running on a thread of its own at 18 updates a second (times the speed factor),
-// served on the loopback address only. Every request is untrusted: its size is bounded, its
+// served on the loopback address only by one event loop: plain requests, and a WebSocket a page
+// that is pushed each update as it is made. Every request is untrusted: its size is bounded, its
 // numbers parsed strictly, and no part of it names a file: the page's assets are built in, and
 // the sound files are the sound folder's, read at the start, by name.
 class LiveServer {
@@ -28,13 +31,15 @@ public:
     LiveServer& operator=(const LiveServer&) = delete;
 
     int port() const;
-    // Serves until stop(), from another thread or a signal's.
+    // Serves until stop(), on the calling thread.
     void run();
+    // From any thread.
     void stop();
 
 private:
     struct State;
     std::unique_ptr<State> state_;
+    friend int serve_panel(const ServeOptions& options, std::ostream& out);
 };
 
 // `bench serve`: prints the address to open and serves until interrupted (Ctrl-C) or terminated.

@@ -76,7 +76,7 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       the gauges, fly with the arrow keys (up lowers the nose) and the throttle, pause, step
       and speed up the clock, see it by night, edit host variables. Without --flight a small
       flight model flies the aircraft; a module rebuilt on disk is reloaded, the host
-      variables kept. --port 0 takes any free port (default 8018). Linux bench only.
+      variables kept. --port 0 takes any free port (default 8018).
 
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.

@@ -1,17 +1,19 @@
 // The live panel in Debian's chromium: the bench serves a layout, the test clicks and looks as a pilot would.
+// With BENCH_WINE=1 the bench is the Windows one, run under wine.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { serve, interrupt } from './served.mjs';
 
 const bench = process.env.BENCH;
 const modules = process.env.MODULES;
 const layout = process.env.LAYOUT;
 const out = process.env.OUT;
+const wine = process.env.BENCH_WINE === '1';
 // Generous: the suite shares a loaded machine, and chromium starts slowly there.
-const kStartTimeoutMs = 60000;
 const kWaitMs = 30000;
 const kPollMs = 100;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -26,25 +28,6 @@ let address;
 let browser;
 let page;
 let gauges;
-
-function served() {
-  return new Promise((resolve, reject) => {
-    const child = spawn(bench, ['serve', layout, '--modules', modules, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
-    let text = '';
-    const timer = setTimeout(() => reject(new Error(`bench serve printed no address: ${text}`)), kStartTimeoutMs);
-    const read = (chunk) => {
-      text += chunk;
-      const found = text.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (found) {
-        clearTimeout(timer);
-        resolve([child, found[0]]);
-      }
-    };
-    child.stdout.on('data', read);
-    child.stderr.on('data', read);
-    child.on('exit', (code) => reject(new Error(`bench serve ended (${code}): ${text}`)));
-  });
-}
 
 async function childAreas() {
   const { areas } = await (await fetch(`${address}api/areas`)).json();
@@ -134,7 +117,8 @@ async function shot(name) { await page.screenshot({ path: join(out, `${name}.png
 
 before(async () => {
   mkdirSync(out, { recursive: true });
-  [server, address] = await served();
+  server = await serve({ bench, wine, modules, layout });
+  address = server.address;
   browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -157,7 +141,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  server?.kill('SIGTERM');
+  if (server) await interrupt(server);
 });
 
 test('the page draws the panel as it runs', async () => {
@@ -289,4 +273,31 @@ test('a second browser follows the same cockpit', async () => {
   await other.waitForFunction(() => Number(document.getElementById('panel').dataset.frame) > 2);
   await other.waitForFunction(() => document.querySelector('#variables tr[data-token="109"] input')?.value === '8800');
   await other.close();
+});
+
+test('a page whose connection is dropped says so and connects again', async () => {
+  const seen = [];
+  await page.exposeFunction('statusSeen', (text) => seen.push(text));
+  await page.evaluate(() => new MutationObserver(() => window.statusSeen(document.getElementById('status').textContent))
+    .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true }));
+  const before = Number(await page.locator('#panel').getAttribute('data-frame'));
+  // A message longer than any input: the bench closes the connection.
+  await page.evaluate(() => socket.send(`/api/set?token=76&value=${'1'.repeat(4096)}`));
+  await until(async () => seen.join('|'), (s) => s.includes('connection to the bench is lost'), 'the page says the connection is lost');
+  await page.waitForFunction(() => !document.body.classList.contains('offline') && socket?.readyState === WebSocket.OPEN);
+  await page.waitForFunction((f) => Number(document.getElementById('panel').dataset.frame) > f, before);
+  // The bench's list, sent again; then a click is heard as before.
+  const clicked = page.locator('#log li[data-kind="event"]', { hasText: 'key event 0x100d6' });
+  await clicked.first().waitFor();
+  const times = await clicked.count();
+  await clickAt((await switchesOf('Switchbank'))[0]);
+  await until(() => clicked.count(), (n) => n > times, 'the click after the reconnection is listed');
+});
+
+test('an interrupt stops the bench, which says so; the page says it is gone', async () => {
+  assert.equal(await interrupt(server), 0, `the bench's status (${server.output})`);
+  assert.match(server.output, /serve: stopped/);
+  await page.locator('#status', { hasText: 'connection to the bench is lost' }).waitFor();
+  assert.ok(await page.evaluate(() => document.body.classList.contains('offline')), 'the panel is dimmed');
+  await shot('bench-gone');
 });

@@ -1,4 +1,5 @@
-// The live panel: frames drawn from the bench's tiles, the pilot's inputs sent back, the side panel kept.
+// The live panel: one WebSocket to the bench, which pushes every frame and state as it makes them
+// and takes the pilot's inputs; a page whose connection drops says so and connects again.
 'use strict';
 
 const canvas = document.getElementById('panel');
@@ -7,25 +8,24 @@ const $ = (id) => document.getElementById(id);
 
 const kDragFlag = 0x800000;
 const kMaxLog = 200;
-const kRetryMs = 1000;
+const kFirstRetryMs = 250;
+const kLastRetryMs = 4000;
+const kHeaderBytes = 12;
 // The cursors areas ask for: 1 increases, 2 decreases, the others press.
 const kCursors = {
   1: cursorOf('+'),
   2: cursorOf('\u2212'),
 };
 
-let frameNumber = 0;
-let stateNumber = 0;
-let logNumber = 0;
-let areasNumber = -1;
+let socket = null;
+let retryMs = kFirstRetryMs;
 let areas = [];
 let names = {};
 let gauges = [];
 let paused = false;
-let heard = false; // sounds play from the first state on that follows the page's opening
+let heard = false; // sounds play from the first update on that follows the connection's opening
 let mouseDown = false;
-let sending = Promise.resolve();
-let pendingMove = null;
+let drawing = Promise.resolve();
 const held = new Set();
 // Controls the pilot changed whose change the bench has not shown yet: they keep the pilot's value.
 const changing = new Map();
@@ -37,55 +37,47 @@ function cursorOf(sign) {
   return `url("data:image/svg+xml,${encodeURIComponent(svg)}") 12 12, pointer`;
 }
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-async function post(path) {
-  try {
-    const answer = await fetch(path, { method: 'POST' });
-    if (!answer.ok) status(`${path}: ${answer.status} ${await answer.text()}`);
-    return answer.ok;
-  } catch (e) {
-    status('the bench does not answer');
-    return false;
-  }
-}
-
 function status(text) { $('status').textContent = text; }
 
-function drawTiles(buffer) {
-  const view = new DataView(buffer);
-  const number = view.getUint32(0, true);
-  const width = view.getUint16(4, true);
-  const height = view.getUint16(6, true);
-  const count = view.getUint32(8, true);
+// An input for the bench, PATH?QUERY as the HTTP routes take it; false when it cannot be sent.
+function send(input) {
+  if (!socket || socket.readyState !== WebSocket.OPEN) {
+    status('not sent: the page is not connected to the bench');
+    return false;
+  }
+  socket.send(input);
+  return true;
+}
+
+// A frame message: its header, then its tiles as one raw deflate stream, which the browser inflates.
+async function drawFrame(buffer) {
+  const header = new DataView(buffer, 0, kHeaderBytes);
+  const number = header.getUint32(0, true);
+  const width = header.getUint16(4, true);
+  const height = header.getUint16(6, true);
+  const count = header.getUint32(8, true);
+  const inflating = new Blob([new Uint8Array(buffer, kHeaderBytes)]).stream()
+    .pipeThrough(new DecompressionStream('deflate-raw'));
+  const tiles = await new Response(inflating).arrayBuffer();
+  const view = new DataView(tiles);
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
   }
-  let at = 12;
+  let at = 0;
   for (let i = 0; i < count; ++i) {
     const x = view.getUint16(at, true), y = view.getUint16(at + 2, true);
     const w = view.getUint16(at + 4, true), h = view.getUint16(at + 6, true);
     at += 8;
-    const pixels = new Uint8ClampedArray(buffer, at, w * h * 4);
-    context.putImageData(new ImageData(pixels, w, h), x, y);
+    context.putImageData(new ImageData(new Uint8ClampedArray(tiles, at, w * h * 4), w, h), x, y);
     at += w * h * 4;
   }
-  frameNumber = number;
   canvas.dataset.frame = number;
 }
 
-async function followFrames() {
-  for (;;) {
-    try {
-      const answer = await fetch(`/api/frame?since=${frameNumber}`);
-      if (!answer.ok) throw new Error(answer.status);
-      drawTiles(await answer.arrayBuffer());
-    } catch (e) {
-      status('the bench does not answer; trying again');
-      await sleep(kRetryMs);
-    }
-  }
+// Frames are inflated as they come and drawn in the order they came.
+function takeFrame(buffer) {
+  drawing = drawing.then(() => drawFrame(buffer)).catch((e) => status(`a frame could not be drawn: ${e.message}`));
 }
 
 function tokenText(token) { return `0x${token.toString(16)} (${token})`; }
@@ -124,7 +116,7 @@ function setVariable(token, text) {
     status(`"${text}" is not a number`);
     return;
   }
-  post(`/api/set?token=${token}&value=${encodeURIComponent(String(value))}`);
+  send(`/api/set?token=${token}&value=${encodeURIComponent(String(value))}`);
 }
 
 function showNote(note) {
@@ -146,7 +138,6 @@ function showNote(note) {
 }
 
 function showState(state) {
-  stateNumber = state.number;
   paused = state.paused;
   $('pause').textContent = paused ? 'Run' : 'Pause';
   $('clock').textContent = `${state.time_s.toFixed(1)} s${paused ? ', paused' : ''}`;
@@ -154,13 +145,6 @@ function showState(state) {
   shown('night', state.night, (c, v) => { c.checked = v; });
   shown('outlines', state.outlines, (c, v) => { c.checked = v; });
   showVariables(state.variables);
-  for (const note of state.log) {
-    if (note.number <= logNumber) continue;
-    showNote(note);
-    logNumber = note.number;
-  }
-  heard = true;
-  if (state.areas !== areasNumber) fetchAreas();
 }
 
 function shown(id, value, show) {
@@ -171,32 +155,61 @@ function shown(id, value, show) {
   show($(id), value);
 }
 
-async function change(id, value, path) {
+function change(id, value, input) {
   changing.set(id, value);
-  if (!(await post(path))) changing.delete(id);
+  if (!send(input)) changing.delete(id);
 }
 
-async function fetchAreas() {
-  try {
-    const answer = await (await fetch('/api/areas')).json();
-    areasNumber = answer.number;
-    areas = answer.areas;
-  } catch (e) {
-    areasNumber = -1;
+// What the bench serves, as the page's connection opens: the panel's size, names and gauges.
+function showInfo(info) {
+  names = info.names;
+  gauges = info.gauges;
+  canvas.width = info.width;
+  canvas.height = info.height;
+  document.title = `Bench: ${info.layout}`;
+  $('flying').hidden = info.flight !== '';
+  $('variables').tBodies[0].replaceChildren();
+  $('log').replaceChildren();
+}
+
+function showUpdate(update) {
+  if (update.areas) areas = update.areas;
+  for (const note of update.log || []) showNote(note);
+  if (update.state) showState(update.state);
+  heard = true;
+}
+
+function takeText(text) {
+  const message = JSON.parse(text);
+  if (message.type === 'info') showInfo(message);
+  else if (message.type === 'update') showUpdate(message);
+  else if (message.type === 'refused') {
+    status(message.text);
+    changing.clear();
   }
 }
 
-async function followState() {
-  for (;;) {
-    try {
-      const answer = await fetch(`/api/state?since=${stateNumber}&log=${logNumber}`);
-      if (!answer.ok) throw new Error(answer.status);
-      showState(await answer.json());
-    } catch (e) {
-      status('the bench does not answer; trying again');
-      await sleep(kRetryMs);
-    }
-  }
+function connect() {
+  const live = new WebSocket(`ws://${location.host}/api/live`);
+  live.binaryType = 'arraybuffer';
+  live.addEventListener('open', () => {
+    socket = live;
+    retryMs = kFirstRetryMs;
+    heard = false;
+    document.body.classList.remove('offline');
+    status('');
+  });
+  live.addEventListener('message', (event) => {
+    if (typeof event.data === 'string') takeText(event.data);
+    else takeFrame(event.data);
+  });
+  live.addEventListener('close', () => {
+    if (socket === live) socket = null;
+    document.body.classList.add('offline');
+    status(`the connection to the bench is lost; connecting again in ${(retryMs / 1000).toFixed(1)} s`);
+    setTimeout(connect, retryMs);
+    retryMs = Math.min(2 * retryMs, kLastRetryMs);
+  });
 }
 
 function panelPoint(event) {
@@ -226,23 +239,8 @@ function showCursor(x, y) {
   canvas.title = area ? `${area.gauge}: ${area.label}` : gauge ? gauge.name : '';
 }
 
-// Mouse inputs go in order; moves wait for the one before and only the latest is sent.
-function sendMouse(action, [x, y]) {
-  if (action === 'move') {
-    if (pendingMove) {
-      pendingMove = [x, y];
-      return;
-    }
-    pendingMove = [x, y];
-    sending = sending.then(() => {
-      const [mx, my] = pendingMove;
-      pendingMove = null;
-      return post(`/api/mouse?action=move&x=${mx}&y=${my}`);
-    });
-    return;
-  }
-  sending = sending.then(() => post(`/api/mouse?action=${action}&x=${x}&y=${y}`));
-}
+// The connection keeps the mouse's inputs in order; the browser sends at most one move a frame.
+function sendMouse(action, [x, y]) { send(`/api/mouse?action=${action}&x=${x}&y=${y}`); }
 
 canvas.addEventListener('pointerdown', (event) => {
   if (event.button !== 0) return;
@@ -272,21 +270,21 @@ document.addEventListener('keydown', (event) => {
   event.preventDefault();
   if (held.has(key)) return;
   held.add(key);
-  post(`/api/key?key=${key}&held=1`);
+  send(`/api/key?key=${key}&held=1`);
 });
 document.addEventListener('keyup', (event) => {
   const key = kArrows[event.key];
   if (!key || !held.has(key)) return;
   held.delete(key);
-  post(`/api/key?key=${key}&held=0`);
+  send(`/api/key?key=${key}&held=0`);
 });
 window.addEventListener('blur', () => {
-  for (const key of held) post(`/api/key?key=${key}&held=0`);
+  for (const key of held) send(`/api/key?key=${key}&held=0`);
   held.clear();
 });
 
-$('pause').addEventListener('click', () => post(`/api/clock?do=${paused ? 'run' : 'pause'}`));
-$('step').addEventListener('click', () => post('/api/clock?do=step'));
+$('pause').addEventListener('click', () => send(`/api/clock?do=${paused ? 'run' : 'pause'}`));
+$('step').addEventListener('click', () => send('/api/clock?do=step'));
 $('speed').addEventListener('change', () => change('speed', $('speed').value, `/api/clock?speed=${$('speed').value}`));
 for (const id of ['night', 'outlines']) {
   $(id).addEventListener('change', () => change(id, $(id).checked, `/api/view?${id}=${$(id).checked ? 1 : 0}`));
@@ -303,24 +301,4 @@ $('add').addEventListener('submit', (event) => {
   setVariable(token, $('add-value').value);
 });
 
-async function start() {
-  for (;;) {
-    try {
-      const info = await (await fetch('/api/info')).json();
-      names = info.names;
-      gauges = info.gauges;
-      canvas.width = info.width;
-      canvas.height = info.height;
-      document.title = `Bench: ${info.layout}`;
-      $('flying').hidden = info.flight !== '';
-      break;
-    } catch (e) {
-      status('the bench does not answer; trying again');
-      await sleep(kRetryMs);
-    }
-  }
-  followFrames();
-  followState();
-}
-
-start();
+connect();
