@@ -27,13 +27,15 @@
 #include "bench/draw/render.h"
 #include "bench/draw/scene.h"
 #include "bench/host/pe_file.h"
+#include "bench/host/watch.h"
+#include "bench/tools/check_module.h"
 
 namespace {
 
-constexpr double kWarmUp_s = 120;       // mid-flight: in the turn, lights on, needles off their rests
-constexpr int kFrames = 200;            // frames drawn for each view
-constexpr int kMeasuredTicks = 36;      // ticks counted under callgrind: every phase of the samplers
-constexpr double kHour_s = 3600;        // simulated time flown without drawing
+constexpr double kWarmUp_s = 120;  // mid-flight: in the turn, lights on, needles off their rests
+constexpr int kFrames = 200;       // frames drawn for each view
+constexpr int kMeasuredTicks = 36; // ticks counted under callgrind: every phase of the samplers
+constexpr double kHour_s = 3600;   // simulated time flown without drawing
 constexpr double kAllocationWindow_s = 60;
 constexpr const char* kCallgrindFlag = "--callgrind-child";
 
@@ -172,6 +174,21 @@ void scene(const std::string& layout_path, const std::string& module_dir) {
     deltas(turning, kTurnTo_s, "in a standard-rate turn", false);
 }
 
+// Seconds for 60 simulated minutes of the whole panel without drawing.
+double hour_s(Cockpit& c) {
+    const auto start = std::chrono::steady_clock::now();
+    c.player.play_to(ticks_at(kHour_s));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The same, in a process that runs as the command's does: its breadcrumb kept, and its streams
+// looked after at the end of each contained stretch (a system call each).
+void watched_hour(const std::string& layout_path, const std::string& module_dir) {
+    bench::watch_alone();
+    Cockpit c(layout_path, module_dir);
+    print("hour: the same, as the command's process runs it", hour_s(c), "s");
+}
+
 void hour(const std::string& layout_path, const std::string& module_dir) {
     Cockpit c(layout_path, module_dir);
     const auto start = std::chrono::steady_clock::now();
@@ -218,8 +235,75 @@ void shipped(const std::string& dll_dir) {
     }
 }
 
+// The worst legal module and layout, each pass over their records in time near its count: the
+// labels for 255 gauges of 1024 areas each set side by side (as `render --mouse` of the module
+// draws them), the module's check, and a layout of 200,000 windows read and matched with the
+// module's gauges.
+void worst() {
+    constexpr int kMargin_px = 12, kRow_px = 1600, kWindows = 200000, kWindow_px = 8, kWindowStep_px = 10;
+    constexpr int kLayoutSide_px = 8192, kWindowsFrom_px = 3072, kGaugeStep_px = 288;
+    const std::string module_path = std::string(WORST_MODULE_DIR) + "/worst_module.so";
+    using Clock = std::chrono::steady_clock;
+    auto ms_since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    bench::Host host;
+    const bench::Module& module = host.load(module_path);
+    std::vector<bench::PlacedGauge> placed;
+    int x = kMargin_px, y = kMargin_px, row_h = 0, width = 0;
+    long areas = 0;
+    for (const bench::GaugeInfo& info : module.gauges()) {
+        bench::Gauge& gauge = host.start(module, info.name);
+        if (x > kMargin_px && x + gauge.drawn_width() + kMargin_px > kRow_px) {
+            x = kMargin_px;
+            y += row_h + kMargin_px;
+            row_h = 0;
+        }
+        placed.push_back({&gauge, x, y});
+        areas += long(bench::mouse_boxes(gauge).size());
+        x += gauge.drawn_width() + kMargin_px;
+        width = std::max(width, x);
+        row_h = std::max(row_h, gauge.drawn_height());
+    }
+    host.run_ticks(1);
+    auto start = Clock::now();
+    const std::vector<bench::MouseLabel> labels = bench::mouse_labels(placed, width, y + row_h + kMargin_px);
+    const double labels_ms = ms_since(start);
+    std::printf("worst: %zu gauges, %ld mouse areas, %zu labels with room on the %dx%d picture\n",
+                placed.size(), areas, labels.size(), width, y + row_h + kMargin_px);
+    print("worst: the mouse overlay's labels for them (render --mouse)", labels_ms, "ms");
+
+    start = Clock::now();
+    bench::check_module(module_path);
+    print("worst: check of that module", ms_since(start), "ms");
+
+    std::string text =
+        "panel " + std::to_string(kLayoutSide_px) + " " + std::to_string(kLayoutSide_px) + "\n";
+    const int per_row = (kLayoutSide_px - kWindow_px) / kWindowStep_px;
+    for (int i = 0; i < kWindows; ++i)
+        text += "window w" + std::to_string(i) + " at " + std::to_string(i % per_row * kWindowStep_px) + " " +
+                std::to_string(kWindowsFrom_px + i / per_row * kWindowStep_px) + " size " +
+                std::to_string(kWindow_px) + " " + std::to_string(kWindow_px) + " event 0x10173\n";
+    const int gauges_per_row = kLayoutSide_px / kGaugeStep_px;
+    for (size_t i = 0; i < placed.size(); ++i)
+        text += "gauge worst_module \"" + placed[i].gauge->info().name + "\" at " +
+                std::to_string(kMargin_px + int(i) % gauges_per_row * kGaugeStep_px) + " " +
+                std::to_string(kMargin_px + int(i) / gauges_per_row * kGaugeStep_px) + "\n";
+    start = Clock::now();
+    const bench::Layout layout = bench::parse_layout(text, "worst.layout");
+    const double read_ms = ms_since(start);
+    bench::Host panel_host;
+    start = Clock::now();
+    const bench::Panel panel = bench::open_panel(panel_host, layout, WORST_MODULE_DIR);
+    const double open_ms = ms_since(start);
+    print("worst: a layout of 200,000 windows and 255 gauges read", read_ms, "ms");
+    print("worst: its gauges started and matched with its windows", open_ms, "ms");
+}
+
 // Under callgrind: warms up uncounted, then counts each of the next ticks in a dump of its own.
+// It runs as the command's process does, its breadcrumb kept and its streams looked after.
 int callgrind_child(const std::string& layout_path, const std::string& module_dir) {
+    bench::watch_alone();
     Cockpit c(layout_path, module_dir);
     c.player.play_to(ticks_at(kWarmUp_s));
     for (int i = 0; i < kMeasuredTicks; ++i) {
@@ -239,7 +323,9 @@ struct TickCost {
     long total = 0;
 };
 
-bool is_maths(const std::string& object) { return object.find("/libm.so") != std::string::npos || object.find("/libm-") != std::string::npos; }
+bool is_maths(const std::string& object) {
+    return object.find("/libm.so") != std::string::npos || object.find("/libm-") != std::string::npos;
+}
 
 // Reads a callgrind dump written with uncompressed names and positions: self costs by object,
 // and the inclusive cost of every call from a module into the maths library.
@@ -281,15 +367,16 @@ TickCost read_dump(const std::string& path, const std::string& module_dir) {
 }
 
 void instructions(const std::string& self, const std::string& layout_path, const std::string& module_dir) {
-    const std::string dir = std::filesystem::temp_directory_path() / ("panel_benchmark." + std::to_string(getpid()));
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("panel_benchmark." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string out = dir + "/callgrind.out";
     const pid_t child = fork();
     if (child == 0) {
         const std::string out_flag = "--callgrind-out-file=" + out;
         execlp("valgrind", "valgrind", "--tool=callgrind", "--collect-atstart=no", "--compress-strings=no",
-               "--compress-pos=no", "--quiet", out_flag.c_str(), self.c_str(), kCallgrindFlag, layout_path.c_str(),
-               module_dir.c_str(), static_cast<char*>(nullptr));
+               "--compress-pos=no", "--quiet", out_flag.c_str(), self.c_str(), kCallgrindFlag,
+               layout_path.c_str(), module_dir.c_str(), static_cast<char*>(nullptr));
         std::perror("panel_benchmark: valgrind");
         _exit(127);
     }
@@ -303,7 +390,8 @@ void instructions(const std::string& self, const std::string& layout_path, const
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("callgrind.out.", 0) == 0)
-            ticks.push_back(read_dump(entry.path().string(), std::filesystem::canonical(module_dir).string()));
+            ticks.push_back(
+                read_dump(entry.path().string(), std::filesystem::canonical(module_dir).string()));
     }
     std::filesystem::remove_all(dir);
     if (ticks.empty())
@@ -348,7 +436,10 @@ int main(int argc, char** argv) {
         hour(argv[1], argv[2]);
         frames(argv[1], argv[2]);
         scene(argv[1], argv[2]);
+        worst();
         shipped(argv[3]);
+        // Last: from here on the process runs as the command's does.
+        watched_hour(argv[1], argv[2]);
     } catch (const bench::BenchError& e) {
         std::fprintf(stderr, "panel_benchmark: %s\n", e.what());
         return 1;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/host/host.h"
 #include "bench/draw/image.h"
 #include "bench/draw/render.h"
+#include "bench/host/host.h"
 
 namespace bench {
 
@@ -49,6 +49,7 @@ struct Panel {
     Layout layout;
     std::vector<Gauge*> gauges; // in the layout's order
     const Host* host = nullptr;
+    std::vector<int> window_of; // the first window each gauge lies in, or -1
 
     // Whether the window is open now: as it starts, switched by each of its events since.
     bool open(const LayoutWindow& window) const;

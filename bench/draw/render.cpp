@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <emmintrin.h>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -1031,27 +1032,191 @@ std::vector<LabelledArea> labelled_areas(std::span<const PlacedAreas> gauges) {
 
 Box grown(const Box& b, int by_px) { return {b.x0 - by_px, b.y0 - by_px, b.x1 + by_px, b.y1 + by_px}; }
 
+// Boxes found by where they lie on a picture: each is kept in the cells of the finest of a few
+// grids (cells of 32, 128, 512, ... pixels) in which it spans at most two cells a side, so that
+// finding one that meets a label-sized box looks at a few cells of each grid, however large or
+// many the boxes are.
+class BoxIndex {
+public:
+    BoxIndex(int width_px, int height_px) {
+        for (int cell_px = kFinestCell_px;; cell_px *= kCellStep) {
+            levels_.push_back({cell_px, width_px / cell_px + 1, height_px / cell_px + 1, {}});
+            levels_.back().cells.resize(size_t(levels_.back().columns) * size_t(levels_.back().rows));
+            if (cell_px >= std::max(width_px, height_px))
+                break;
+        }
+    }
+    void add(const Box& b, int id) {
+        if (b.empty())
+            return;
+        size_t level = 0;
+        while (level + 1 < levels_.size() &&
+               (b.x1 - b.x0 > levels_[level].cell_px || b.y1 - b.y0 > levels_[level].cell_px))
+            ++level;
+        const int index = static_cast<int>(boxes_.size());
+        boxes_.push_back({b, id});
+        each_cell(levels_[level], b, [&](std::vector<int>& cell) {
+            cell.push_back(index);
+            return false;
+        });
+    }
+    // Whether a box kept under another id than `except` meets `b`.
+    bool meets(const Box& b, int except = -1) {
+        for (Level& level : levels_)
+            if (each_cell(level, b, [&](std::vector<int>& cell) {
+                    return std::any_of(cell.begin(), cell.end(), [&](int i) {
+                        return boxes_[size_t(i)].id != except && !boxes_[size_t(i)].box.meet(b).empty();
+                    });
+                }))
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr int kFinestCell_px = 32;
+    static constexpr int kCellStep = 4;
+    struct Level {
+        int cell_px, columns, rows;
+        std::vector<std::vector<int>> cells;
+    };
+    struct Kept {
+        Box box;
+        int id;
+    };
+    // Calls `visit` on each cell of the level that `b` reaches (limited to the grid), until it
+    // returns true; returns whether it did.
+    template <typename F> static bool each_cell(Level& level, const Box& b, F&& visit) {
+        auto column = [&](int x) { return std::clamp(x / level.cell_px, 0, level.columns - 1); };
+        auto row = [&](int y) { return std::clamp(y / level.cell_px, 0, level.rows - 1); };
+        for (int r = row(std::max(b.y0, 0)); r <= row(std::max(b.y1 - 1, 0)); ++r)
+            for (int c = column(std::max(b.x0, 0)); c <= column(std::max(b.x1 - 1, 0)); ++c)
+                if (visit(level.cells[size_t(r) * size_t(level.columns) + size_t(c)]))
+                    return true;
+        return false;
+    }
+    std::vector<Level> levels_;
+    std::vector<Kept> boxes_;
+};
+
+// Rows a label high across the picture, with the spans that labels already take in each: where a
+// label crowded out of every place beside its area goes, into the row with room nearest its
+// area and there the free span nearest the area's left. The widest free span of each row is kept
+// in a tree of maxima, so that the nearest row with room is found in steps of its height.
+class LabelRows {
+public:
+    LabelRows(int width_px, int height_px, int label_h_px)
+        : width_px_(width_px), label_h_px_(label_h_px),
+          count_(height_px >= label_h_px ? (height_px - label_h_px) / pitch() + 1 : 0) {
+        while (leaves_ < count_)
+            leaves_ *= 2;
+        widest_.assign(2 * size_t(leaves_), 0);
+        rows_.resize(size_t(count_));
+        for (int k = 0; k < count_; ++k)
+            set_widest(k, width_px);
+    }
+    // Marks the span of a label taken (with the gap around it) in the rows it reaches.
+    void take(const Box& b) {
+        for (int k = std::max(0, (b.y0 - label_h_px_) / pitch()); k < count_ && k * pitch() < b.y1; ++k) {
+            if (k * pitch() + label_h_px_ <= b.y0)
+                continue;
+            std::map<int, int>& spans = rows_[size_t(k)];
+            int from = std::max(b.x0, 0), to = std::min(b.x1, width_px_);
+            if (from >= to)
+                continue;
+            // Merged with the spans it meets, so that the row's spans stay apart.
+            auto it = spans.upper_bound(from);
+            if (it != spans.begin() && std::prev(it)->second >= from)
+                --it;
+            while (it != spans.end() && it->first <= to) {
+                from = std::min(from, it->first);
+                to = std::max(to, it->second);
+                it = spans.erase(it);
+            }
+            spans.emplace(from, to);
+            set_widest(k, widest_gap(spans));
+        }
+    }
+    // A free place `w` wide nearest (x, y), or nothing when no row has room for it.
+    std::optional<Box> place(int x, int y, int w) const {
+        if (count_ == 0 || widest_[1] < w)
+            return std::nullopt;
+        const int near = std::clamp(y / pitch(), 0, count_ - 1);
+        const int below = search(1, 0, leaves_, near, count_ - 1, w, true);
+        const int above = near > 0 ? search(1, 0, leaves_, 0, near - 1, w, false) : -1;
+        const int k = below < 0                                                                    ? above
+                      : above < 0 || std::abs(below * pitch() - y) < std::abs(above * pitch() - y) ? below
+                                                                                                   : above;
+        // The free span nearest x in that row.
+        int best = -1, start = 0;
+        auto consider = [&](int gap_from, int gap_to) {
+            if (gap_to - gap_from < w)
+                return;
+            const int at = std::clamp(x, gap_from, gap_to - w);
+            if (best < 0 || std::abs(at - x) < std::abs(best - x))
+                best = at;
+        };
+        for (const auto& [from, to] : rows_[size_t(k)]) {
+            consider(start, from);
+            start = to;
+        }
+        consider(start, width_px_);
+        return Box{best, k * pitch(), best + w, k * pitch() + label_h_px_};
+    }
+
+private:
+    int pitch() const { return label_h_px_ + kLabelGap_px; }
+    int widest_gap(const std::map<int, int>& spans) const {
+        int widest = 0, start = 0;
+        for (const auto& [from, to] : spans) {
+            widest = std::max(widest, from - start);
+            start = to;
+        }
+        return std::max(widest, width_px_ - start);
+    }
+    void set_widest(int k, int w) {
+        size_t at = size_t(leaves_ + k);
+        widest_[at] = w;
+        for (at /= 2; at >= 1; at /= 2)
+            widest_[at] = std::max(widest_[2 * at], widest_[2 * at + 1]);
+    }
+    // The first row of from..to (or the last, where not `first`) with a free span of `w`, or -1.
+    int search(size_t node, int lo, int hi, int from, int to, int w, bool first) const {
+        if (hi <= from || lo > to || widest_[node] < w)
+            return -1;
+        if (hi - lo == 1)
+            return lo;
+        const int mid = (lo + hi) / 2;
+        const int near = first ? search(2 * node, lo, mid, from, to, w, first)
+                               : search(2 * node + 1, mid, hi, from, to, w, first);
+        if (near >= 0)
+            return near;
+        return first ? search(2 * node + 1, mid, hi, from, to, w, first)
+                     : search(2 * node, lo, mid, from, to, w, first);
+    }
+    int width_px_, label_h_px_, count_;
+    int leaves_ = 1;
+    std::vector<int> widest_;
+    std::vector<std::map<int, int>> rows_;
+};
+
 } // namespace
 
 std::vector<MouseLabel> mouse_labels(std::span<const PlacedAreas> gauges, int width_px, int height_px) {
     const std::vector<LabelledArea> areas = labelled_areas(gauges);
     std::vector<MouseLabel> labels;
-    std::vector<Box> taken; // the labels placed so far, each with the gap around it
+    const int h = Image::text_height(kLabelScale) + 1;
+    // The areas' outlines, and the labels placed so far, each with the gap around it.
+    BoxIndex outlines(width_px, height_px), taken(width_px, height_px);
+    for (size_t i = 0; i < areas.size(); ++i)
+        outlines.add(grown(areas[i].box, kLabelGap_px), static_cast<int>(i));
+    LabelRows rows(width_px, height_px, h);
     for (size_t i = 0; i < areas.size(); ++i) {
         const Box& area = areas[i].box;
         // The text's width ends with the blank column after its last letter.
         const int w = Image::text_width(areas[i].text, kLabelScale) + 2 * kLabelPad_px - 1;
-        const int h = Image::text_height(kLabelScale) + 1;
         auto at = [&](int x, int y) { return Box{x, y, x + w, y + h}; };
         auto free = [&](const Box& b) {
-            return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width_px && b.y1 <= height_px &&
-                   std::none_of(taken.begin(), taken.end(), [&](const Box& t) { return !t.meet(b).empty(); });
-        };
-        auto clear_of_other_areas = [&](const Box& b) {
-            for (size_t j = 0; j < areas.size(); ++j)
-                if (j != i && !grown(areas[j].box, kLabelGap_px).meet(b).empty())
-                    return false;
-            return true;
+            return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width_px && b.y1 <= height_px && !taken.meets(b);
         };
         // Inside the area where it fits, else beside it: right, left, below, above.
         std::vector<Box> beside;
@@ -1065,23 +1230,17 @@ std::vector<MouseLabel> mouse_labels(std::span<const PlacedAreas> gauges, int wi
         std::optional<Box> chosen;
         for (bool keep_clear : {true, false}) // of the other areas' outlines, while there is room
             for (const Box& b : beside)
-                if (!chosen && free(b) && (!keep_clear || clear_of_other_areas(b)))
+                if (!chosen && free(b) && (!keep_clear || !outlines.meets(b, static_cast<int>(i))))
                     chosen = b;
-        // Crowded out of every place beside the area: the nearest free row, at the area's left
-        // or beside a label already placed.
-        const int home_x = std::clamp(area.x0 + kLabelInset_px, 0, std::max(0, width_px - w));
-        for (int step = 0; !chosen && step <= 2 * height_px; ++step) {
-            const int y = area.y0 + (step % 2 ? -(step + 1) / 2 : step / 2);
-            if (free(at(home_x, y)))
-                chosen = at(home_x, y);
-            for (size_t t = 0; !chosen && t < taken.size(); ++t)
-                for (int x : {taken[t].x1, taken[t].x0 - w})
-                    if (!chosen && free(at(x, y)))
-                        chosen = at(x, y);
-        }
+        // Crowded out of every place beside the area: the nearest row with room, there nearest
+        // the area's left.
+        if (!chosen)
+            chosen =
+                rows.place(std::clamp(area.x0 + kLabelInset_px, 0, std::max(0, width_px - w)), area.y0, w);
         if (!chosen)
             continue; // no room anywhere on the picture: the outline alone
-        taken.push_back(grown(*chosen, kLabelGap_px));
+        taken.add(grown(*chosen, kLabelGap_px), static_cast<int>(i));
+        rows.take(grown(*chosen, kLabelGap_px));
         labels.push_back({areas[i].text, chosen->x0, chosen->y0, w, h});
     }
     return labels;
