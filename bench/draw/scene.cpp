@@ -583,7 +583,7 @@ std::string apply_delta(std::span<const uint8_t> bytes, Scene& scene, SceneState
 }
 
 void draw_scene(Renderer& renderer, const Scene& scene, const SceneState& state, Image& into,
-                bool mouse_areas, double scale) {
+                bool mouse_areas, double scale, const View* view) {
     if (!fits(scene, state))
         return;
     std::vector<std::vector<ElementLook>> looks(scene.gauges.size());
@@ -607,8 +607,8 @@ void draw_scene(Renderer& renderer, const Scene& scene, const SceneState& state,
                           GaugeLook{&gauge, gauge.background_width, gauge.background_height, looks[g]},
                           shown.areas});
     }
-    draw_panel(renderer, {scene.width_px, scene.height_px, scene.colour, gauges}, View{state.night}, into,
-               mouse_areas, scale);
+    draw_panel(renderer, {scene.width_px, scene.height_px, scene.colour, gauges},
+               view ? *view : View{state.night}, into, mouse_areas, scale);
 }
 
 } // namespace bench

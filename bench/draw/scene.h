@@ -125,8 +125,9 @@ std::string encode_delta(const Scene& scene, const SceneState& before, const Sce
 std::string decode_scene(std::span<const uint8_t> bytes, Scene& scene, SceneState& state);
 std::string apply_delta(std::span<const uint8_t> bytes, Scene& scene, SceneState& state);
 
-// The panel the scene shows in that state, as render_panel draws it from the host.
+// The panel the scene shows in that state, as render_panel draws it from the host: by the state's
+// lighting, or by the view's where one is given.
 void draw_scene(Renderer& renderer, const Scene& scene, const SceneState& state, Image& into,
-                bool mouse_areas = false, double scale = 1.0);
+                bool mouse_areas = false, double scale = 1.0, const View* view = nullptr);
 
 } // namespace bench

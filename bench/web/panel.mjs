@@ -5,7 +5,7 @@
 //   const panel = await PanelRenderer.create();   // in Node.js: create({wasmBinary: bytes})
 //   panel.loadScene(sceneBytes);                   // the server's scene, once (and anew after a reload)
 //   panel.applyDelta(deltaBytes);                  // each update's delta, in the order they came
-//   const {width, height, pixels} = panel.draw({scale: 1, mouseAreas: false});
+//   const {width, height, pixels} = panel.draw({scale: 1, mouseAreas: false});  // night: the delta's
 //   context.putImageData(new ImageData(new Uint8ClampedArray(pixels), width, height), 0, 0);
 //
 // loadScene and applyDelta throw an Error saying what is wrong with bytes they refuse, and the
@@ -53,10 +53,11 @@ export class PanelRenderer {
   }
 
   // The panel as the last delta left it, `scale` times its size, its mouse areas outlined on
-  // request: RGBA row by row from the top.
-  draw({scale = 1, mouseAreas = false} = {}) {
-    const m = this.module;
-    if (m._web_panel_draw(this.panel, scale, mouseAreas ? 1 : 0) !== 0)
+  // request, by the delta's lighting or, given `night`, by night or by day: RGBA row by row from
+  // the top.
+  draw({ scale = 1, mouseAreas = false, night = undefined } = {}) {
+    const m = this.module, lighting = night === undefined ? -1 : night ? 1 : 0;
+    if (m._web_panel_draw(this.panel, scale, mouseAreas ? 1 : 0, lighting) !== 0)
       throw new Error(m.UTF8ToString(m._web_panel_error(this.panel)));
     const width = m._web_panel_width(this.panel), height = m._web_panel_height(this.panel);
     const at = m._web_panel_pixels(this.panel);

@@ -62,10 +62,11 @@ EMSCRIPTEN_KEEPALIVE int web_panel_apply_delta(WebPanel* panel, const uint8_t* b
 }
 
 // Draws the panel as the last delta left it, `scale` times its size (as `bench render --scale`),
-// with its mouse areas outlined where asked: 0, or 1 with why not. The pixels then lie at
-// web_panel_pixels, web_panel_width by web_panel_height, RGBA row by row from the top, each alpha
-// 255 (a panel covers itself), until the next draw.
-EMSCRIPTEN_KEEPALIVE int web_panel_draw(WebPanel* panel, double scale, int mouse_areas) {
+// with its mouse areas outlined where asked, by the delta's lighting (`night` -1) or by day (0) or
+// night (1): 0, or 1 with why not. The pixels then lie at web_panel_pixels, web_panel_width by
+// web_panel_height, RGBA row by row from the top, each alpha 255 (a panel covers itself), until
+// the next draw.
+EMSCRIPTEN_KEEPALIVE int web_panel_draw(WebPanel* panel, double scale, int mouse_areas, int night) {
     if (!panel->loaded)
         return failed(panel, "no scene is loaded");
     if (!(scale > 0 && scale <= kMaxScale))
@@ -74,7 +75,9 @@ EMSCRIPTEN_KEEPALIVE int web_panel_draw(WebPanel* panel, double scale, int mouse
                   height = std::llround(panel->scene.height_px * scale);
     if (std::string why = bench::picture_size_problem(width, height); !why.empty())
         return failed(panel, "the picture " + why);
-    bench::draw_scene(*panel->renderer, panel->scene, panel->state, panel->pixels, mouse_areas != 0, scale);
+    const bench::View view{night < 0 ? panel->state.night : night != 0};
+    bench::draw_scene(*panel->renderer, panel->scene, panel->state, panel->pixels, mouse_areas != 0, scale,
+                      &view);
     return 0;
 }
 

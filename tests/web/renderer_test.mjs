@@ -111,7 +111,11 @@ test('the renderer draws each tick as bench render does, by day and by night', a
       [['console', 866, 630, 398, 464], ['lower', 1276, 630, 514, 464]]);
     for (const [scale, mouseAreas, folder] of [[1, false, ''], ...kOtherScales.map((s) => [s, true, `_${s}`])]) {
       const want = decodePng(join(out, (mark.night ? 'night' : 'day') + folder, pictureName(mark.seconds)));
+      // By the delta's lighting, and by the page's own choice of the same or the other.
+      const chosen = Buffer.from(panel.draw({ scale, mouseAreas, night: mark.night }).pixels);
+      assert.ok(!Buffer.from(panel.draw({ scale, mouseAreas, night: !mark.night }).pixels).equals(chosen));
       const drawn = panel.draw({ scale, mouseAreas });
+      assert.ok(Buffer.from(drawn.pixels).equals(chosen), 'the delta\'s lighting, as the page chose it');
       const what = `${mark.seconds} s ${mark.night ? 'by night' : 'by day'} at ${scale}`;
       assert.equal(drawn.width, want.width, what);
       assert.equal(drawn.height, want.height, what);
