@@ -20,9 +20,12 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "bench/aircraft/flight_file.h"
 #include "bench/draw/layout.h"
 #include "bench/draw/render.h"
+#include "bench/draw/scene.h"
 #include "bench/host/pe_file.h"
 #include "bench/host/watch.h"
 #include "bench/tools/check_module.h"
@@ -73,9 +76,10 @@ struct Cockpit {
     bench::Flight flight;
     bench::FlightPlayer player;
 
-    Cockpit(const std::string& layout_path, const std::string& module_dir)
+    Cockpit(const std::string& layout_path, const std::string& module_dir,
+            const std::string& flight_text = bench::demo_flight_text())
         : layout(bench::read_layout(layout_path)), panel(bench::open_panel(host, layout, module_dir)),
-          flight(bench::read_flight("demo")), player(flight, host) {}
+          flight(bench::parse_flight(flight_text, "flight")), player(flight, host) {}
 };
 
 // One figure a line: what it is, its value and its unit.
@@ -120,6 +124,54 @@ void frames(const std::string& layout_path, const std::string& module_dir) {
                     : "frame: by day, as plain copies of the same pixels",
               frame / copy, "copies");
     }
+}
+
+constexpr double kCruiseFrom_s = 110;                // the cruise flight's level-off settled
+constexpr double kTurnFrom_s = 104, kTurnTo_s = 140; // the demo flight's standard-rate turn
+
+// What a page far from the panel is sent: the scene once, deflated as a web server would, and the
+// deltas of steady flight and of a turn; and what making each update's delta costs.
+void scene(const std::string& layout_path, const std::string& module_dir) {
+    Cockpit c(layout_path, module_dir, bench::cruise_flight_text());
+    c.player.play_to(ticks_at(kCruiseFrom_s));
+    bench::Scene scene = bench::scene_of(c.panel);
+    bench::SceneState sent = bench::state_of(c.panel, scene, {});
+    const std::string bytes = bench::encode_scene(scene, sent);
+    uLongf packed = compressBound(static_cast<uLong>(bytes.size()));
+    std::string deflated(packed, '\0');
+    compress2(reinterpret_cast<Bytef*>(deflated.data()), &packed,
+              reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
+              Z_BEST_COMPRESSION);
+    print("scene: the whole panel's scene, sent once", long(bytes.size()), "bytes");
+    print("scene: the same, deflated", long(packed), "bytes");
+    // The deltas of a stretch of flight, at 18 updates a second, and the median cost of one.
+    auto deltas = [&](Cockpit& flown, double to_s, const char* what, bool timed) {
+        size_t total = 0, most = 0;
+        std::vector<double> us;
+        const long from = flown.player.tick(), to = ticks_at(to_s);
+        for (long tick = from + 1; tick <= to; ++tick) {
+            flown.player.play_to(tick);
+            const auto start = std::chrono::steady_clock::now();
+            bench::SceneState now = bench::state_of(flown.panel, scene, {});
+            const size_t size = bench::encode_delta(scene, sent, now).size();
+            us.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            sent = std::move(now);
+            total += size, most = std::max(most, size);
+        }
+        const double per_second = double(total) / (to - from) * bench::kTicksPerSecond;
+        print((std::string("scene: deltas ") + what + ", at 18 updates a second").c_str(), per_second,
+              "bytes/s");
+        print((std::string("scene: deltas ") + what + ", the largest").c_str(), long(most), "bytes");
+        if (timed)
+            print("scene: what the panel shows and its delta, made per update (median)", median(us), "us");
+    };
+    deltas(c, c.flight.duration_s, "in steady cruise", true);
+    Cockpit turning(layout_path, module_dir);
+    turning.player.play_to(ticks_at(kTurnFrom_s));
+    scene = bench::scene_of(turning.panel);
+    sent = bench::state_of(turning.panel, scene, {});
+    deltas(turning, kTurnTo_s, "in a standard-rate turn", false);
 }
 
 // Seconds for 60 simulated minutes of the whole panel without drawing.
@@ -383,6 +435,7 @@ int main(int argc, char** argv) {
         instructions(std::filesystem::read_symlink("/proc/self/exe").string(), argv[1], argv[2]);
         hour(argv[1], argv[2]);
         frames(argv[1], argv[2]);
+        scene(argv[1], argv[2]);
         worst();
         shipped(argv[3]);
         // Last: from here on the process runs as the command's does.

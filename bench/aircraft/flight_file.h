@@ -95,5 +95,8 @@ Flight read_flight(const std::string& path);
 
 // The built-in demo flight, in the flight file format.
 const std::string& demo_flight_text();
+// The demo flight up to its level-off at 4500 feet (100 s), then a minute straight and level: a
+// steady cruise, every system running.
+const std::string& cruise_flight_text();
 
 } // namespace bench

@@ -189,16 +189,6 @@ std::vector<std::pair<size_t, size_t>> meeting_pairs(const std::vector<Rect>& wi
 
 } // namespace
 
-std::string picture_size_problem(int64_t width_px, int64_t height_px) {
-    if (width_px > kMaxPanelSide_px || height_px > kMaxPanelSide_px)
-        return "is larger than " + std::to_string(kMaxPanelSide_px) + " pixels a side";
-    if (width_px * height_px > kMaxPanelPixels)
-        return "has " + std::to_string(width_px * height_px / 1000000) +
-               " million pixels; the bench draws at most " + std::to_string(kMaxPanelPixels / 1000000) +
-               " million (8192x8192)";
-    return "";
-}
-
 Layout parse_layout(const std::string& text, const std::string& path) {
     Layout layout;
     layout.path = path;
@@ -377,62 +367,19 @@ Image render_panel(Renderer& renderer, const Panel& panel, const View& view, boo
 
 void render_panel(Renderer& renderer, const Panel& panel, const View& view, Image& into, bool mouse_areas,
                   double scale) {
-    auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
-    const int width_px = std::max(1, scaled(panel.layout.width_px)),
-              height_px = std::max(1, scaled(panel.layout.height_px));
-    const Rgba colour = view.night ? night_dimmed(panel.layout.colour) : panel.layout.colour;
-    if (into.width() != width_px || into.height() != height_px)
-        into = Image(width_px, height_px);
-    std::vector<GaugeBox> boxes(panel.gauges.size());
-    std::vector<GaugeBox> covered; // boxes their gauges' backgrounds cover
+    std::vector<PanelGaugeLook> gauges;
+    std::vector<std::vector<AreaOutline>> areas(mouse_areas ? panel.gauges.size() : 0);
     for (size_t i = 0; i < panel.gauges.size(); ++i) {
+        const Gauge& gauge = *panel.gauges[i];
         const LayoutGauge& place = panel.layout.gauges[i];
-        const int x = scaled(place.x_px), y = scaled(place.y_px);
-        boxes[i] = {x, y, scaled(place.x_px + panel.gauges[i]->drawn_width()) - x,
-                    scaled(place.y_px + panel.gauges[i]->drawn_height()) - y};
-        if (panel.shown(i) && background_covers(panel.gauges[i]->elements()))
-            covered.push_back(boxes[i]);
-    }
-    // The panel's colour only between the gauges, which cover the rest.
-    const std::vector<Rgba> colour_row(static_cast<size_t>(width_px), colour);
-    auto fill = [&](int y, int from, int to) {
-        if (from < to)
-            std::copy(colour_row.begin() + from, colour_row.begin() + to, into.row(y) + from);
-    };
-    // Between two consecutive edges of the boxes every row has the same gaps.
-    std::vector<int> edges = {0, height_px};
-    for (const GaugeBox& b : covered)
-        edges.insert(edges.end(), {std::clamp(b.y, 0, height_px), std::clamp(b.y + b.height, 0, height_px)});
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<std::pair<int, int>> spans;
-    for (size_t band = 0; band + 1 < edges.size(); ++band) {
-        const int y0 = edges[band], y1 = edges[band + 1];
-        spans.clear();
-        for (const GaugeBox& b : covered)
-            if (y0 >= b.y && y0 < b.y + b.height)
-                spans.push_back({b.x, b.x + b.width});
-        std::sort(spans.begin(), spans.end());
-        for (int y = y0; y < y1; ++y) {
-            int x = 0;
-            for (const auto& [from, to] : spans) {
-                fill(y, x, std::clamp(from, x, width_px));
-                x = std::clamp(to, x, width_px);
-            }
-            fill(y, x, width_px);
-        }
-    }
-    std::vector<PlacedGauge> placed;
-    for (size_t i = 0; i < panel.gauges.size(); ++i) {
-        if (!panel.shown(i))
-            continue;
-        renderer.draw(into, boxes[i], *panel.gauges[i], panel.gauges[i]->elements(), view);
         if (mouse_areas)
-            placed.push_back({panel.gauges[i], boxes[i].x, boxes[i].y, scale});
+            areas[i] = area_outlines(gauge);
+        gauges.push_back({place.x_px, place.y_px, gauge.drawn_width(), gauge.drawn_height(), panel.shown(i),
+                          renderer.look(gauge, gauge.elements(), i),
+                          mouse_areas ? areas[i] : std::span<const AreaOutline>()});
     }
-    // Over every gauge, all at once, so that no label covers another gauge's labels.
-    if (mouse_areas)
-        Renderer::outline_mouse_areas(into, placed);
+    draw_panel(renderer, {panel.layout.width_px, panel.layout.height_px, panel.layout.colour, gauges}, view,
+               into, mouse_areas, scale);
 }
 
 } // namespace bench
