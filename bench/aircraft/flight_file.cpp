@@ -45,13 +45,14 @@ struct Reader {
     double number(size_t i, const char* what) const {
         const auto v = parse_number(word(i, what));
         if (!v)
-            fail(std::string("the ") + what + " \"" + line.words[i] + "\" is not a number");
+            fail(std::string("the ") + what + " \"" + echo(line.words[i]) + "\" is not a number");
         return *v;
     }
     double seconds(size_t i, const char* what) const {
         const double s = number(i, what);
         if (s < 0 || s > kMaxDuration_s)
-            fail(std::string("the ") + what + " " + line.words[i] + " is not a time from 0 to 86400 seconds");
+            fail(std::string("the ") + what + " " + echo(line.words[i]) +
+                 " is not a time from 0 to 86400 seconds");
         return s;
     }
 };
@@ -73,9 +74,10 @@ std::map<std::string, std::vector<double>> keywords(const Reader& r, size_t from
         const auto k =
             std::find_if(allowed.begin(), allowed.end(), [&](const Keyword& k) { return w == k.word; });
         if (k == allowed.end())
-            r.fail("unknown word \"" + w + "\" in `" + r.line.words[0] + "` (expected " + expected + ")");
+            r.fail("unknown word \"" + echo(w) + "\" in `" + echo(r.line.words[0]) + "` (expected " +
+                   expected + ")");
         if (given.count(w))
-            r.fail("\"" + w + "\" is given twice");
+            r.fail("\"" + echo(w) + "\" is given twice");
         std::vector<double>& numbers = given[w];
         for (const char* what : k->values)
             numbers.push_back(r.number(++i, what));
@@ -154,7 +156,7 @@ uint32_t token_of(const Reader& r, const std::map<std::string, uint32_t>& names,
     } else if (auto whole = parse_whole(w); whole && *whole > 0 && *whole <= 0xffffffffLL) {
         token = static_cast<uint32_t>(*whole);
     } else {
-        r.fail("\"" + w + "\" is neither a token number nor a name given with `name`");
+        r.fail("\"" + echo(w) + "\" is neither a token number nor a name given with `name`");
     }
     if (token == Host::kTickToken)
         r.fail("token 1 is the tick counter, which the bench advances itself");
@@ -174,7 +176,7 @@ FlightClick click_of(const Reader& r, double at_s) {
     for (int i = 0; i < 2; ++i) {
         const auto v = parse_whole(w[5 + i]);
         if (!v || *v < 0 || *v > kMaxClick_px)
-            r.fail(std::string("the click's ") + (i == 0 ? "x" : "y") + " \"" + w[5 + i] +
+            r.fail(std::string("the click's ") + (i == 0 ? "x" : "y") + " \"" + echo(w[5 + i]) +
                    "\" is not a whole number of pixels from 0 to " + std::to_string(kMaxClick_px));
         *point[i] = static_cast<int>(*v);
     }
@@ -196,7 +198,7 @@ size_t one_of(const Reader& r, size_t i, const char* what, std::initializer_list
         expected += (n == 0 ? "" : n + 1 == words.size() ? " or " : ", ") + std::string(word);
         ++n;
     }
-    r.fail("the " + std::string(what) + " \"" + w + "\" is not " + expected);
+    r.fail("the " + std::string(what) + " \"" + echo(w) + "\" is not " + expected);
 }
 
 void words_exactly(const Reader& r, size_t count, const char* form) {
@@ -213,7 +215,7 @@ FlightInputKind input_of(const Reader& r, const std::string& verb,
         for (int i = 0; i < 2; ++i) {
             const auto v = parse_whole(r.line.words[4 + i]);
             if (!v || *v < -kMaxPanelPoint_px || *v > kMaxPanelPoint_px)
-                r.fail(std::string("the mouse's ") + (i == 0 ? "x" : "y") + " \"" + r.line.words[4 + i] +
+                r.fail(std::string("the mouse's ") + (i == 0 ? "x" : "y") + " \"" + echo(r.line.words[4 + i]) +
                        "\" is not a whole number of panel pixels from -32767 to 32767");
             point[i] = static_cast<int>(*v);
         }
@@ -238,7 +240,7 @@ FlightInputKind input_of(const Reader& r, const std::string& verb,
             words_exactly(r, 5, "at TIME clock speed FACTOR");
             const double speed = r.number(4, "speed");
             if (speed < kMinClockSpeed || speed > kMaxClockSpeed)
-                r.fail("the clock's speed " + r.line.words[4] + " is not a factor from 0.1 to 16");
+                r.fail("the clock's speed " + echo(r.line.words[4]) + " is not a factor from 0.1 to 16");
             return FlightClock{FlightClock::Speed, speed};
         }
         words_exactly(r, 4, "at TIME clock pause|run|step, or at TIME clock speed FACTOR");
@@ -295,14 +297,14 @@ Flight parse_flight(const std::string& text, const std::string& path) {
         if (statement == "name") {
             const std::string& name = r.word(1, "name");
             if (parse_number(name))
-                r.fail("a name cannot be a number: \"" + name + "\"");
+                r.fail("a name cannot be a number: \"" + echo(name) + "\"");
             const auto token = parse_whole(r.word(2, "token"));
             if (!token || *token <= 0 || *token > 0xffffffffLL || line.words.size() != 3)
                 r.fail("expected: name NAME TOKEN (a token number such as 349 or 0x56)");
             if (*token == Host::kTickToken)
                 r.fail("token 1 is the tick counter, which the bench advances itself");
             if (!flight.names.emplace(name, static_cast<uint32_t>(*token)).second)
-                r.fail("the name \"" + name + "\" is already given");
+                r.fail("the name \"" + echo(name) + "\" is already given");
         } else if (statement == "duration") {
             if (line.words.size() != 2)
                 r.fail("expected: duration SECONDS");
@@ -323,7 +325,7 @@ Flight parse_flight(const std::string& text, const std::string& path) {
                 continue;
             }
             if (verb != "set" && verb != "ramp")
-                r.fail("unknown change \"" + verb +
+                r.fail("unknown change \"" + echo(verb) +
                        "\" (expected set, ramp, click, mouse, type, update, hold, clock, view, window or "
                        "inexact)");
             change.token = token_of(r, flight.names, 3);
@@ -359,14 +361,14 @@ Flight parse_flight(const std::string& text, const std::string& path) {
             const FlightFileSeen seen = file_seen_of(r);
             for (const FlightFileSeen& m : flight.modules)
                 if (m.name == seen.name)
-                    r.fail("the module " + seen.name + " is already given on line " + std::to_string(m.line));
+                    r.fail("the module " + echo(seen.name) + " is already given on line " + std::to_string(m.line));
             flight.modules.push_back(seen);
         } else if (statement == "layout") {
             if (flight.layout)
                 r.fail("the layout is already given on line " + std::to_string(flight.layout->line));
             flight.layout = file_seen_of(r);
         } else {
-            r.fail("unknown statement \"" + statement +
+            r.fail("unknown statement \"" + echo(statement) +
                    "\" (expected name, duration, at, start, leg, engine, module or layout)");
         }
     }

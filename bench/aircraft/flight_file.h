@@ -220,5 +220,8 @@ std::string trace_line(long tick, const std::vector<std::pair<uint32_t, double>>
 double tick_time_s(long tick);
 // The FNV-1a digest (64 bits) of a file's bytes, as `module` and `layout` lines give it.
 uint64_t file_digest(const std::vector<uint8_t>& bytes);
+// The demo flight up to its level-off at 4500 feet (100 s), then a minute straight and level: a
+// steady cruise, every system running.
+const std::string& cruise_flight_text();
 
 } // namespace bench

@@ -20,7 +20,9 @@ using SoundFunction = int(__attribute__((stdcall))*)(const char* path, void* mod
 class ModuleFile {
 public:
     // Loads the module at `path`; throws BenchError naming the file when it cannot be loaded.
-    static std::unique_ptr<ModuleFile> open(const std::string& path);
+    // `slot` is the module's in the breadcrumb, for the message should its own code stop as the
+    // system loader starts or ends it.
+    static std::unique_ptr<ModuleFile> open(const std::string& path, uint16_t slot = 0);
     virtual ~ModuleFile() = default;
 
     // Address of an exported data symbol, or 0.
@@ -37,6 +39,7 @@ public:
 
 protected:
     explicit ModuleFile(const std::string& path);
+    uint16_t slot_ = 0;
 
 private:
     std::string path_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bench/host/breadcrumb.h"
 #include "bench/host/elf_file.h"
 #include "bench/host/files.h"
 #include "bench/host/guard.h"
@@ -63,7 +64,8 @@ int find_range(dl_phdr_info* info, size_t, void* data) {
 
 class PosixModule final : public ModuleFile {
 public:
-    PosixModule(const std::string& path, void* handle) : ModuleFile(path), handle_(handle) {
+    PosixModule(const std::string& path, uint16_t slot, void* handle) : ModuleFile(path), handle_(handle) {
+        slot_ = slot;
         link_map* map = nullptr;
         Search search{0, {}, false};
         if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map) {
@@ -77,7 +79,11 @@ public:
     ~PosixModule() override {
         // A module's finalisers are its own code: a fault in them is contained like any other.
         void* handle = handle_;
-        contain("unloading the module", [handle] { dlclose(handle); });
+        const Site finalisers = {slot_, 0, -1, -1, What::Finalisers, 0, 0, 0};
+        contain("unloading the module", [&] {
+            const CallMark mark(finalisers);
+            dlclose(handle);
+        });
     }
 
     Address symbol(const char* name) const override {
@@ -98,22 +104,26 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path) {
+std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, uint16_t slot) {
     // What the loader would read is checked first: a malformed file must not reach it.
     if (std::string why = check_elf_image(read_regular_file(path, kMaxModuleFileBytes)); !why.empty())
         throw BenchError(path + ": not a loadable module (" + why + ")");
     // A bare file name would make dlopen search the library path instead of opening the file.
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
     void* handle = nullptr;
-    const std::string stopped =
-        contain("opening the module", [&] { handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL); });
+    // The loader runs the module's constructors: its own code, contained.
+    const Site constructors = {slot, 0, -1, -1, What::Constructors, 0, 0, 0};
+    const std::string stopped = contain("opening the module", [&] {
+        const CallMark mark(constructors);
+        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    });
     if (!stopped.empty())
-        throw BenchError(path + ": " + stopped);
+        throw BenchError(path + ": " + stop_where() + ": " + stopped);
     if (!handle) {
         const char* why = dlerror();
         throw BenchError(path + ": not a loadable module (" + (why ? why : "unknown reason") + ")");
     }
-    auto module = std::make_unique<PosixModule>(path, handle);
+    auto module = std::make_unique<PosixModule>(path, slot, handle);
     if (module->range().segments.empty())
         throw BenchError(path + ": the loader gives no segments for it");
     return module;

@@ -16,6 +16,7 @@
 
 #include "bench/host/files.h"
 #include "bench/host/text_lines.h"
+#include "bench/host/watch.h"
 
 namespace bench {
 namespace {
@@ -103,6 +104,16 @@ std::string utc_text(std::time_t when, const char* format) {
 Cockpit::Cockpit(CockpitOptions options)
     : options_(std::move(options)), work_(work_folder()), started_(std::time(nullptr)) {
     layout_ = read_layout(options_.layout_path);
+    // A module whose code ended an earlier process of this command is left out, its gauges with
+    // it: the bench's parent started this process afresh for the rest of the panel.
+    for (const std::string& failed : failed_modules()) {
+        std::erase_if(layout_.gauges, [&](const LayoutGauge& place) {
+            return module_file(options_.module_dir, place.module) == failed;
+        });
+        note(CockpitNote::Module, "left out: " + failed + " ended the bench's process before");
+    }
+    if (const std::string why = previous_failure(); !why.empty())
+        note(CockpitNote::Module, why);
     const Flight demo = read_flight("demo");
     for (const auto& [name, token] : demo.names)
         names_[token] = name;
@@ -186,11 +197,14 @@ void Cockpit::open() {
     mouse_.release();
     // The modules of the last load went with their host.
     std::error_code ignored;
-    if (!running_.empty())
+    if (!running_.empty()) {
         fs::remove_all(running_, ignored);
+        name_copies_from(running_.string(), "");
+    }
     running_ = work_ / ("load" + std::to_string(++loads_));
     try {
         copy_modules(running_);
+        name_copies_from(running_.string(), options_.module_dir);
         panel_.emplace(open_panel(*host_, layout_, running_.string()));
     } catch (const BenchError& e) {
         throw BenchError(as_given(e.what()));
@@ -552,6 +566,8 @@ bool Cockpit::probe(const std::string& module_path, std::string& why) const {
         return false;
     }
     bool loads = true;
+    // Should the trial end this process, the parent names the module's own file.
+    name_copies_from(folder.string(), original.parent_path().string());
     try {
         Host trial;
         const Module& module = trial.load(copy.string());

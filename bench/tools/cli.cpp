@@ -12,15 +12,16 @@
 #include <optional>
 #include <sstream>
 
-#include "bench/tools/check_module.h"
-#include "bench/tools/exercise.h"
-#include "bench/host/files.h"
 #include "bench/aircraft/flight_file.h"
 #include "bench/draw/layout.h"
 #include "bench/draw/render.h"
-#include "bench/serve/server.h"
 #include "bench/draw/sheet.h"
+#include "bench/host/files.h"
 #include "bench/host/text_lines.h"
+#include "bench/host/watch.h"
+#include "bench/serve/server.h"
+#include "bench/tools/check_module.h"
+#include "bench/tools/exercise.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -94,9 +95,13 @@ const char* const kUsage = R"(usage: bench COMMAND ...
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
 
-A module whose own code faults, or runs for more than 3 s in one call (BENCH_RUNAWAY_LIMIT in
-the environment sets other seconds, for runs under a slow tool), is stopped and named with the
-gauge and the element or routine it was running.
+Every command runs in a child process that the bench's first process watches: only the child's
+own word that its command ended counts. A module whose own code faults, runs for more than 3 s
+in one call (BENCH_RUNAWAY_LIMIT in the environment sets other seconds, for runs under a slow
+tool), exits, forks, takes the memory to the bench's limit (2048 MB on Linux, 1536 MB on Windows;
+BENCH_MEMORY_LIMIT sets other megabytes) or otherwise ends the child, is named in one line with
+the gauge and the element or routine it was running, and the command ends with status 1; check
+goes on with the next gauge and module, and serve without that module, in a fresh child.
 
   --help
       This text.
@@ -176,7 +181,7 @@ public:
     std::vector<std::string> rest() const {
         for (const std::string& w : words_)
             if (w.size() > 1 && w[0] == '-' && !parse_number(w))
-                throw UsageError("unknown option " + w);
+                throw UsageError("unknown option " + echo(w));
         return words_;
     }
 
@@ -198,7 +203,7 @@ double positive_number(const std::string& option, const std::string& text, doubl
     const auto v = parse_number(text);
     if (!v || *v <= 0 || *v > most)
         throw UsageError(option + " takes a number above 0 and at most " + std::to_string(int(most)) +
-                         ", not \"" + text + "\"");
+                         ", not \"" + echo(text) + "\"");
     return *v;
 }
 
@@ -206,8 +211,12 @@ double positive_number(const std::string& option, const std::string& text, doubl
 constexpr double kMaxScale = 16;
 constexpr double kMaxFramesPerSecond = 60;
 constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
-constexpr double kMaxTime_s = 86400;   // a day, as long as a flight file's flight may be
+constexpr double kMaxTime_s = 86400;  // a day, as long as a flight file's flight may be
 constexpr double kMaxExerciseUpdates = 1e7;
+// A check's units for one module: its loading, then a check and an exercise for each gauge, and
+// its unloading.
+constexpr size_t kCheckedGauges = 1023;
+constexpr uint32_t kCheckUnitsPerModule = 2 * kCheckedGauges + 2;
 
 std::string safe_file_name(const std::string& name) {
     std::string out;
@@ -392,17 +401,21 @@ int check(Args args, std::ostream& out) {
     if (seed) {
         const auto v = parse_whole(*seed);
         if (!v || *v < 0 || *v > 0xffffffffLL)
-            throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + *seed + "\"");
+            throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + echo(*seed) + "\"");
         options.seed = static_cast<uint32_t>(*v);
     }
-    int problems = 0;
-    for (const std::string& path : paths) {
-        CheckReport report = check_module(path);
-        if (exercise)
-            exercise_module(path, options, report);
-        out << "check " << path << '\n';
+    // Each module's loading, each gauge's check and each gauge's exercise is a unit of the
+    // command: after one that ends the bench's process, a fresh one takes up the next. The
+    // problem counts go with it.
+    set_resumable();
+    uint32_t& problems = carried_words()[0];
+    uint32_t& module_problems = carried_words()[1];
+    for (size_t m = 0; m < paths.size(); ++m) {
+        const std::string& path = paths[m];
+        const uint32_t base = static_cast<uint32_t>(m) * kCheckUnitsPerModule;
+        bool touched = false; // whether this process does any of the module's units
         std::string gauge = "\x01";
-        for (const Finding& f : report.findings) {
+        const FindingSink print = [&](const Finding& f) {
             if (f.gauge != gauge && !f.gauge.empty())
                 out << "\"" << printable(f.gauge) << "\"\n";
             gauge = f.gauge;
@@ -410,11 +423,68 @@ int check(Args args, std::ostream& out) {
                                 : f.level == Level::Note ? "note   "
                                                          : "PROBLEM";
             out << "  " << level << " " << printable(f.text) << '\n';
+            if (f.level == Level::Problem)
+                ++module_problems;
+        };
+        // A unit's turn: done by a process before, failed in one (then its line is the finding),
+        // or this process's to do.
+        std::string failure;
+        auto turn = [&](uint32_t unit, const std::string& gauge_name) {
+            if (!begin_unit(base + unit, &failure))
+                return false;
+            touched = true;
+            if (failure.empty())
+                return true;
+            print({gauge_name, Level::Problem, failure});
+            return false;
+        };
+        auto summary = [&] {
+            const uint32_t n = module_problems;
+            out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
+                << "\n";
+            problems += n;
+            module_problems = 0;
+        };
+        // The last unit is the module's unloading, which runs its finalisers. A module whose units
+        // an earlier process did is not loaded again; only a failed unloading is left to say.
+        const uint32_t unloading = base + kCheckUnitsPerModule - 1;
+        if (unit_behind(unloading)) {
+            if (begin_unit(unloading, &failure) && !failure.empty()) {
+                print({"", Level::Problem, failure});
+                summary();
+            }
+            continue;
         }
-        const int n = report.problems();
-        out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
-            << "\n";
-        problems += n;
+        std::optional<ModuleCheck> module(std::in_place, path, print);
+        bool loaded = false;
+        if (begin_unit(base, &failure)) {
+            touched = true;
+            if (failure.empty()) {
+                out << "check " << path << '\n';
+                module_problems = 0;
+                loaded = module->load();
+            } else {
+                print({"", Level::Problem, failure});
+            }
+        } else {
+            loaded = module->load(true);
+        }
+        // A gauge whose check ended the bench's process is not exercised: it has said how it fails.
+        const size_t gauges = loaded ? std::min(module->gauges().size(), kCheckedGauges) : 0;
+        for (size_t g = 0; g < gauges; ++g) {
+            const std::string& name = module->gauges()[g].name;
+            const uint32_t checked = static_cast<uint32_t>(1 + 2 * g);
+            if (turn(checked, name))
+                module->gauge(g);
+            else if (!failure.empty())
+                continue;
+            if (exercise && turn(checked + 1, name))
+                exercise_gauge(path, name, options, print);
+        }
+        begin_unit(unloading, nullptr);
+        module.reset();
+        if (touched)
+            summary();
     }
     return problems == 0 ? 0 : 1;
 }
@@ -428,7 +498,7 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         while (std::getline(parts, part, ',')) {
             const auto t = parse_number(part);
             if (!t || *t < 0 || *t > kMaxTime_s)
-                throw UsageError("--at takes times in seconds from 0 to 86400, not \"" + part + "\"");
+                throw UsageError("--at takes times in seconds from 0 to 86400, not \"" + echo(part) + "\"");
             times.push_back(*t);
         }
     }
@@ -562,7 +632,7 @@ int sheet(Args args, std::ostream& out, std::ostream& err) {
     auto check_scale = [&](const Gauge& gauge) {
         if (gauge.background_width() * scale_by > kMaxFrame_px ||
             gauge.background_height() * scale_by > kMaxFrame_px)
-            throw UsageError("--scale " + *scale + " makes the frames of \"" + gauge.info().name +
+            throw UsageError("--scale " + scale.value_or("1") + " makes the frames of \"" + gauge.info().name +
                              "\" larger than " + std::to_string(int(kMaxFrame_px)) + " pixels a side");
     };
     if (from_module && !flight_name) {
@@ -643,9 +713,15 @@ int serve(Args args, std::ostream& out) {
         throw UsageError("serve takes one layout");
     const auto port_number = port ? parse_whole(*port) : std::optional<long long>(kDefaultPort);
     if (!port_number || *port_number < 0 || *port_number > 65535)
-        throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + *port + "\"");
+        throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + echo(*port) +
+                         "\"");
     if ((record && record->empty()) || (trace && trace->empty()) || (recordings && recordings->empty()))
         throw UsageError("--record, --recordings and --trace need a file or folder name");
+    // After a module's code ends the serving process, a fresh one serves the panel without it: each
+    // process a unit, numbered by the modules left out, so that one more fault of a module already
+    // out ends the command.
+    set_resumable();
+    begin_unit(static_cast<uint32_t>(failed_modules().size()), nullptr);
     return serve_panel({{rest[0], modules.value_or(default_module_dir()), flight, record, trace},
                         static_cast<int>(*port_number),
                         recordings.value_or("")},
@@ -682,18 +758,18 @@ int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostre
             out << demo_flight_text();
             return 0;
         }
-        throw UsageError("unknown command \"" + command + "\"");
+        throw UsageError("unknown command \"" + echo(command) + "\"");
     } catch (const UsageError& e) {
-        err << "bench: " << printable(e.what()) << " (bench --help shows the commands)\n";
+        err << "bench: " << bounded_line(printable(e.what())) << " (bench --help shows the commands)\n";
         return 2;
     } catch (const BenchError& e) {
-        err << "bench: " << printable(e.what()) << '\n';
+        err << "bench: " << bounded_line(printable(e.what())) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         err << "bench: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
-        err << "bench: " << printable(e.what()) << '\n';
+        err << "bench: " << bounded_line(printable(e.what())) << '\n';
         return 1;
     }
 }
