@@ -415,6 +415,28 @@ TEST(LiveRecording, ARecordingSurvivesItsEnds) {
 }
 
 #if !defined(_WIN32)
+// `bench serve` of the whole panel, recording into a file, in a process of its own.
+pid_t serve_recording(const std::string& modules, const std::string& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execl(GAUGE_BENCH, GAUGE_BENCH, "serve", kPanelLayout.c_str(), "--modules", modules.c_str(), "--port",
+              "0", "--record", path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// Until the file holds the first tick, and a few more have run.
+void wait_for_ticks(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (file_text(path).find("\nat 0.05 set ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
 // A serving bench ended by a signal: Ctrl-C and a terminating signal close the recording
 // cleanly; one that kills it leaves the lines written so far.
 TEST(LiveRecording, ASignalToTheServingBenchLeavesAValidRecording) {
@@ -430,20 +452,9 @@ TEST(LiveRecording, ASignalToTheServingBenchLeavesAValidRecording) {
         SCOPED_TRACE(strsignal(c.signal));
         const std::string path = scratch("signal.flight");
         fs::remove(path);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            execl(GAUGE_BENCH, GAUGE_BENCH, "serve", kPanelLayout.c_str(), "--modules", GAUGE_MODULE_DIR,
-                  "--port", "0", "--record", path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Until the first tick is written, and a few more have run.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (file_text(path).find("\nat 0.05 set ") == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const pid_t pid = serve_recording(GAUGE_MODULE_DIR, path);
+        ASSERT_GT(pid, 0);
+        wait_for_ticks(path);
         kill(pid, c.signal);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -455,6 +466,37 @@ TEST(LiveRecording, ASignalToTheServingBenchLeavesAValidRecording) {
         expect_valid_up_to_its_end(path, c.last_line);
         fs::remove(path);
     }
+}
+
+// A module whose fault ends the serving process: the recording says so at its end, and the fresh
+// process that serves the panel on without the module records beside it.
+TEST(LiveRecording, AModuleThatEndsTheServingProcessLeavesItsRecording) {
+    const fs::path modules = scratch("ending_modules");
+    fs::remove_all(modules);
+    fs::copy(GAUGE_MODULE_DIR, modules, fs::copy_options::recursive);
+    const std::string faulty = (modules / (std::string("Zarek_AOA") + GAUGE_MODULE_SUFFIX)).string();
+    fs::copy_file(std::string(GAUGE_CORPUS_DIR) + "/Zarek_AOA_callback_faults" + GAUGE_MODULE_SUFFIX, faulty,
+                  fs::copy_options::overwrite_existing);
+    const std::string path = scratch("ended.flight");
+    const std::string after = scratch("ended-2.flight");
+    fs::remove(path);
+    fs::remove(after);
+    const pid_t pid = serve_recording(modules.string(), path);
+    ASSERT_GT(pid, 0);
+    wait_for_ticks(after);
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "a module stopped: " << status;
+    expect_valid_up_to_its_end(path, "; the live bench went on in a fresh process without that module, "
+                                     "recording into " +
+                                         after + ".");
+    EXPECT_NE(file_text(path).find("\n# The recording ends here: " + faulty), std::string::npos);
+    expect_valid_up_to_its_end(after, "# The recording ends here: the live bench stopped after ");
+    EXPECT_EQ(file_text(after).find("module Zarek_AOA "), std::string::npos) << "the module is left out";
+    fs::remove_all(modules);
+    fs::remove(path);
+    fs::remove(after);
 }
 
 #endif

@@ -92,6 +92,17 @@ bool moves_the_panel(const FlightInputKind& input) {
            std::holds_alternative<FlightUpdate>(input);
 }
 
+// The file a process of the command writes after `restarts` before it: the one named, then
+// NAME-2.EXT, NAME-3.EXT ...
+std::string numbered(const std::string& path, size_t restarts) {
+    if (restarts == 0)
+        return path;
+    const fs::path named(path);
+    return (named.parent_path() /
+            (named.stem().string() + "-" + std::to_string(restarts + 1) + named.extension().string()))
+        .string();
+}
+
 std::string utc_text(std::time_t when, const char* format) {
     char text[64] = {};
     if (const std::tm* utc = std::gmtime(&when))
@@ -148,12 +159,27 @@ Cockpit::Cockpit(CockpitOptions options)
     }
     watch_modules();
     begin_session(first_values);
-    if (options_.record_path)
-        start_recording(*options_.record_path, false);
+    // A process that takes up from one a module ended leaves that one's files as they are, saying
+    // so at the end of its recording, and writes files of its own beside them.
+    const size_t restarts = failed_modules().size();
+    if (options_.record_path) {
+        const std::string path = numbered(*options_.record_path, restarts);
+        if (restarts > 0)
+            if (std::FILE* before = std::fopen(numbered(*options_.record_path, restarts - 1).c_str(), "ab")) {
+                const std::string end = "# The recording ends here: " + printable(previous_failure()) +
+                                        "; the live bench went on in a fresh process without that module, "
+                                        "recording into " +
+                                        path + ".\n";
+                std::fwrite(end.data(), 1, end.size(), before);
+                std::fclose(before);
+            }
+        start_recording(path, false);
+    }
     if (options_.trace_path) {
-        trace_.reset(std::fopen(options_.trace_path->c_str(), "wb"));
+        const std::string path = numbered(*options_.trace_path, restarts);
+        trace_.reset(std::fopen(path.c_str(), "wb"));
         if (!trace_)
-            throw BenchError(*options_.trace_path + ": cannot write the trace: " + std::strerror(errno));
+            throw BenchError(path + ": cannot write the trace: " + std::strerror(errno));
     }
 }
 
