@@ -215,7 +215,8 @@ FlightInputKind input_of(const Reader& r, const std::string& verb,
         for (int i = 0; i < 2; ++i) {
             const auto v = parse_whole(r.line.words[4 + i]);
             if (!v || *v < -kMaxPanelPoint_px || *v > kMaxPanelPoint_px)
-                r.fail(std::string("the mouse's ") + (i == 0 ? "x" : "y") + " \"" + echo(r.line.words[4 + i]) +
+                r.fail(std::string("the mouse's ") + (i == 0 ? "x" : "y") + " \"" +
+                       echo(r.line.words[4 + i]) +
                        "\" is not a whole number of panel pixels from -32767 to 32767");
             point[i] = static_cast<int>(*v);
         }
@@ -361,7 +362,8 @@ Flight parse_flight(const std::string& text, const std::string& path) {
             const FlightFileSeen seen = file_seen_of(r);
             for (const FlightFileSeen& m : flight.modules)
                 if (m.name == seen.name)
-                    r.fail("the module " + echo(seen.name) + " is already given on line " + std::to_string(m.line));
+                    r.fail("the module " + echo(seen.name) + " is already given on line " +
+                           std::to_string(m.line));
             flight.modules.push_back(seen);
         } else if (statement == "layout") {
             if (flight.layout)

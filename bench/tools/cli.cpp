@@ -632,8 +632,9 @@ int sheet(Args args, std::ostream& out, std::ostream& err) {
     auto check_scale = [&](const Gauge& gauge) {
         if (gauge.background_width() * scale_by > kMaxFrame_px ||
             gauge.background_height() * scale_by > kMaxFrame_px)
-            throw UsageError("--scale " + scale.value_or("1") + " makes the frames of \"" + gauge.info().name +
-                             "\" larger than " + std::to_string(int(kMaxFrame_px)) + " pixels a side");
+            throw UsageError("--scale " + scale.value_or("1") + " makes the frames of \"" +
+                             gauge.info().name + "\" larger than " + std::to_string(int(kMaxFrame_px)) +
+                             " pixels a side");
     };
     if (from_module && !flight_name) {
         // Each gauge on its own, started and updated once.
