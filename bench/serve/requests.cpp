@@ -105,12 +105,21 @@ std::optional<Input> read_view(RequestQuery& q) {
     return input;
 }
 
+// Takes no name: the bench chooses where a recording goes.
+std::optional<Input> read_record(RequestQuery& q) {
+    const std::string what = q.text("do");
+    if (!q.ok() || (what != "start" && what != "stop"))
+        return std::nullopt;
+    return RecordInput{what == "start"};
+}
+
 const Route kRoutes[] = {
     {"/api/mouse", {"action", "x", "y"}, "/api/mouse?action=down|move|up&x=X&y=Y", read_mouse},
     {"/api/key", {"key", "held"}, "/api/key?key=up|down|left|right&held=0|1", read_key},
     {"/api/set", {"token", "value"}, "/api/set?token=TOKEN&value=NUMBER", read_set},
     {"/api/clock", {"do", "speed"}, "/api/clock?do=pause|run|step or /api/clock?speed=0.1..16", read_clock},
     {"/api/view", {"night", "outlines"}, "/api/view?night=0|1&outlines=0|1", read_view},
+    {"/api/record", {"do"}, "/api/record?do=start|stop", read_record},
 };
 
 } // namespace

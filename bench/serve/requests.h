@@ -53,7 +53,11 @@ struct ClockInput {
 struct ViewInput {
     std::optional<bool> night, outlines;
 };
-using Input = std::variant<MouseInput, KeyInput, SetInput, ClockInput, ViewInput>;
+// The record button: a recording into a file the bench names, started or stopped.
+struct RecordInput {
+    bool start;
+};
+using Input = std::variant<MouseInput, KeyInput, SetInput, ClockInput, ViewInput, RecordInput>;
 
 // The input routes, the same over HTTP (POST PATH?QUERY) and a page's WebSocket (a text message
 // PATH?QUERY): whether the path is one of them.

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -47,7 +50,9 @@ const char* const kUsage = R"(usage: bench COMMAND ...
   render INPUT [options]
       Draws a panel following a flight, into PNG pictures. INPUT is a layout file (see
       layouts/) or a module file, whose gauges are then set side by side.
-      --flight FILE     the flight to follow; "demo" (the default) is the built-in demo flight
+      --flight FILE     the flight to follow; "demo" (the default) is the built-in demo flight;
+                        a recording of the live panel replays there, by day or night and with
+                        the outlines as the pilot saw them
       --at SECONDS      a picture at that time of the flight; repeat or list with commas;
                         without --at and --frames, one picture at the flight's end
       --frames FPS      a picture every 1/FPS seconds of the whole flight
@@ -59,24 +64,33 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       --scale FACTOR    the finished picture scaled by FACTOR
       --modules DIR     where a layout's modules are (default: beside the bench, in
                         ../linux/gauges on Linux and ../gauges on Windows)
+      --trace FILE      every host variable after every tick of the whole flight, one tick
+                        a line, each value exact (as serve --trace writes the live run's)
       -o PATH           a .png file for one picture; any other path is a folder of
                         pictures named frame_00001.png ... or t0012.5.png ...
 
-  sheet MODULE [--gauge NAME] [--scale FACTOR] [-o PATH]
+  sheet INPUT [--gauge NAME] [--scale FACTOR] [-o PATH] [--flight FILE [--at SECONDS]]
       A calibration contact sheet of each gauge with needles or tapes: the gauge drawn at
       every calibration value of each needle and half way between, and at the ends and
       three inner values of each tape, each frame labelled, the pointer's tip marked in
       cyan and the table point in magenta. Prints, per calibration entry, the distance in
       pixels from the table point to the pointer's axis as drawn. -o names a .png file
-      for one gauge, or a folder of pictures named after the gauges.
+      for one gauge, or a folder of pictures named after the gauges. INPUT is a module or
+      a layout (--modules DIR as for render); with --flight the gauges are drawn as the
+      flight (or a recording of the live panel) leaves them at SECONDS (its end without).
 
-  serve LAYOUT [--flight FILE] [--port N] [--modules DIR]
+  serve LAYOUT [--flight FILE] [--record FILE] [--recordings DIR] [--trace FILE]
+        [--port N] [--modules DIR]
       Runs the layout's gauges live, 18 updates a second, and serves the panel to a web
       browser on this machine only (127.0.0.1); prints the address to open. Click and drag
       the gauges, fly with the arrow keys (up lowers the nose) and the throttle, pause, step
       and speed up the clock, see it by night, edit host variables. Without --flight a small
       flight model flies the aircraft; a module rebuilt on disk is reloaded, the host
-      variables kept. --port 0 takes any free port (default 8018).
+      variables kept. --record writes everything that drives the panel into a flight file
+      as it happens, which render, sheet and serve --flight replay bit for bit; the page's
+      record button writes one under a name of the bench's own into the --recordings
+      folder (beside the layout without it). --trace writes every host variable after
+      every tick. --port 0 takes any free port (default 8018).
 
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
@@ -296,6 +310,51 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
     return layout;
 }
 
+// Every host variable after every tick played, into a file.
+class Trace {
+public:
+    Trace(const std::string& path, FlightPlayer& player, Host& host)
+        : path_(path), file_(std::fopen(path.c_str(), "wb"), std::fclose), player_(player), host_(host) {
+        if (!file_)
+            throw BenchError(path + ": cannot write the trace: " + std::strerror(errno));
+    }
+    void play_to(long tick) {
+        while (player_.tick() < tick) {
+            player_.play_to(player_.tick() + 1);
+            const std::string line = trace_line(player_.tick(), host_.variables());
+            if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size())
+                throw BenchError(path_ + ": cannot write the trace: " + std::strerror(errno));
+        }
+    }
+
+private:
+    std::string path_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    FlightPlayer& player_;
+    Host& host_;
+};
+
+// Plays the flight to the tick of a time, saying what a replay cannot follow exactly.
+void play_flight(FlightPlayer& player, double t_s, const char* command, std::ostream& err,
+                 std::optional<Trace>& trace) {
+    auto warn = [&] {
+        for (const std::string& warning : player.take_warnings())
+            err << command << ": " << printable(warning) << '\n';
+    };
+    warn();
+    const long tick = std::max(1L, std::lround(t_s * kTicksPerSecond));
+    try {
+        if (trace)
+            trace->play_to(tick);
+        else
+            player.play_to(tick);
+    } catch (const BenchError&) {
+        warn();
+        throw;
+    }
+    warn();
+}
+
 int list(Args args, std::ostream& out) {
     const bool names_only = args.flag("--names");
     const std::vector<std::string> rest = args.rest();
@@ -450,10 +509,13 @@ int render(Args args, std::ostream& out, std::ostream& err) {
     const auto width = args.take("--width");
     const auto scale = args.take("--scale");
     const auto modules = args.take("--modules");
+    const auto trace = args.take("--trace");
     auto output = args.take("-o");
     const std::vector<std::string> rest = args.rest();
     if (rest.size() != 1)
         throw UsageError("render takes one layout or module");
+    if (trace && trace->empty())
+        throw UsageError("--trace needs a file name");
     if (frames && !times.empty())
         throw UsageError("give --at or --frames, not both");
     const int width_px = width ? static_cast<int>(positive_number("--width", *width, kMaxPanelSide_px)) : 0;
@@ -503,67 +565,132 @@ int render(Args args, std::ostream& out, std::ostream& err) {
     const Panel panel = open_panel(host, layout, modules.value_or(default_module_dir()), loaded);
 
     Renderer renderer;
-    const View view{night};
-    FlightPlayer player(flight, host);
+    FlightPlayer player(flight, host, &panel);
+    std::optional<Trace> traced;
+    if (trace)
+        traced.emplace(*trace, player, host);
     Image picture;
     const size_t report_every = std::max<size_t>(1, times.size() / 10);
     for (size_t i = 0; i < times.size(); ++i) {
-        player.play_to(std::max(1L, std::lround(times[i] * kTicksPerSecond)));
+        play_flight(player, times[i], "render", err, traced);
         if (std::string why = picture_size_problem(std::llround(layout.width_px * scale_by),
                                                    std::llround(layout.height_px * scale_by));
             !why.empty())
             throw UsageError("--scale " + scale.value_or("1") + " makes a picture that " + why);
-        render_panel(renderer, panel, view, picture, mouse, scale_by);
+        const ReplayedView& seen = player.view();
+        render_panel(renderer, panel, View{night || seen.night}, picture, mouse || seen.outlines, scale_by);
         const std::string path = into_folder ? (std::filesystem::path(*output) / names[i]).string() : *output;
         write_picture(picture, path);
         if (times.size() >= 20 && ((i + 1) % report_every == 0 || i + 1 == times.size()))
             err << "render: " << i + 1 << "/" << times.size() << " pictures\n";
+    }
+    if (traced) {
+        // The trace holds the whole flight.
+        play_flight(player, flight.duration_s, "render", err, traced);
+        out << "render: the host variables after each of " << player.tick() << " ticks in " << *trace << '\n';
     }
     out << "render: " << times.size() << (times.size() > 1 ? " pictures in " : " picture: ") << *output
         << '\n';
     return 0;
 }
 
-int sheet(Args args, std::ostream& out) {
+int sheet(Args args, std::ostream& out, std::ostream& err) {
     const auto only = args.take("--gauge");
     const auto scale = args.take("--scale");
+    const auto flight_name = args.take("--flight");
+    const auto at = args.take("--at");
+    const auto modules = args.take("--modules");
     auto output = args.take("-o");
     const std::vector<std::string> rest = args.rest();
     if (rest.size() != 1)
-        throw UsageError("sheet takes one module");
+        throw UsageError("sheet takes one module or layout");
     const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
     if (output && output->empty())
         throw UsageError("-o needs a file or folder name");
+    if (at && !flight_name)
+        throw UsageError("--at goes with --flight");
+    std::optional<double> at_s;
+    if (at) {
+        at_s = parse_number(*at);
+        if (!at_s || *at_s < 0 || *at_s > kMaxTime_s)
+            throw UsageError("--at takes a time in seconds from 0 to 86400, not \"" + *at + "\"");
+    }
+    const std::string input = rest[0];
+    const bool from_module = is_module_path(input);
     Host host;
-    const Module& module = host.load(rest[0]);
-    if (only && !module.find(*only))
-        throw BenchError(rest[0] + ": no gauge named \"" + *only + "\"");
+    std::map<std::string, const Module*> loaded;
+    std::string stem = stem_of(input);
+    if (from_module) {
+        const Module& module = host.load(input);
+        loaded[module.file().stem()] = &module;
+        stem = module.file().stem();
+        if (only && !module.find(*only))
+            throw BenchError(input + ": no gauge named \"" + *only + "\"");
+    }
     Renderer renderer;
     std::vector<std::pair<std::string, Sheet>> sheets;
-    for (const GaugeInfo& info : module.gauges()) {
-        if (only && info.name != *only)
-            continue;
-        Gauge& gauge = host.start(module, info.name);
+    auto check_scale = [&](const Gauge& gauge) {
         if (gauge.background_width() * scale_by > kMaxFrame_px ||
             gauge.background_height() * scale_by > kMaxFrame_px)
-            throw UsageError("--scale " + scale.value_or("1") + " makes the frames of \"" + info.name +
-                             "\" larger than " + std::to_string(int(kMaxFrame_px)) + " pixels a side");
-        host.update(gauge);
-        Sheet s = contact_sheet(renderer, gauge, scale_by);
-        host.kill(gauge);
-        if (!s.image.empty())
-            sheets.emplace_back(info.name, std::move(s));
+            throw UsageError("--scale " + scale.value_or("1") + " makes the frames of \"" +
+                             gauge.info().name + "\" larger than " + std::to_string(int(kMaxFrame_px)) +
+                             " pixels a side");
+    };
+    if (from_module && !flight_name) {
+        // Each gauge on its own, started and updated once.
+        const Module& module = *loaded.begin()->second;
+        for (const GaugeInfo& info : module.gauges()) {
+            if (only && info.name != *only)
+                continue;
+            Gauge& gauge = host.start(module, info.name);
+            check_scale(gauge);
+            host.update(gauge);
+            Sheet s = contact_sheet(renderer, gauge, scale_by);
+            host.kill(gauge);
+            if (!s.image.empty())
+                sheets.emplace_back(info.name, std::move(s));
+        }
+    } else {
+        // The panel's gauges as the flight leaves them, or as the panel starts, updated once.
+        const Layout layout =
+            from_module ? module_layout(*loaded.begin()->second, only, 0) : read_layout(input);
+        const Panel panel = open_panel(host, layout, modules.value_or(default_module_dir()), loaded);
+        std::optional<Flight> flight;
+        if (flight_name) {
+            flight.emplace(read_flight(*flight_name));
+            FlightPlayer player(*flight, host, &panel);
+            std::optional<Trace> untraced;
+            play_flight(player, at_s.value_or(flight->duration_s), "sheet", err, untraced);
+        } else {
+            host.run_ticks(1);
+        }
+        bool found = false;
+        std::map<std::string, int> named;
+        for (Gauge* gauge : panel.gauges) {
+            if (only && gauge->info().name != *only)
+                continue;
+            found = true;
+            check_scale(*gauge);
+            Sheet s = contact_sheet(renderer, *gauge, scale_by);
+            // A gauge the panel shows twice is sheeted once a place.
+            const int seen = named[gauge->info().name]++;
+            if (!s.image.empty())
+                sheets.emplace_back(gauge->info().name + (seen ? " " + std::to_string(seen + 1) : ""),
+                                    std::move(s));
+        }
+        if (only && !found)
+            throw BenchError(input + ": no gauge named \"" + *only + "\"");
     }
     if (sheets.empty()) {
-        out << "sheet: " << rest[0] << " has no gauge with needles or tapes\n";
+        out << "sheet: " << input << " has no gauge with needles or tapes\n";
         return 0;
     }
     if (!output)
-        output = sheets.size() > 1 ? module.file().stem() + "_sheets"
-                                   : safe_file_name(sheets[0].first) + "_sheet.png";
+        output = sheets.size() > 1 ? stem + "_sheets" : safe_file_name(sheets[0].first) + "_sheet.png";
     const bool into_folder = !is_png_path(*output);
     if (sheets.size() > 1 && !into_folder)
-        throw UsageError("the module has several gauges to sheet; -o " + *output + " names a PNG file");
+        throw UsageError((from_module ? "the module" : "the layout") +
+                         std::string(" has several gauges to sheet; -o ") + *output + " names a PNG file");
     for (const auto& [name, s] : sheets) {
         out << s.report;
         const std::string path =
@@ -577,6 +704,9 @@ int sheet(Args args, std::ostream& out) {
 
 int serve(Args args, std::ostream& out) {
     const auto flight = args.take("--flight");
+    const auto record = args.take("--record");
+    const auto recordings = args.take("--recordings");
+    const auto trace = args.take("--trace");
     const auto port = args.take("--port");
     const auto modules = args.take("--modules");
     const std::vector<std::string> rest = args.rest();
@@ -586,13 +716,17 @@ int serve(Args args, std::ostream& out) {
     if (!port_number || *port_number < 0 || *port_number > 65535)
         throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + echo(*port) +
                          "\"");
+    if ((record && record->empty()) || (trace && trace->empty()) || (recordings && recordings->empty()))
+        throw UsageError("--record, --recordings and --trace need a file or folder name");
     // After a module's code ends the serving process, a fresh one serves the panel without it: each
     // process a unit, numbered by the modules left out, so that one more fault of a module already
     // out ends the command.
     set_resumable();
     begin_unit(static_cast<uint32_t>(failed_modules().size()), nullptr);
-    return serve_panel(
-        {{rest[0], modules.value_or(default_module_dir()), flight}, static_cast<int>(*port_number)}, out);
+    return serve_panel({{rest[0], modules.value_or(default_module_dir()), flight, record, trace},
+                        static_cast<int>(*port_number),
+                        recordings.value_or("")},
+                       out);
 }
 
 } // namespace
@@ -616,7 +750,7 @@ int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostre
         if (command == "render")
             return render(std::move(args), out, err);
         if (command == "sheet")
-            return sheet(std::move(args), out);
+            return sheet(std::move(args), out, err);
         if (command == "serve")
             return serve(std::move(args), out);
         if (command == "demo-flight") {
