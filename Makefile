@@ -25,9 +25,10 @@ TEST_ENV := WINEPREFIX=$(BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
 	XDG_DATA_HOME=$(BUILD)/home/.local/share XDG_STATE_HOME=$(BUILD)/home/.local/state
 STEP = V=$(V) sh scripts/step.sh
 CONFIGURE = cmake -S . -B $(BUILD)/$(1) -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DGAUGE_ART_DIR=$(ART) -DGAUGE_CONFIG_NAME=$(1) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(2).cmake $(3)
+	-DGAUGE_ART_DIR=$(ART) -DGAUGE_CONFIG_NAME=$(1) -DGAUGE_WEB_DIR=$(BUILD)/web \
+	-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(2).cmake $(3)
 
-.PHONY: all setup art linux32 asan win32 dist preview test benchmark benchmark-drift soak clean
+.PHONY: all setup art linux32 asan win32 web dist preview test benchmark benchmark-drift soak clean
 
 all: preview
 
@@ -52,14 +53,21 @@ win32: art
 	@$(STEP) "win32: building the DLLs, the Windows bench and its tests" $(LOGS)/win32.log \
 		'$(call CONFIGURE,win32,mingw32,) && cmake --build $(BUILD)/win32 -j $(JOBS)'
 
-dist: linux32 asan win32
-	@mkdir -p dist/gauges dist/bin dist/linux/gauges
+# The renderer for the browser: the bench's drawing sources built by emscripten into WebAssembly.
+web: setup
+	@$(STEP) "web: building the renderer for the browser (WebAssembly)" $(LOGS)/web.log \
+		'cmake -S bench/web -B $(BUILD)/web -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake && cmake --build $(BUILD)/web -j $(JOBS)'
+
+dist: linux32 asan win32 web
+	@mkdir -p dist/gauges dist/bin dist/linux/gauges dist/web
 	@cp $(BUILD)/win32/gauges/*.dll dist/gauges/
 	@cp -r $(BUILD)/win32/gauges/sound dist/gauges/
 	@cp -r $(BUILD)/linux32/gauges/. dist/linux/gauges/
 	@cp $(BUILD)/linux32/bin/bench dist/bin/bench
 	@cp $(BUILD)/win32/bin/bench.exe dist/bin/bench.exe
-	@[ "$(QUIET_STEPS)" = 1 ] || echo "dist: dist/gauges, dist/linux/gauges, dist/bin"
+	@cp $(BUILD)/web/renderer.js $(BUILD)/web/renderer.wasm $(BUILD)/web/panel.mjs $(BUILD)/web/package.json dist/web/
+	@[ "$(QUIET_STEPS)" = 1 ] || echo "dist: dist/gauges, dist/linux/gauges, dist/bin, dist/web"
 
 # Every gauge by day and night, every layout, the demo flight animated, the contact sheets.
 preview: dist
@@ -68,8 +76,10 @@ preview: dist
 
 # Not a test: what the whole panel costs per update (callgrind), per frame, per simulated hour,
 # and the DLLs it ships; one figure a line, as the README's table keeps them.
-benchmark: linux32 win32
+benchmark: linux32 win32 web
 	@$(BUILD)/linux32/bin/panel_benchmark layouts/panel.layout $(BUILD)/linux32/gauges $(BUILD)/win32/gauges
+	@node benchmarks/web_benchmark.mjs $(BUILD)/linux32/bin/scene_stream layouts/panel.layout \
+		$(BUILD)/linux32/gauges $(BUILD)/web $(BUILD)/web-benchmark
 
 # One ctest run over every configuration, so the suite ends with a single summary. What is built
 # already says nothing; a step that has work to do says so.

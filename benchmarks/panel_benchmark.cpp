@@ -20,17 +20,22 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "bench/aircraft/flight_file.h"
 #include "bench/draw/layout.h"
-#include "bench/host/pe_file.h"
 #include "bench/draw/render.h"
+#include "bench/draw/scene.h"
+#include "bench/host/pe_file.h"
+#include "bench/host/watch.h"
+#include "bench/tools/check_module.h"
 
 namespace {
 
-constexpr double kWarmUp_s = 120;       // mid-flight: in the turn, lights on, needles off their rests
-constexpr int kFrames = 200;            // frames drawn for each view
-constexpr int kMeasuredTicks = 36;      // ticks counted under callgrind: every phase of the samplers
-constexpr double kHour_s = 3600;        // simulated time flown without drawing
+constexpr double kWarmUp_s = 120;  // mid-flight: in the turn, lights on, needles off their rests
+constexpr int kFrames = 200;       // frames drawn for each view
+constexpr int kMeasuredTicks = 36; // ticks counted under callgrind: every phase of the samplers
+constexpr double kHour_s = 3600;   // simulated time flown without drawing
 constexpr double kAllocationWindow_s = 60;
 constexpr const char* kCallgrindFlag = "--callgrind-child";
 
@@ -71,9 +76,10 @@ struct Cockpit {
     bench::Flight flight;
     bench::FlightPlayer player;
 
-    Cockpit(const std::string& layout_path, const std::string& module_dir)
+    Cockpit(const std::string& layout_path, const std::string& module_dir,
+            const std::string& flight_text = bench::demo_flight_text())
         : layout(bench::read_layout(layout_path)), panel(bench::open_panel(host, layout, module_dir)),
-          flight(bench::read_flight("demo")), player(flight, host) {}
+          flight(bench::parse_flight(flight_text, "flight")), player(flight, host) {}
 };
 
 // One figure a line: what it is, its value and its unit.
@@ -118,6 +124,69 @@ void frames(const std::string& layout_path, const std::string& module_dir) {
                     : "frame: by day, as plain copies of the same pixels",
               frame / copy, "copies");
     }
+}
+
+constexpr double kCruiseFrom_s = 110;                // the cruise flight's level-off settled
+constexpr double kTurnFrom_s = 104, kTurnTo_s = 140; // the demo flight's standard-rate turn
+
+// What a page far from the panel is sent: the scene once, deflated as a web server would, and the
+// deltas of steady flight and of a turn; and what making each update's delta costs.
+void scene(const std::string& layout_path, const std::string& module_dir) {
+    Cockpit c(layout_path, module_dir, bench::cruise_flight_text());
+    c.player.play_to(ticks_at(kCruiseFrom_s));
+    bench::Scene scene = bench::scene_of(c.panel);
+    bench::SceneState sent = bench::state_of(c.panel, scene, {});
+    const std::string bytes = bench::encode_scene(scene, sent);
+    uLongf packed = compressBound(static_cast<uLong>(bytes.size()));
+    std::string deflated(packed, '\0');
+    compress2(reinterpret_cast<Bytef*>(deflated.data()), &packed,
+              reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
+              Z_BEST_COMPRESSION);
+    print("scene: the whole panel's scene, sent once", long(bytes.size()), "bytes");
+    print("scene: the same, deflated", long(packed), "bytes");
+    // The deltas of a stretch of flight, at 18 updates a second, and the median cost of one.
+    auto deltas = [&](Cockpit& flown, double to_s, const char* what, bool timed) {
+        size_t total = 0, most = 0;
+        std::vector<double> us;
+        const long from = flown.player.tick(), to = ticks_at(to_s);
+        for (long tick = from + 1; tick <= to; ++tick) {
+            flown.player.play_to(tick);
+            const auto start = std::chrono::steady_clock::now();
+            bench::SceneState now = bench::state_of(flown.panel, scene, {});
+            const size_t size = bench::encode_delta(scene, sent, now).size();
+            us.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            sent = std::move(now);
+            total += size, most = std::max(most, size);
+        }
+        const double per_second = double(total) / (to - from) * bench::kTicksPerSecond;
+        print((std::string("scene: deltas ") + what + ", at 18 updates a second").c_str(), per_second,
+              "bytes/s");
+        print((std::string("scene: deltas ") + what + ", the largest").c_str(), long(most), "bytes");
+        if (timed)
+            print("scene: what the panel shows and its delta, made per update (median)", median(us), "us");
+    };
+    deltas(c, c.flight.duration_s, "in steady cruise", true);
+    Cockpit turning(layout_path, module_dir);
+    turning.player.play_to(ticks_at(kTurnFrom_s));
+    scene = bench::scene_of(turning.panel);
+    sent = bench::state_of(turning.panel, scene, {});
+    deltas(turning, kTurnTo_s, "in a standard-rate turn", false);
+}
+
+// Seconds for 60 simulated minutes of the whole panel without drawing.
+double hour_s(Cockpit& c) {
+    const auto start = std::chrono::steady_clock::now();
+    c.player.play_to(ticks_at(kHour_s));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The same, in a process that runs as the command's does: its breadcrumb kept, and its streams
+// looked after at the end of each contained stretch (a system call each).
+void watched_hour(const std::string& layout_path, const std::string& module_dir) {
+    bench::watch_alone();
+    Cockpit c(layout_path, module_dir);
+    print("hour: the same, as the command's process runs it", hour_s(c), "s");
 }
 
 void hour(const std::string& layout_path, const std::string& module_dir) {
@@ -166,8 +235,75 @@ void shipped(const std::string& dll_dir) {
     }
 }
 
+// The worst legal module and layout, each pass over their records in time near its count: the
+// labels for 255 gauges of 1024 areas each set side by side (as `render --mouse` of the module
+// draws them), the module's check, and a layout of 200,000 windows read and matched with the
+// module's gauges.
+void worst() {
+    constexpr int kMargin_px = 12, kRow_px = 1600, kWindows = 200000, kWindow_px = 8, kWindowStep_px = 10;
+    constexpr int kLayoutSide_px = 8192, kWindowsFrom_px = 3072, kGaugeStep_px = 288;
+    const std::string module_path = std::string(WORST_MODULE_DIR) + "/worst_module.so";
+    using Clock = std::chrono::steady_clock;
+    auto ms_since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    bench::Host host;
+    const bench::Module& module = host.load(module_path);
+    std::vector<bench::PlacedGauge> placed;
+    int x = kMargin_px, y = kMargin_px, row_h = 0, width = 0;
+    long areas = 0;
+    for (const bench::GaugeInfo& info : module.gauges()) {
+        bench::Gauge& gauge = host.start(module, info.name);
+        if (x > kMargin_px && x + gauge.drawn_width() + kMargin_px > kRow_px) {
+            x = kMargin_px;
+            y += row_h + kMargin_px;
+            row_h = 0;
+        }
+        placed.push_back({&gauge, x, y});
+        areas += long(bench::mouse_boxes(gauge).size());
+        x += gauge.drawn_width() + kMargin_px;
+        width = std::max(width, x);
+        row_h = std::max(row_h, gauge.drawn_height());
+    }
+    host.run_ticks(1);
+    auto start = Clock::now();
+    const std::vector<bench::MouseLabel> labels = bench::mouse_labels(placed, width, y + row_h + kMargin_px);
+    const double labels_ms = ms_since(start);
+    std::printf("worst: %zu gauges, %ld mouse areas, %zu labels with room on the %dx%d picture\n",
+                placed.size(), areas, labels.size(), width, y + row_h + kMargin_px);
+    print("worst: the mouse overlay's labels for them (render --mouse)", labels_ms, "ms");
+
+    start = Clock::now();
+    bench::check_module(module_path);
+    print("worst: check of that module", ms_since(start), "ms");
+
+    std::string text =
+        "panel " + std::to_string(kLayoutSide_px) + " " + std::to_string(kLayoutSide_px) + "\n";
+    const int per_row = (kLayoutSide_px - kWindow_px) / kWindowStep_px;
+    for (int i = 0; i < kWindows; ++i)
+        text += "window w" + std::to_string(i) + " at " + std::to_string(i % per_row * kWindowStep_px) + " " +
+                std::to_string(kWindowsFrom_px + i / per_row * kWindowStep_px) + " size " +
+                std::to_string(kWindow_px) + " " + std::to_string(kWindow_px) + " event 0x10173\n";
+    const int gauges_per_row = kLayoutSide_px / kGaugeStep_px;
+    for (size_t i = 0; i < placed.size(); ++i)
+        text += "gauge worst_module \"" + placed[i].gauge->info().name + "\" at " +
+                std::to_string(kMargin_px + int(i) % gauges_per_row * kGaugeStep_px) + " " +
+                std::to_string(kMargin_px + int(i) / gauges_per_row * kGaugeStep_px) + "\n";
+    start = Clock::now();
+    const bench::Layout layout = bench::parse_layout(text, "worst.layout");
+    const double read_ms = ms_since(start);
+    bench::Host panel_host;
+    start = Clock::now();
+    const bench::Panel panel = bench::open_panel(panel_host, layout, WORST_MODULE_DIR);
+    const double open_ms = ms_since(start);
+    print("worst: a layout of 200,000 windows and 255 gauges read", read_ms, "ms");
+    print("worst: its gauges started and matched with its windows", open_ms, "ms");
+}
+
 // Under callgrind: warms up uncounted, then counts each of the next ticks in a dump of its own.
+// It runs as the command's process does, its breadcrumb kept and its streams looked after.
 int callgrind_child(const std::string& layout_path, const std::string& module_dir) {
+    bench::watch_alone();
     Cockpit c(layout_path, module_dir);
     c.player.play_to(ticks_at(kWarmUp_s));
     for (int i = 0; i < kMeasuredTicks; ++i) {
@@ -187,7 +323,9 @@ struct TickCost {
     long total = 0;
 };
 
-bool is_maths(const std::string& object) { return object.find("/libm.so") != std::string::npos || object.find("/libm-") != std::string::npos; }
+bool is_maths(const std::string& object) {
+    return object.find("/libm.so") != std::string::npos || object.find("/libm-") != std::string::npos;
+}
 
 // Reads a callgrind dump written with uncompressed names and positions: self costs by object,
 // and the inclusive cost of every call from a module into the maths library.
@@ -229,15 +367,16 @@ TickCost read_dump(const std::string& path, const std::string& module_dir) {
 }
 
 void instructions(const std::string& self, const std::string& layout_path, const std::string& module_dir) {
-    const std::string dir = std::filesystem::temp_directory_path() / ("panel_benchmark." + std::to_string(getpid()));
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("panel_benchmark." + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string out = dir + "/callgrind.out";
     const pid_t child = fork();
     if (child == 0) {
         const std::string out_flag = "--callgrind-out-file=" + out;
         execlp("valgrind", "valgrind", "--tool=callgrind", "--collect-atstart=no", "--compress-strings=no",
-               "--compress-pos=no", "--quiet", out_flag.c_str(), self.c_str(), kCallgrindFlag, layout_path.c_str(),
-               module_dir.c_str(), static_cast<char*>(nullptr));
+               "--compress-pos=no", "--quiet", out_flag.c_str(), self.c_str(), kCallgrindFlag,
+               layout_path.c_str(), module_dir.c_str(), static_cast<char*>(nullptr));
         std::perror("panel_benchmark: valgrind");
         _exit(127);
     }
@@ -251,7 +390,8 @@ void instructions(const std::string& self, const std::string& layout_path, const
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("callgrind.out.", 0) == 0)
-            ticks.push_back(read_dump(entry.path().string(), std::filesystem::canonical(module_dir).string()));
+            ticks.push_back(
+                read_dump(entry.path().string(), std::filesystem::canonical(module_dir).string()));
     }
     std::filesystem::remove_all(dir);
     if (ticks.empty())
@@ -295,7 +435,11 @@ int main(int argc, char** argv) {
         instructions(std::filesystem::read_symlink("/proc/self/exe").string(), argv[1], argv[2]);
         hour(argv[1], argv[2]);
         frames(argv[1], argv[2]);
+        scene(argv[1], argv[2]);
+        worst();
         shipped(argv[3]);
+        // Last: from here on the process runs as the command's does.
+        watched_hour(argv[1], argv[2]);
     } catch (const bench::BenchError& e) {
         std::fprintf(stderr, "panel_benchmark: %s\n", e.what());
         return 1;

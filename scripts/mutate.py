@@ -5,7 +5,8 @@ usage: scripts/mutate.py BENCH MODULE_DIR WORK_DIR [--cases N] [--seed S] [--job
 
 Each case is a copy of a module with one kind of damage (cut short, bytes flipped in its headers,
 a stored pointer moved into another segment or out of the image, code bytes changed) run through
-one command. A run is a clean error when it exits 1 or 2 with one line on stderr beginning "bench: ",
+one command. A run is a clean error when it exits 1 or 2 with one line on stderr beginning "bench: " (check: one
+such line for each unit it went on after),
 and ran through when it exits 0 with nothing there (the damage did not matter); a crash when it dies by a signal (or, under wine, by an exception) or says anything
 else; a hang when it outlives the time limit. Prints the tally and the commands of the others.
 """
@@ -140,7 +141,9 @@ def run(command, wine):
         return "hang", ""
     err = p.stderr.decode(errors="replace")
     lines = [line for line in err.splitlines() if line.strip()]
-    clean = p.returncode in (0, 1, 2) and len(lines) <= 1 and all(line.startswith("bench: ") for line in lines)
+    # check goes on after a unit that ends the bench's process, so names each such fault on a line.
+    most = len(lines) if "check" in command else 1
+    clean = p.returncode in (0, 1, 2) and len(lines) <= most and all(line.startswith("bench: ") for line in lines)
     verdict = ("clean" if p.returncode else "through") if clean else "crash"
     return verdict, "rc %d: %s" % (p.returncode, " | ".join(lines[-3:])[:300])
 

@@ -175,8 +175,8 @@ TEST(FlightFile, TheEngineLineAndItsFaults) {
         {"engine\nat 1 set 291 5\n",
          "f.flight:2: token 0x123 (291) is the first tank's fuel, which the engine (line 1) writes; fly the "
          "engine with tokens 131 and 558"},
-        {"motor\n",
-         "f.flight:1: unknown statement \"motor\" (expected name, duration, at, start, leg or engine)"},
+        {"motor\n", "f.flight:1: unknown statement \"motor\" (expected name, duration, at, start, leg, "
+                    "engine, module or layout)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fault_of(c.text), c.fault) << c.text;

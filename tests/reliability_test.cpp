@@ -5,14 +5,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "bench/tools/cli.h"
+#include "bench/draw/layout.h"
+#include "bench/draw/render.h"
+#include "bench/host/breadcrumb.h"
 #include "bench/host/elf_file.h"
-#include "bench/tools/exercise.h"
 #include "bench/host/files.h"
 #include "bench/host/guard.h"
 #include "bench/host/pe_file.h"
 #include "bench/host/picture.h"
-#include "bench/draw/render.h"
+#include "bench/host/watch.h"
+#include "bench/tools/cli.h"
+#include "bench/tools/exercise.h"
 #include "support.h"
 
 #include <unistd.h>
@@ -80,7 +83,9 @@ TEST(Containment, AFaultStopsItsModuleAndTheHostGoesOn) {
 
 // Where the byte at `rva` (from the module's start) lies in its file: by program headers or sections.
 size_t file_offset(const std::vector<uint8_t>& bytes, uint32_t rva) {
-    auto u32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24); };
+    auto u32 = [&](size_t at) {
+        return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24);
+    };
     auto u16 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8); };
     if (bytes[0] == 0x7f) {
         for (uint32_t i = 0; i < u16(44); ++i) {
@@ -106,12 +111,14 @@ TEST(Containment, AFaultingMouseFunctionIsNamedWithItsArea) {
         bench::Host host;
         const bench::Module& module = host.load(test::fixture_path("fixture_good"));
         bench::Gauge& gauge = host.start(module, module.gauges()[0].name);
-        for (bench::MouseAreaView area{gauge.mouse_areas()}; area.kind() != bench::AreaEnd; area = area.next())
+        for (bench::MouseAreaView area{gauge.mouse_areas()}; area.kind() != bench::AreaEnd;
+             area = area.next())
             if (area.function())
                 function_rva = area.function() - module.file().range().begin;
     }
     ASSERT_NE(function_rva, 0u);
-    std::vector<uint8_t> bytes = bench::read_regular_file(test::fixture_path("fixture_good"), bench::kMaxModuleFileBytes);
+    std::vector<uint8_t> bytes =
+        bench::read_regular_file(test::fixture_path("fixture_good"), bench::kMaxModuleFileBytes);
     const size_t at = file_offset(bytes, function_rva);
     ASSERT_NE(at, 0u);
     const uint8_t read_null[] = {0x8b, 0x05, 0, 0, 0, 0};
@@ -134,7 +141,8 @@ TEST(Containment, AFaultingMouseFunctionIsNamedWithItsArea) {
             stopped = error_of([&] { host.click(gauge, int(box.x + box.w / 2), int(box.y + box.h / 2)); });
     EXPECT_NE(stopped.find(": mouse area "), std::string::npos) << stopped;
     EXPECT_NE(stopped.find(": its mouse function (at +0x"), std::string::npos) << stopped;
-    EXPECT_NE(stopped.find(": memory fault reading 0x0 in code at mouse_faults"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find(": memory fault reading 0x0 in code at mouse_faults"), std::string::npos)
+        << stopped;
     EXPECT_FALSE(gauge.running());
     std::filesystem::remove_all(scratch("mouse_faults"));
 }
@@ -283,6 +291,273 @@ TEST(Bitmaps, ImpossibleHeightsAreRefused) {
         std::string error;
         EXPECT_FALSE(bench::parse_dib(dib, sizeof dib, error));
         EXPECT_NE(error.find("is not valid"), std::string::npos) << error;
+    }
+}
+
+// A breadcrumb as a child of the bench leaves it for its parent: module "m.so" at 0x10000, its
+// gauge "G", and the calls under way, innermost last.
+struct Crumb {
+    std::unique_ptr<bench::Breadcrumb> block = std::make_unique<bench::Breadcrumb>();
+    bench::Breadcrumb& b = *block;
+
+    Crumb() {
+        b.magic = bench::kBreadcrumbMagic;
+        b.self = bench::address_of(block.get());
+        b.nonce[0] = 7;
+        b.nonce[1] = 9;
+        b.memory_limit_bytes = 100u << 20;
+        b.modules[0].used = 1;
+        b.modules[0].begin = 0x10000;
+        b.modules[0].end = 0x20000;
+        std::strcpy(b.modules[0].path, "m.so");
+        b.gauges[0].used = 1;
+        b.gauges[0].module = 1;
+        std::strcpy(b.gauges[0].name, "G");
+        std::strcpy(b.activity, "updating the gauge");
+        b.stretch_module = b.stretch_gauge = 1;
+    }
+    // Puts a call under way: a site of the gauge's (in its slot) or one of the bench's services.
+    void call(const bench::Site& site) {
+        bench::Site& kept = b.gauges[0].sites[bench::kFirstElementSite + b.depth];
+        kept = site;
+        b.stack[b.depth++] = bench::address_of(&kept);
+    }
+};
+
+constexpr bench::Site kValueCallback = {1, 1, 1, -1, bench::What::ValueCallback, 1, 0, 0x10010};
+
+// The parent takes output, and the end of the command, from the child it started alone: from its
+// process, with its words, in whole frames however the bytes arrive.
+TEST(Watch, TheParentTakesTheWordOfItsOwnChildAlone) {
+    constexpr uint32_t kChild = 4000, kOther = 4001;
+    auto frame = [](uint32_t pid, uint16_t kind, const std::string& payload, uint32_t nonce = 7,
+                    uint16_t length = 0xffff) {
+        const bench::FrameHeader header = {
+            {nonce, 9}, pid, kind, length == 0xffff ? static_cast<uint16_t>(payload.size()) : length};
+        return std::string(reinterpret_cast<const char*>(&header), sizeof header) + payload;
+    };
+    const std::string done = frame(kChild, bench::kFrameDone, std::string("\x02\0\0\0", 4));
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool byte_by_byte;
+        std::string out;
+        bool done;
+        uint32_t second;
+        bool garbage;
+    } cases[] = {
+        {"its report, then its end", frame(kChild, bench::kFrameOut, "check: x\n") + done, false,
+         "check: x\n", true, 0, false},
+        {"a byte at a time", frame(kChild, bench::kFrameOut, "check: x\n") + done, true, "check: x\n", true,
+         0, false},
+        {"another process's report and end",
+         frame(kOther, bench::kFrameOut, "check: x\n") +
+             frame(kOther, bench::kFrameDone, std::string("\0\0\0\0", 4)),
+         false, "", false, kOther, false},
+        {"the child's own after another's", frame(kOther, bench::kFrameOut, "twice\n") + done, false, "",
+         true, kOther, false},
+        {"other words", frame(kChild, bench::kFrameOut, "x", 8) + done, false, "", false, 0, true},
+        {"a frame longer than frames are", frame(kChild, bench::kFrameOut, "x", 7, 0xfff0), false, "", false,
+         0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Crumb crumb;
+        FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        bench::FrameReader reader(crumb.b, kChild, out, out);
+        bench::ChildEnd end;
+        if (c.byte_by_byte)
+            for (char byte : c.bytes)
+                reader.take(&byte, 1, end);
+        else
+            reader.take(c.bytes.data(), c.bytes.size(), end);
+        std::rewind(out);
+        char text[64] = {};
+        std::string printed(text, std::fread(text, 1, sizeof text, out));
+        std::fclose(out);
+        EXPECT_EQ(printed, c.out);
+        EXPECT_EQ(end.done, c.done);
+        EXPECT_EQ(end.status, c.done ? 2 : 0);
+        EXPECT_EQ(end.second_pid, c.second);
+        EXPECT_EQ(end.garbage, c.garbage);
+        EXPECT_EQ(bench::finished(end), c.done && !c.second && !c.garbage);
+    }
+}
+
+// Every end of a child but its own word is one line: the module, the call it was in, what
+// happened, what the command was doing, and what its code printed.
+TEST(Watch, EveryOtherEndIsOneLineNamingTheModuleAndWhere) {
+    const std::string where = "m.so: gauge \"G\": element 1 (Needle): its value callback (at +0x10): ";
+    auto ended = [](auto change) {
+        bench::ChildEnd end;
+        change(end);
+        return end;
+    };
+    const struct {
+        const char* name;
+        bench::ChildEnd end;
+        std::string line;
+    } cases[] = {
+        {"exit(0)", ended([](auto& e) { e.exited = true; }),
+         where + "it ended the bench's process (exit status 0) before the command finished"},
+        {"exit(3)", ended([](auto& e) { e.exited = true, e.exit_status = 3; }),
+         where + "it ended the bench's process (exit status 3) before the command finished"},
+        {"no heartbeat", ended([](auto& e) { e.runaway = true; }),
+         where + bench::runaway_text() + ", and could not be interrupted: the bench ended its process"},
+        {"a fork", ended([](auto& e) { e.started_process = 42; }),
+         where + "it started a second process (42), which would run on as the bench"},
+        {"another answer", ended([](auto& e) { e.second_pid = 43; }),
+         where + "a second process (43) answered in the bench's place"},
+        {"a closed channel", ended([](auto& e) { e.channel_closed = true; }),
+         where + "it closed the bench's channel to its parent"},
+        {"what it printed", ended([](auto& e) { e.exited = true, e.printed = "oops\nagain\n"; }),
+         where + "it ended the bench's process (exit status 0) before the command finished (it printed: oops "
+                 "again)"},
+        {"the memory", ended([](auto& e) {
+             e.out_of_memory = true, e.peak_kb = 99 << 10, e.memory_module = "n.so",
+             e.memory_where = "gauge \"H\"";
+         }),
+         "n.so: gauge \"H\": it took the bench's memory to its limit (99 MB of 100 MB): the bench ended its "
+         "process"},
+        {"its memory used up as it died", ended([](auto& e) { e.exited = true, e.peak_kb = 95 << 10; }),
+         where + "it ended the bench's process (exit status 0) before the command finished (with the bench's "
+                 "memory "
+                 "used up: 95 MB against its limit of 100 MB)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Crumb crumb;
+        crumb.call(kValueCallback);
+        EXPECT_EQ(bench::failure_line(crumb.b, c.end), c.line);
+        EXPECT_FALSE(bench::finished(c.end));
+    }
+
+    Crumb crumb;
+    bench::ChildEnd end;
+    end.exited = true;
+    // In a service of the bench that the module called, what the command was doing said too.
+    crumb.call({1, 1, -1, -1, bench::What::UpdateRoutine, 0, 0, 0x10020});
+    crumb.call({0, 0, -1, -1, bench::What::UpdateElements, 0, 0, 0});
+    std::strcpy(crumb.b.doing, "exercise: update 3");
+    EXPECT_EQ(
+        bench::failure_line(crumb.b, end),
+        "m.so: gauge \"G\": its update routine (at +0x20), in the bench's update_elements: it ended the "
+        "bench's process (exit status 0) before the command finished (exercise: update 3)");
+    // Between calls, the stretch; with calls that the module's code made nonsense of, no more.
+    crumb.b.depth = 0;
+    crumb.b.doing[0] = 0;
+    EXPECT_EQ(
+        bench::failure_line(crumb.b, end),
+        "m.so: gauge \"G\": updating the gauge: it ended the bench's process (exit status 0) before the "
+        "command finished");
+    crumb.b.depth = 3;
+    crumb.b.stack[0] = 0x10;
+    crumb.b.stack[1] = crumb.b.self + 3;
+    crumb.b.stack[2] = crumb.b.self + sizeof(bench::Breadcrumb);
+    EXPECT_NE(bench::failure_line(crumb.b, end).find("m.so: gauge \"G\": "), std::string::npos);
+    // A stop the child recorded, whether or not its word came.
+    crumb.b.depth = 0;
+    crumb.b.stopped.stop = 3;
+    std::strcpy(crumb.b.stopped.text, "it called exit, which would end the bench");
+    EXPECT_EQ(bench::failure_line(crumb.b, end),
+              "m.so: gauge \"G\": updating the gauge: it called exit, which would end the bench");
+}
+
+// What a failed child leaves the next: the units done, the counts, the modules that failed, once.
+TEST(Watch, AFreshChildTakesUpAfterTheUnitThatFailed) {
+    Crumb crumb;
+    crumb.call(kValueCallback);
+    crumb.b.resume = {1, 5, bench::kNoUnit, 0, {2, 1}, {}, 0, {}};
+    bench::Resume next{};
+    bench::carry_resume(crumb.b, "m.so: it failed", next);
+    EXPECT_EQ(next.after, 5u);
+    EXPECT_EQ(next.failed, 1u);
+    EXPECT_EQ(next.unit, bench::kNoUnit);
+    EXPECT_STREQ(next.failure, "m.so: it failed");
+    EXPECT_EQ(next.words[0], 2u);
+    EXPECT_EQ(next.words[1], 1u);
+    ASSERT_EQ(next.failed_modules, 1u);
+    EXPECT_STREQ(next.failed_module[0], "m.so");
+    crumb.b.resume = next;
+    crumb.b.resume.unit = 9;
+    bench::carry_resume(crumb.b, "m.so: again", next);
+    EXPECT_EQ(next.after, 9u);
+    EXPECT_EQ(next.failed_modules, 1u) << "a module is listed once";
+}
+
+// Pieces of input that messages repeat are cut short, where a character ends.
+TEST(Files, MessagesRepeatInputBoundedly) {
+    const std::string long_word(100, 'x');
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"word", "word"},
+        {long_word, std::string(64, 'x') + "... (36 bytes more)"},
+        {std::string(63, 'x') + "\xc3\xb6" + "abc", std::string(63, 'x') + "... (5 bytes more)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bench::echo(c.in), c.out);
+    std::ostringstream out, err;
+    EXPECT_EQ(bench::run_cli({"list", "--" + std::string(100000, 'q')}, out, err), 2);
+    EXPECT_LT(err.str().size(), 200u) << err.str().substr(0, 200);
+    EXPECT_THROW(
+        try {
+            bench::parse_layout("panel 100 100\n" + std::string(100000, 'z') + "\n", "l.layout");
+        } catch (const bench::BenchError& e) {
+            EXPECT_LT(std::string(e.what()).size(), 200u);
+            throw;
+        },
+        bench::BenchError);
+}
+
+// Every window a gauge meets holds it whole; the first of them in the layout's order shows and
+// hides it; a gauge partly in one is named with the first such window, however many there are.
+TEST(Layout, WindowsHoldTheirGaugesWhole) {
+    const std::string gauge = "gauge Zarek_AOA \"Zarek AOA Gauge\" at 10 10 width 100\n";
+    auto window = [](int i, int x, int y, int w, int h, bool closed = false) {
+        return "window w" + std::to_string(i) + " at " + std::to_string(x) + " " + std::to_string(y) +
+               " size " + std::to_string(w) + " " + std::to_string(h) + " event 0x10173" +
+               (closed ? " closed\n" : "\n");
+    };
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += window(i, 120 + i % 50 * 7, 120 + i / 50 * 7, 5, 5);
+    const struct {
+        const char* name;
+        std::string windows;
+        int window; // the gauge's, or -1
+        bool shown;
+        std::string fault; // the fault's text, or ""
+    } cases[] = {
+        {"in no window", window(0, 200, 200, 50, 50), -1, true, ""},
+        {"touching a window's edge", window(0, 110, 10, 50, 50) + window(1, 10, 110, 50, 50), -1, true, ""},
+        {"in two, the first open", window(0, 0, 0, 200, 200) + window(1, 5, 5, 150, 150, true), 0, true, ""},
+        {"in two, the first closed", window(0, 5, 5, 150, 150, true) + window(1, 0, 0, 200, 200), 0, false,
+         ""},
+        {"among many, in one", many + window(3000, 0, 0, 115, 115, true), 3000, false, ""},
+        {"partly in one", window(0, 0, 0, 200, 200) + window(1, 50, 50, 100, 100) + window(2, 60, 60, 90, 90),
+         -1, true,
+         "p.layout:" + std::to_string(5) +
+             ": gauge \"Zarek AOA Gauge\" lies partly in window \"w1\" (line 3)"},
+        {"a name given twice", window(0, 200, 200, 5, 5) + window(0, 300, 300, 5, 5), -1, true,
+         "p.layout:3: window \"w0\" is already given on line 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "panel 600 600\n" + c.windows + gauge;
+        bench::Host host;
+        try {
+            const bench::Layout layout = bench::parse_layout(text, "p.layout");
+            const bench::Panel panel = bench::open_panel(host, layout, GAUGE_MODULE_DIR);
+            EXPECT_EQ(c.fault, "");
+            ASSERT_EQ(panel.window_of.size(), 1u);
+            EXPECT_EQ(panel.window_of[0], c.window);
+            EXPECT_EQ(panel.shown(0), c.shown);
+        } catch (const bench::BenchError& e) {
+            EXPECT_NE(c.fault, "") << e.what();
+            EXPECT_EQ(std::string(e.what()).find(c.fault), 0u) << e.what();
+        }
     }
 }
 

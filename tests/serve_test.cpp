@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "bench/serve/cockpit.h"
@@ -596,7 +597,8 @@ private:
 
 // The server, on a free loopback port, serving in a thread of its own.
 struct Served {
-    bench::LiveServer server{{panel_options(), 0}};
+    explicit Served(bench::ServeOptions options = {panel_options(), 0}) : server(std::move(options)) {}
+    bench::LiveServer server;
     std::thread serving{[this] { server.run(); }};
     ~Served() {
         server.stop();
@@ -640,6 +642,9 @@ const char* const kBadInputs[] = {
     "/api/view?night=2",
     "/api/view",
     "/api/key?key=space&held=1",
+    "/api/record?do=start&path=%2Ftmp%2Fmine.flight",
+    "/api/record?do=begin",
+    "/api/record",
 };
 
 // Bad requests get a 4xx answer and change nothing; the server answers good ones after them.
@@ -1258,6 +1263,72 @@ TEST(LiveServer, PausesAndStepsTheClock) {
     EXPECT_EQ(tick_of(served.state_with("\"paused\":true")), paused_at + 1);
     ASSERT_EQ(post(port, "/api/clock?do=run").status, 204);
     EXPECT_GT(tick_of(served.state_with("\"paused\":false")), paused_at);
+}
+
+// The record button writes into a file of the bench's naming, in the recordings folder, never
+// over one that is there; a second start while it records says so; a stop ends the file cleanly,
+// and a folder that cannot be written is named.
+TEST(LiveServer, TheRecordButtonWritesAFileTheBenchNames) {
+    const fs::path folder = testing::TempDir() + "recordings_" + std::to_string(getpid());
+    fs::remove_all(folder);
+    Served served({panel_options(), 0, folder.string()});
+    const int port = served.port();
+    // A path as the state's JSON writes it: the Windows bench joins with backslashes.
+    auto in_json = [](std::string text) {
+        for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2))
+            text.insert(at, 1, '\\');
+        return text;
+    };
+    std::vector<fs::path> made;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(post(port, "/api/record?do=start").status, 204);
+        const std::string state = served.state_with("\"recording\":\"" + in_json(folder.string()));
+        const size_t at = state.find("\"recording\":\"") + 13;
+        std::string named = state.substr(at, state.find('"', at) - at);
+        for (size_t slash = named.find("\\\\"); slash != std::string::npos;
+             slash = named.find("\\\\", slash + 1))
+            named.erase(slash, 1);
+        const fs::path path = named;
+        EXPECT_EQ(path.parent_path(), folder);
+        EXPECT_EQ(path.extension(), ".flight");
+        EXPECT_EQ(path.filename().string().rfind("panel-", 0), 0u) << path;
+        EXPECT_TRUE(fs::is_regular_file(path));
+        ASSERT_EQ(post(port, "/api/record?do=start").status, 204);
+        EXPECT_NE(
+            served.state_with("already recording into " + in_json(path.string())).find("already recording"),
+            std::string::npos);
+        ASSERT_EQ(post(port, "/api/record?do=stop").status, 204);
+        EXPECT_NE(served.state_with("\"recording\":\"\"").find("recorded " + in_json(path.string())),
+                  std::string::npos);
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_NE(text.str().find("\n# The recording ends here: the record button stopped it after "),
+                  std::string::npos);
+        EXPECT_EQ(test::fault_of([&] { bench::read_flight(path.string()); }), "(accepted)");
+        made.push_back(path);
+    }
+    EXPECT_NE(made[0], made[1]) << "a second recording is a new file";
+    // A file where the folder should be.
+    fs::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    ASSERT_EQ(post(port, "/api/record?do=start").status, 204);
+    EXPECT_NE(
+        served.state_with("not recording: " + in_json(folder.string())).find("cannot write the recording"),
+        std::string::npos);
+    fs::remove(folder);
+}
+
+// A recording served again shows the panel as the pilot had it: by night, outlined, and at the
+// clock's speed, from the ticks the recording gives.
+TEST(LiveServer, AReplayedRecordingShowsItsView) {
+    const std::string path = testing::TempDir() + "replayed_view_" + std::to_string(getpid()) + ".flight";
+    std::ofstream(path)
+        << "at 0.5 view night on\nat 0.5 clock speed 2\nat 1 view outlines on\nat 300 update\n";
+    Served served({{kPanelLayout, GAUGE_MODULE_DIR, path}, 0});
+    EXPECT_NE(served.state_with("\"outlines\":true").find("\"speed\":2,\"night\":true,\"outlines\":true"),
+              std::string::npos);
+    fs::remove(path);
 }
 
 } // namespace

@@ -234,7 +234,8 @@ TEST(FlightClicks, FaultsNameTheFileAndLine) {
         {"duration 5\nat 6 click HxVarn \"Power_switches\" 50 50\n",
          "f.flight:2: the click at 6 s lies past the flight's end at 5 s"},
         {"at 1 press HxVarn \"Power_switches\" 50 50\n",
-         "unknown change \"press\" (expected set, ramp or click)"},
+         "unknown change \"press\" (expected set, ramp, click, mouse, type, update, hold, clock, view, "
+         "window or inexact)"},
     };
     for (const auto& c : cases) {
         const std::string fault = test::fault_of([&] { bench::parse_flight(c.text, "f.flight"); });

@@ -1,6 +1,8 @@
 // The built-in demo flight: every gauge of the panel has something to show.
 #include "bench/aircraft/flight_file.h"
 
+#include <sstream>
+
 namespace bench {
 
 const std::string& demo_flight_text() {
@@ -241,6 +243,39 @@ at 180  click HxVarn "Control_surfaces" 44  140   # flaps down
 at 186  ramp mach              5264    over 14
 at 186  ramp altitude_ft       2626    over 14
 )";
+    return text;
+}
+
+const std::string& cruise_flight_text() {
+    constexpr double kLevelOff_s = 100; // the demo flight levels off at 4500 feet
+    constexpr double kCruise_s = 60;
+    static const std::string text = [] {
+        std::istringstream demo(demo_flight_text());
+        std::ostringstream out;
+        double legs_s = 0; // where the next leg starts
+        for (std::string line; std::getline(demo, line);) {
+            std::istringstream words(line);
+            std::string word;
+            double at_s = 0;
+            words >> word;
+            if (word == "duration") {
+                out << "duration " << kLevelOff_s + kCruise_s << '\n';
+                continue;
+            }
+            if (word == "leg" && words >> at_s) {
+                const double from_s = legs_s;
+                legs_s += at_s;
+                if (from_s >= kLevelOff_s)
+                    continue;
+            } else if (word == "at" && words >> at_s && at_s >= kLevelOff_s) {
+                continue;
+            }
+            out << line << '\n';
+        }
+        out << "leg " << kCruise_s << "                                    # " << kLevelOff_s
+            << " s: straight and level\n";
+        return out.str();
+    }();
     return text;
 }
 

@@ -5,13 +5,11 @@
 #include <string>
 
 #include "bench/aircraft/flight.h"
+#include "bench/aircraft/stick.h"
 
 namespace bench {
 
 class Host;
-
-// What the pilot holds on the keyboard: the arrow keys, as a stick. Up pushes the nose down.
-enum class StickKey { Up, Down, Left, Right };
 
 // The aircraft when no flight file flies it. Each tick the engine's speed (token 624, as the
 // engine model writes it from the throttle) gives thrust against drag and gravity, both thinning

@@ -6,6 +6,12 @@
 
 namespace bench {
 
+// std::bit_cast, which the C++ library of the browser's build lacks.
+template <typename To, typename From> constexpr To bit_cast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    return __builtin_bit_cast(To, from);
+}
+
 // A premultiplied colour: r, g and b are already scaled by a.
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;

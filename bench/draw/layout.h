@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/host/host.h"
 #include "bench/draw/image.h"
 #include "bench/draw/render.h"
+#include "bench/host/host.h"
 
 namespace bench {
 
@@ -36,12 +36,6 @@ struct Layout {
     std::vector<LayoutWindow> windows;
 };
 
-// The largest picture the bench draws: so many pixels a side, and so many in all.
-constexpr int kMaxPanelSide_px = 16384;
-constexpr int64_t kMaxPanelPixels = int64_t{8192} * 8192;
-// "" when a picture of that size can be drawn, else why not.
-std::string picture_size_problem(int64_t width_px, int64_t height_px);
-
 // Parses a layout; a fault throws BenchError "FILE:LINE: what is wrong".
 Layout parse_layout(const std::string& text, const std::string& path);
 Layout read_layout(const std::string& path);
@@ -55,6 +49,7 @@ struct Panel {
     Layout layout;
     std::vector<Gauge*> gauges; // in the layout's order
     const Host* host = nullptr;
+    std::vector<int> window_of; // the first window each gauge lies in, or -1
 
     // Whether the window is open now: as it starts, switched by each of its events since.
     bool open(const LayoutWindow& window) const;

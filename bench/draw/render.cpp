@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <emmintrin.h>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
 
-#include "bench/draw/lighting.h"
 #include "bench/draw/night_view.h"
 
 namespace bench {
@@ -29,12 +29,8 @@ struct Tint {
     }
 };
 
-Tint tint_for(const ElementState& state, const View& view) {
-    Tint t;
-    if (dimmed(state, view.night ? Lighting::Night : Lighting::Day))
-        t.set(kNightKeep);
-    return t;
-}
+// At night every element but the luminous ones is dimmed; by day nothing is.
+bool dimmed(const ElementLook& element, const View& view) { return view.night && !element.shown.luminous; }
 
 Rgba tinted(Rgba p, const Tint& t) {
     if (t.full())
@@ -56,9 +52,8 @@ struct Placement {
     }
 };
 
-Placement turned(double angle_deg, double scale_x, double scale_y) {
-    const double a = angle_deg * std::numbers::pi / 180.0;
-    const double c = std::cos(a), s = std::sin(a);
+// Turned by the angle whose cosine and sine these are.
+Placement turned(double c, double s, double scale_x, double scale_y) {
     Placement p;
     p.m[0] = c * scale_x;
     p.m[1] = -s * scale_y;
@@ -175,12 +170,12 @@ inline Rgba blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, u
     if ((a | b | c | d) >> 24 == 0)
         return {}; // all four transparent
     if (fx == 0)   // on a column of pixels: between the two above each other alone, as the full mix gives
-        return std::bit_cast<Rgba>(lerp(a & kLanes, c & kLanes, fy) |
-                                   (lerp((a >> 8) & kLanes, (c >> 8) & kLanes, fy) << 8));
+        return bit_cast<Rgba>(lerp(a & kLanes, c & kLanes, fy) |
+                              (lerp((a >> 8) & kLanes, (c >> 8) & kLanes, fy) << 8));
     const uint32_t rb = lerp(lerp(a & kLanes, b & kLanes, fx), lerp(c & kLanes, d & kLanes, fx), fy);
     const uint32_t ga = lerp(lerp((a >> 8) & kLanes, (b >> 8) & kLanes, fx),
                              lerp((c >> 8) & kLanes, (d >> 8) & kLanes, fx), fy);
-    return std::bit_cast<Rgba>(rb | (ga << 8));
+    return bit_cast<Rgba>(rb | (ga << 8));
 }
 
 // A premultiplied colour faded to `share` of 255.
@@ -245,9 +240,8 @@ void blend_rows(Rgba* out, const Rgba* top, const Rgba* below, const Rgba* shows
         store(out + i, laid_over(widened(out + i), src));
     }
     for (; i < count; ++i) {
-        const Rgba src =
-            blend(std::bit_cast<uint32_t>(top[i]), std::bit_cast<uint32_t>(top[i + 1]),
-                  std::bit_cast<uint32_t>(below[i]), std::bit_cast<uint32_t>(below[i + 1]), fx, fy);
+        const Rgba src = blend(bit_cast<uint32_t>(top[i]), bit_cast<uint32_t>(top[i + 1]),
+                               bit_cast<uint32_t>(below[i]), bit_cast<uint32_t>(below[i + 1]), fx, fy);
         put(out[i], faded(src, shows ? shows[i].a : 255));
     }
 }
@@ -437,8 +431,8 @@ private:
         if (static_cast<unsigned>(x0) < static_cast<unsigned>(width - 1) &&
             static_cast<unsigned>(y0) < static_cast<unsigned>(height - 1)) {
             const Rgba* top = t_.row(y0) + x0;
-            a = std::bit_cast<uint32_t>(top[0]), b = std::bit_cast<uint32_t>(top[1]);
-            c = std::bit_cast<uint32_t>(top[width]), d = std::bit_cast<uint32_t>(top[width + 1]);
+            a = bit_cast<uint32_t>(top[0]), b = bit_cast<uint32_t>(top[1]);
+            c = bit_cast<uint32_t>(top[width]), d = bit_cast<uint32_t>(top[width + 1]);
         } else {
             if (!(u > -kOne && w > -kOne && u < width * kOne && w < height * kOne))
                 return {};
@@ -449,7 +443,7 @@ private:
                 }
                 if (px < 0 || py < 0 || px >= width || py >= height)
                     return 0;
-                return std::bit_cast<uint32_t>(t_.at(px, py));
+                return bit_cast<uint32_t>(t_.at(px, py));
             };
             a = tap(x0, y0), b = tap(x0 + 1, y0), c = tap(x0, y0 + 1), d = tap(x0 + 1, y0 + 1);
         }
@@ -620,7 +614,7 @@ std::pair<int, int> filtered_size(const Placement& p, int width_px, int height_p
     auto size = [](int n, double scale) {
         return scale < 1 - kSnapScale ? std::max(1, static_cast<int>(std::lround(n * scale))) : n;
     };
-    return {size(width_px, std::hypot(p.m[0], p.m[2])), size(height_px, std::hypot(p.m[1], p.m[3]))};
+    return {size(width_px, extended_hypot(p.m[0], p.m[2])), size(height_px, extended_hypot(p.m[1], p.m[3]))};
 }
 
 // The placement of a picture averaged down from w x h to fw x fh: each of its pixels stands for
@@ -659,75 +653,20 @@ struct Renderer::Frame {
     }
 };
 
+std::string picture_size_problem(int64_t width_px, int64_t height_px) {
+    if (width_px > kMaxPanelSide_px || height_px > kMaxPanelSide_px)
+        return "is larger than " + std::to_string(kMaxPanelSide_px) + " pixels a side";
+    if (width_px * height_px > kMaxPanelPixels)
+        return "has " + std::to_string(width_px * height_px / 1000000) +
+               " million pixels; the bench draws at most " + std::to_string(kMaxPanelPixels / 1000000) +
+               " million (8192x8192)";
+    return "";
+}
+
 Rgba night_dimmed(Rgba colour) {
     Tint t;
     t.set(kNightKeep);
     return tinted(colour, t);
-}
-
-NeedleAxis needle_axis(const Module& module, const ElementState& state) {
-    const NeedleView needle{state.view()};
-    double tip_x = needle.reference_x(), tip_y = needle.reference_y();
-    if (tip_x == 0 && tip_y == 0) {
-        const Picture* picture = module.picture(needle.bitmap());
-        tip_x = picture ? picture->width : 0;
-        tip_y = needle.offset_y();
-    }
-    const Placement p = turned(state.needle_deg, 1, 1);
-    const double dx = tip_x - needle.offset_x(), dy = tip_y - needle.offset_y();
-    NeedleAxis axis;
-    axis.pivot_x = needle.x();
-    axis.pivot_y = needle.y();
-    axis.tip_x = needle.x() + p.m[0] * dx + p.m[1] * dy;
-    axis.tip_y = needle.y() + p.m[2] * dx + p.m[3] * dy;
-    axis.angle_deg =
-        std::atan2(axis.tip_y - axis.pivot_y, axis.tip_x - axis.pivot_x) * 180.0 / std::numbers::pi;
-    return axis;
-}
-
-std::vector<MouseBox> mouse_boxes(const Gauge& gauge) {
-    Address list = gauge.mouse_registered() ? gauge.mouse_areas() : 0;
-    if (!list && gauge.info().version == kVersion2bc)
-        list = gauge.info().header.mouse_areas();
-    std::vector<MouseBox> boxes;
-    if (!list)
-        return boxes;
-    const double sx = double(gauge.drawn_width()) / gauge.background_width();
-    const double sy = double(gauge.drawn_height()) / gauge.background_height();
-    std::vector<size_t> open_at;
-    int entry = 0;
-    for (MouseAreaView area{list}; area.kind() != AreaEnd; area = area.next(), ++entry) {
-        if (area.kind() == AreaEndParent) {
-            if (!open_at.empty())
-                open_at.pop_back();
-            continue;
-        }
-        MouseBox box{entry,           area.kind(),     static_cast<int>(open_at.size()), 0, 0, 0, 0,
-                     area.event_id(), area.function(), area.cursor(),                   area.mouse_flags()};
-        if (open_at.empty()) {
-            box.w = gauge.drawn_width();
-            box.h = gauge.drawn_height();
-        } else {
-            const MouseBox& parent = boxes[open_at.back()];
-            box.x = parent.x + area.box_x() * sx;
-            box.y = parent.y + area.box_y() * sy;
-            box.w = area.box_width() * sx;
-            box.h = area.box_height() * sy;
-        }
-        boxes.push_back(box);
-        if (area.kind() == AreaParent)
-            open_at.push_back(boxes.size() - 1);
-    }
-    return boxes;
-}
-
-std::string mouse_label(const Gauge& gauge, const MouseBox& box) {
-    char text[48];
-    if (box.function)
-        std::snprintf(text, sizeof text, "fn+0x%x", box.function - gauge.module().file().range().begin);
-    else
-        std::snprintf(text, sizeof text, "0x%x", box.event_id);
-    return text;
 }
 
 namespace {
@@ -800,16 +739,12 @@ const Renderer::Texture* Renderer::texture(const Picture* picture, Role role, bo
     return &t;
 }
 
-void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gauge, const ElementState& state,
-                            const View& view, bool background, Standing* standing) {
-    if (standing && state.kind != Kind::StaticImage && state.kind != Kind::Icon)
+void Renderer::draw_element(Image& canvas, const Frame& frame, const ElementLook& e, const View& view,
+                            bool background, Standing* standing) {
+    if (standing && e.kind != Kind::StaticImage && e.kind != Kind::Icon)
         return;
-    const Module& module = gauge.module();
-    const ElementView e = state.view();
-    const bool dim = !tint_for(state, view).full();
-    const uint32_t id =
-        state.kind == Kind::Icon ? e.bitmap() + static_cast<uint32_t>(state.icon_state) : e.bitmap();
-    const Picture* picture = module.picture(id);
+    const bool dim = dimmed(e, view);
+    const Picture* picture = e.picture;
     if (!picture)
         return;
     const Role role = background ? Role::Background : Role::Element;
@@ -855,8 +790,9 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
         }
         return {&s.texture, shifted(base_x + s.x0, base_y + s.y0)};
     };
-    const double left = e.x() - e.offset_x(), top = e.y() - e.offset_y();
-    switch (state.kind) {
+    const ElementShown& s = e.shown;
+    const double left = s.x - s.offset_x, top = s.y - s.offset_y;
+    switch (e.kind) {
     case Kind::StaticImage:
     case Kind::Icon:
         if (background && standing) {
@@ -875,62 +811,80 @@ void Renderer::draw_element(Image& canvas, const Frame& frame, const Gauge& gaug
         }
         break;
     case Kind::Slider:
-        place(picture, role, shifted(left + state.slide_px[0], top + state.slide_px[1]), kEverywhere, false,
-              nullptr);
+        place(picture, role, shifted(left + s.slide_px[0], top + s.slide_px[1]), kEverywhere, false, nullptr);
         break;
     case Kind::Needle: {
-        Placement p = turned(state.needle_deg, 1, 1);
-        p.from_x = e.offset_x(), p.from_y = e.offset_y();
-        p.to_x = e.x(), p.to_y = e.y();
+        Placement p = turned(s.turn_cos, s.turn_sin, 1, 1);
+        p.from_x = s.offset_x, p.from_y = s.offset_y;
+        p.to_x = s.x, p.to_y = s.y;
         place(picture, role, p, kEverywhere, false, nullptr);
         break;
     }
     case Kind::MovingImage:
     case Kind::Sprite: {
-        const Picture* mask = module.picture(e.bitmap() + module.mask_step());
+        const Picture* mask = e.mask;
         if (!mask)
             return;
         // The window stands at the position; a sprite's offset is its centre.
-        const auto [shows, window] = settle(mask, Role::WindowShows, shifted(e.x(), e.y()));
+        const auto [shows, window] = settle(mask, Role::WindowShows, shifted(s.x, s.y));
         if (!shows)
             return;
         const Through through{shows, window};
         Placement p;
-        if (state.kind == Kind::MovingImage) {
-            p.from_x = state.strip_offset_px[0], p.from_y = state.strip_offset_px[1];
-            p.to_x = e.x(), p.to_y = e.y();
+        if (e.kind == Kind::MovingImage) {
+            p.from_x = s.strip_offset_px[0], p.from_y = s.strip_offset_px[1];
+            p.to_x = s.x, p.to_y = s.y;
         } else {
             // A card behind the glass (ElementState says how): the picture point the view has
             // moved to shows at the offset point, and the picture turns back from the view's turn.
-            const SpriteView sprite{e};
-            auto usable = [](float s) { return std::isfinite(s) && s > 0 ? double(s) : 1.0; };
-            const double scale_x = usable(sprite.picture_scale_x()),
-                         scale_y = usable(sprite.picture_scale_y());
-            p = turned(-state.sprite_deg, scale_x, scale_y);
-            p.from_x = (picture->width - 1) / 2.0 + state.slide_px[0] / scale_x;
-            p.from_y = (picture->height - 1) / 2.0 + state.slide_px[1] / scale_y;
-            p.to_x = e.offset_x(), p.to_y = e.offset_y();
+            auto usable = [](float k) { return std::isfinite(k) && k > 0 ? double(k) : 1.0; };
+            const double scale_x = usable(s.picture_scale[0]), scale_y = usable(s.picture_scale[1]);
+            p = turned(s.turn_cos, s.turn_sin, scale_x, scale_y);
+            p.from_x = (picture->width - 1) / 2.0 + s.slide_px[0] / scale_x;
+            p.from_y = (picture->height - 1) / 2.0 + s.slide_px[1] / scale_y;
+            p.to_x = s.offset_x, p.to_y = s.offset_y;
         }
-        place(picture, role, p, kEverywhere, state.kind == Kind::Sprite, &through);
+        place(picture, role, p, kEverywhere, e.kind == Kind::Sprite, &through);
         // The mask's own colours cover the window's frame, over what shows through it.
-        if (const auto [covers, at] = settle(mask, Role::WindowCovers, shifted(e.x(), e.y())); covers)
+        if (const auto [covers, at] = settle(mask, Role::WindowCovers, shifted(s.x, s.y)); covers)
             draw_placed(canvas, *covers, at, frame.clip, false, nullptr);
         break;
     }
     }
 }
 
-bool background_covers(const std::vector<ElementState>& states) {
-    if (states.empty() || states.front().depth != 0 || !drawn(states.front()))
-        return false;
-    const ElementView root = states.front().view();
-    return root.x() == root.offset_x() && root.y() == root.offset_y();
+bool ElementShown::operator==(const ElementShown& o) const {
+    auto same = [](auto a, auto b) {
+        using Bits = std::conditional_t<sizeof(a) == 8, uint64_t, uint32_t>;
+        return bit_cast<Bits>(a) == bit_cast<Bits>(b);
+    };
+    return bitmap == o.bitmap && icon_state == o.icon_state && hidden == o.hidden && luminous == o.luminous &&
+           x == o.x && y == o.y && offset_x == o.offset_x && offset_y == o.offset_y &&
+           same(turn_cos, o.turn_cos) && same(turn_sin, o.turn_sin) &&
+           same(strip_offset_px[0], o.strip_offset_px[0]) && same(strip_offset_px[1], o.strip_offset_px[1]) &&
+           same(slide_px[0], o.slide_px[0]) && same(slide_px[1], o.slide_px[1]) &&
+           same(picture_scale[0], o.picture_scale[0]) && same(picture_scale[1], o.picture_scale[1]);
 }
 
-void Renderer::draw(Image& target, const GaugeBox& box, const Gauge& gauge,
-                    const std::vector<ElementState>& states, const View& view) {
-    const Frame frame{double(box.width) / gauge.background_width(),
-                      double(box.height) / gauge.background_height(), double(box.x), double(box.y),
+uint32_t picture_id(Kind kind, const ElementShown& shown) {
+    return kind == Kind::Icon ? shown.bitmap + static_cast<uint32_t>(shown.icon_state) : shown.bitmap;
+}
+
+bool has_mask(Kind kind) { return kind == Kind::MovingImage || kind == Kind::Sprite; }
+
+uint32_t mask_id(const ElementShown& shown, uint32_t mask_step) { return shown.bitmap + mask_step; }
+
+bool background_covers(std::span<const ElementLook> elements) {
+    if (elements.empty() || elements.front().depth != 0 || elements.front().shown.hidden)
+        return false;
+    const ElementShown& root = elements.front().shown;
+    return root.x == root.offset_x && root.y == root.offset_y;
+}
+
+void Renderer::draw(Image& target, const GaugeBox& box, const GaugeLook& gauge, const View& view) {
+    const std::span<const ElementLook> states = gauge.elements;
+    const Frame frame{double(box.width) / gauge.background_width,
+                      double(box.height) / gauge.background_height, double(box.x), double(box.y),
                       Box{box.x, box.y, box.x + box.width, box.y + box.height}.meet(
                           {0, 0, target.width(), target.height()})};
     if (frame.clip.empty() || !std::isfinite(frame.scale_x) || !std::isfinite(frame.scale_y))
@@ -939,9 +893,9 @@ void Renderer::draw(Image& target, const GaugeBox& box, const Gauge& gauge,
     // Without its background a gauge is drawn on black.
     if (!background_covers(states)) {
         target.fill_rect(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0, Rgba{0, 0, 0, 255});
-        for (const ElementState& state : states)
-            if (drawn(state))
-                draw_element(target, frame, gauge, state, view, state.depth == 0);
+        for (const ElementLook& state : states)
+            if (!state.shown.hidden)
+                draw_element(target, frame, state, view, state.depth == 0);
         return;
     }
     // The background covers the box: what it and the pictures standing still over it draw
@@ -950,23 +904,23 @@ void Renderer::draw(Image& target, const GaugeBox& box, const Gauge& gauge,
     size_t moving = states.size();
     for (size_t i = 0; i < states.size() && moving == states.size(); ++i) {
         Standing standing;
-        if (!drawn(states[i]))
+        if (states[i].shown.hidden)
             continue;
-        draw_element(target, frame, gauge, states[i], view, states[i].depth == 0, &standing);
+        draw_element(target, frame, states[i], view, states[i].depth == 0, &standing);
         if (standing.texture)
             layers_.push_back({i, standing});
         else
             moving = i;
     }
-    Still& still = still_[&gauge];
+    Still& still = still_[gauge.key];
     const bool same = !layers_.empty() && still.layers == layers_ && still.x0 == clip.x0 &&
                       still.y0 == clip.y0 && still.x1 == clip.x1 && still.y1 == clip.y1;
     if (same && !still.pixels.empty()) {
         target.copy(still.pixels, clip.x0, clip.y0);
     } else {
         for (size_t i = 0; i < moving; ++i)
-            if (drawn(states[i]))
-                draw_element(target, frame, gauge, states[i], view, states[i].depth == 0);
+            if (!states[i].shown.hidden)
+                draw_element(target, frame, states[i], view, states[i].depth == 0);
         if (same) {
             still.pixels = Image(clip.x1 - clip.x0, clip.y1 - clip.y0);
             for (int y = clip.y0; y < clip.y1; ++y)
@@ -976,30 +930,75 @@ void Renderer::draw(Image& target, const GaugeBox& box, const Gauge& gauge,
         }
     }
     for (size_t i = moving; i < states.size(); ++i)
-        if (drawn(states[i]))
-            draw_element(target, frame, gauge, states[i], view, states[i].depth == 0);
+        if (!states[i].shown.hidden)
+            draw_element(target, frame, states[i], view, states[i].depth == 0);
 }
 
-Image Renderer::native(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {
-    Image canvas(gauge.background_width(), gauge.background_height(), Rgba{0, 0, 0, 255});
-    draw(canvas, {0, 0, canvas.width(), canvas.height()}, gauge, states, view);
-    return canvas;
+void draw_panel(Renderer& renderer, const PanelLook& panel, const View& view, Image& into, bool mouse_areas,
+                double scale) {
+    auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+    const int width_px = std::max(1, scaled(panel.width)), height_px = std::max(1, scaled(panel.height));
+    const Rgba colour = view.night ? night_dimmed(panel.colour) : panel.colour;
+    if (into.width() != width_px || into.height() != height_px)
+        into = Image(width_px, height_px);
+    std::vector<GaugeBox> boxes(panel.gauges.size());
+    std::vector<GaugeBox> covered; // boxes their gauges' backgrounds cover
+    for (size_t i = 0; i < panel.gauges.size(); ++i) {
+        const PanelGaugeLook& g = panel.gauges[i];
+        const int x = scaled(g.x), y = scaled(g.y);
+        boxes[i] = {x, y, scaled(g.x + g.width) - x, scaled(g.y + g.height) - y};
+        if (g.shown && background_covers(g.look.elements))
+            covered.push_back(boxes[i]);
+    }
+    // The panel's colour only between the gauges, which cover the rest.
+    const std::vector<Rgba> colour_row(static_cast<size_t>(width_px), colour);
+    auto fill = [&](int y, int from, int to) {
+        if (from < to)
+            std::copy(colour_row.begin() + from, colour_row.begin() + to, into.row(y) + from);
+    };
+    // Between two consecutive edges of the boxes every row has the same gaps.
+    std::vector<int> edges = {0, height_px};
+    for (const GaugeBox& b : covered)
+        edges.insert(edges.end(), {std::clamp(b.y, 0, height_px), std::clamp(b.y + b.height, 0, height_px)});
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<int, int>> spans;
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        const int y0 = edges[band], y1 = edges[band + 1];
+        spans.clear();
+        for (const GaugeBox& b : covered)
+            if (y0 >= b.y && y0 < b.y + b.height)
+                spans.push_back({b.x, b.x + b.width});
+        std::sort(spans.begin(), spans.end());
+        for (int y = y0; y < y1; ++y) {
+            int x = 0;
+            for (const auto& [from, to] : spans) {
+                fill(y, x, std::clamp(from, x, width_px));
+                x = std::clamp(to, x, width_px);
+            }
+            fill(y, x, width_px);
+        }
+    }
+    std::vector<PlacedAreas> placed;
+    for (size_t i = 0; i < panel.gauges.size(); ++i) {
+        const PanelGaugeLook& g = panel.gauges[i];
+        if (!g.shown)
+            continue;
+        renderer.draw(into, boxes[i], g.look, view);
+        if (mouse_areas)
+            placed.push_back({g.areas, boxes[i].x, boxes[i].y, scale});
+    }
+    // Over every gauge, all at once, so that no label covers another gauge's labels.
+    if (mouse_areas)
+        Renderer::outline_mouse_areas(into, placed);
 }
 
-Image Renderer::element_alone(const Gauge& gauge, const ElementState& state, const View& view) {
-    Image canvas(gauge.background_width(), gauge.background_height());
+Image Renderer::element_alone(const ElementLook& element, int width_px, int height_px, const View& view) {
+    Image canvas(width_px, height_px);
     const Frame same{1, 1, 0, 0, {0, 0, canvas.width(), canvas.height()}};
-    draw_element(canvas, same, gauge, state, view, false);
+    draw_element(canvas, same, element, view, false);
     return canvas;
 }
-
-Image Renderer::gauge(const Gauge& gauge, const std::vector<ElementState>& states, const View& view) {
-    Image canvas(gauge.drawn_width(), gauge.drawn_height(), Rgba{0, 0, 0, 255});
-    draw(canvas, {0, 0, canvas.width(), canvas.height()}, gauge, states, view);
-    return canvas;
-}
-
-Image Renderer::gauge(const Gauge& g, const View& view) { return gauge(g, g.elements(), view); }
 
 namespace {
 
@@ -1015,45 +1014,209 @@ struct LabelledArea {
 };
 
 // A mouse area of a placed gauge, in whole pixels of the picture.
-Box on_picture(const PlacedGauge& placed, const MouseBox& box) {
+Box on_picture(const PlacedAreas& placed, const AreaOutline& box) {
     auto px = [&](double v) { return static_cast<int>(std::lround(v * placed.scale)); };
     const int x = placed.x + px(box.x), y = placed.y + px(box.y);
     return {x, y, x + px(box.w), y + px(box.h)};
 }
 
-std::vector<LabelledArea> labelled_areas(std::span<const PlacedGauge> gauges) {
+std::vector<LabelledArea> labelled_areas(std::span<const PlacedAreas> gauges) {
     std::vector<LabelledArea> areas;
-    for (const PlacedGauge& placed : gauges) {
-        for (const MouseBox& box : mouse_boxes(*placed.gauge))
+    for (const PlacedAreas& placed : gauges) {
+        for (const AreaOutline& box : placed.areas)
             if (box.depth != 0 && box.kind != AreaParent)
-                areas.push_back({on_picture(placed, box), mouse_label(*placed.gauge, box)});
+                areas.push_back({on_picture(placed, box), box.label});
     }
     return areas;
 }
 
 Box grown(const Box& b, int by_px) { return {b.x0 - by_px, b.y0 - by_px, b.x1 + by_px, b.y1 + by_px}; }
 
+// Boxes found by where they lie on a picture: each is kept in the cells of the finest of a few
+// grids (cells of 32, 128, 512, ... pixels) in which it spans at most two cells a side, so that
+// finding one that meets a label-sized box looks at a few cells of each grid, however large or
+// many the boxes are.
+class BoxIndex {
+public:
+    BoxIndex(int width_px, int height_px) {
+        for (int cell_px = kFinestCell_px;; cell_px *= kCellStep) {
+            levels_.push_back({cell_px, width_px / cell_px + 1, height_px / cell_px + 1, {}});
+            levels_.back().cells.resize(size_t(levels_.back().columns) * size_t(levels_.back().rows));
+            if (cell_px >= std::max(width_px, height_px))
+                break;
+        }
+    }
+    void add(const Box& b, int id) {
+        if (b.empty())
+            return;
+        size_t level = 0;
+        while (level + 1 < levels_.size() &&
+               (b.x1 - b.x0 > levels_[level].cell_px || b.y1 - b.y0 > levels_[level].cell_px))
+            ++level;
+        const int index = static_cast<int>(boxes_.size());
+        boxes_.push_back({b, id});
+        each_cell(levels_[level], b, [&](std::vector<int>& cell) {
+            cell.push_back(index);
+            return false;
+        });
+    }
+    // Whether a box kept under another id than `except` meets `b`.
+    bool meets(const Box& b, int except = -1) {
+        for (Level& level : levels_)
+            if (each_cell(level, b, [&](std::vector<int>& cell) {
+                    return std::any_of(cell.begin(), cell.end(), [&](int i) {
+                        return boxes_[size_t(i)].id != except && !boxes_[size_t(i)].box.meet(b).empty();
+                    });
+                }))
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr int kFinestCell_px = 32;
+    static constexpr int kCellStep = 4;
+    struct Level {
+        int cell_px, columns, rows;
+        std::vector<std::vector<int>> cells;
+    };
+    struct Kept {
+        Box box;
+        int id;
+    };
+    // Calls `visit` on each cell of the level that `b` reaches (limited to the grid), until it
+    // returns true; returns whether it did.
+    template <typename F> static bool each_cell(Level& level, const Box& b, F&& visit) {
+        auto column = [&](int x) { return std::clamp(x / level.cell_px, 0, level.columns - 1); };
+        auto row = [&](int y) { return std::clamp(y / level.cell_px, 0, level.rows - 1); };
+        for (int r = row(std::max(b.y0, 0)); r <= row(std::max(b.y1 - 1, 0)); ++r)
+            for (int c = column(std::max(b.x0, 0)); c <= column(std::max(b.x1 - 1, 0)); ++c)
+                if (visit(level.cells[size_t(r) * size_t(level.columns) + size_t(c)]))
+                    return true;
+        return false;
+    }
+    std::vector<Level> levels_;
+    std::vector<Kept> boxes_;
+};
+
+// Rows a label high across the picture, with the spans that labels already take in each: where a
+// label crowded out of every place beside its area goes, into the row with room nearest its
+// area and there the free span nearest the area's left. The widest free span of each row is kept
+// in a tree of maxima, so that the nearest row with room is found in steps of its height.
+class LabelRows {
+public:
+    LabelRows(int width_px, int height_px, int label_h_px)
+        : width_px_(width_px), label_h_px_(label_h_px),
+          count_(height_px >= label_h_px ? (height_px - label_h_px) / pitch() + 1 : 0) {
+        while (leaves_ < count_)
+            leaves_ *= 2;
+        widest_.assign(2 * size_t(leaves_), 0);
+        rows_.resize(size_t(count_));
+        for (int k = 0; k < count_; ++k)
+            set_widest(k, width_px);
+    }
+    // Marks the span of a label taken (with the gap around it) in the rows it reaches.
+    void take(const Box& b) {
+        for (int k = std::max(0, (b.y0 - label_h_px_) / pitch()); k < count_ && k * pitch() < b.y1; ++k) {
+            if (k * pitch() + label_h_px_ <= b.y0)
+                continue;
+            std::map<int, int>& spans = rows_[size_t(k)];
+            int from = std::max(b.x0, 0), to = std::min(b.x1, width_px_);
+            if (from >= to)
+                continue;
+            // Merged with the spans it meets, so that the row's spans stay apart.
+            auto it = spans.upper_bound(from);
+            if (it != spans.begin() && std::prev(it)->second >= from)
+                --it;
+            while (it != spans.end() && it->first <= to) {
+                from = std::min(from, it->first);
+                to = std::max(to, it->second);
+                it = spans.erase(it);
+            }
+            spans.emplace(from, to);
+            set_widest(k, widest_gap(spans));
+        }
+    }
+    // A free place `w` wide nearest (x, y), or nothing when no row has room for it.
+    std::optional<Box> place(int x, int y, int w) const {
+        if (count_ == 0 || widest_[1] < w)
+            return std::nullopt;
+        const int near = std::clamp(y / pitch(), 0, count_ - 1);
+        const int below = search(1, 0, leaves_, near, count_ - 1, w, true);
+        const int above = near > 0 ? search(1, 0, leaves_, 0, near - 1, w, false) : -1;
+        const int k = below < 0                                                                    ? above
+                      : above < 0 || std::abs(below * pitch() - y) < std::abs(above * pitch() - y) ? below
+                                                                                                   : above;
+        // The free span nearest x in that row.
+        int best = -1, start = 0;
+        auto consider = [&](int gap_from, int gap_to) {
+            if (gap_to - gap_from < w)
+                return;
+            const int at = std::clamp(x, gap_from, gap_to - w);
+            if (best < 0 || std::abs(at - x) < std::abs(best - x))
+                best = at;
+        };
+        for (const auto& [from, to] : rows_[size_t(k)]) {
+            consider(start, from);
+            start = to;
+        }
+        consider(start, width_px_);
+        return Box{best, k * pitch(), best + w, k * pitch() + label_h_px_};
+    }
+
+private:
+    int pitch() const { return label_h_px_ + kLabelGap_px; }
+    int widest_gap(const std::map<int, int>& spans) const {
+        int widest = 0, start = 0;
+        for (const auto& [from, to] : spans) {
+            widest = std::max(widest, from - start);
+            start = to;
+        }
+        return std::max(widest, width_px_ - start);
+    }
+    void set_widest(int k, int w) {
+        size_t at = size_t(leaves_ + k);
+        widest_[at] = w;
+        for (at /= 2; at >= 1; at /= 2)
+            widest_[at] = std::max(widest_[2 * at], widest_[2 * at + 1]);
+    }
+    // The first row of from..to (or the last, where not `first`) with a free span of `w`, or -1.
+    int search(size_t node, int lo, int hi, int from, int to, int w, bool first) const {
+        if (hi <= from || lo > to || widest_[node] < w)
+            return -1;
+        if (hi - lo == 1)
+            return lo;
+        const int mid = (lo + hi) / 2;
+        const int near = first ? search(2 * node, lo, mid, from, to, w, first)
+                               : search(2 * node + 1, mid, hi, from, to, w, first);
+        if (near >= 0)
+            return near;
+        return first ? search(2 * node + 1, mid, hi, from, to, w, first)
+                     : search(2 * node, lo, mid, from, to, w, first);
+    }
+    int width_px_, label_h_px_, count_;
+    int leaves_ = 1;
+    std::vector<int> widest_;
+    std::vector<std::map<int, int>> rows_;
+};
+
 } // namespace
 
-std::vector<MouseLabel> mouse_labels(std::span<const PlacedGauge> gauges, int width_px, int height_px) {
+std::vector<MouseLabel> mouse_labels(std::span<const PlacedAreas> gauges, int width_px, int height_px) {
     const std::vector<LabelledArea> areas = labelled_areas(gauges);
     std::vector<MouseLabel> labels;
-    std::vector<Box> taken; // the labels placed so far, each with the gap around it
+    const int h = Image::text_height(kLabelScale) + 1;
+    // The areas' outlines, and the labels placed so far, each with the gap around it.
+    BoxIndex outlines(width_px, height_px), taken(width_px, height_px);
+    for (size_t i = 0; i < areas.size(); ++i)
+        outlines.add(grown(areas[i].box, kLabelGap_px), static_cast<int>(i));
+    LabelRows rows(width_px, height_px, h);
     for (size_t i = 0; i < areas.size(); ++i) {
         const Box& area = areas[i].box;
         // The text's width ends with the blank column after its last letter.
         const int w = Image::text_width(areas[i].text, kLabelScale) + 2 * kLabelPad_px - 1;
-        const int h = Image::text_height(kLabelScale) + 1;
         auto at = [&](int x, int y) { return Box{x, y, x + w, y + h}; };
         auto free = [&](const Box& b) {
-            return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width_px && b.y1 <= height_px &&
-                   std::none_of(taken.begin(), taken.end(), [&](const Box& t) { return !t.meet(b).empty(); });
-        };
-        auto clear_of_other_areas = [&](const Box& b) {
-            for (size_t j = 0; j < areas.size(); ++j)
-                if (j != i && !grown(areas[j].box, kLabelGap_px).meet(b).empty())
-                    return false;
-            return true;
+            return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= width_px && b.y1 <= height_px && !taken.meets(b);
         };
         // Inside the area where it fits, else beside it: right, left, below, above.
         std::vector<Box> beside;
@@ -1067,34 +1230,28 @@ std::vector<MouseLabel> mouse_labels(std::span<const PlacedGauge> gauges, int wi
         std::optional<Box> chosen;
         for (bool keep_clear : {true, false}) // of the other areas' outlines, while there is room
             for (const Box& b : beside)
-                if (!chosen && free(b) && (!keep_clear || clear_of_other_areas(b)))
+                if (!chosen && free(b) && (!keep_clear || !outlines.meets(b, static_cast<int>(i))))
                     chosen = b;
-        // Crowded out of every place beside the area: the nearest free row, at the area's left
-        // or beside a label already placed.
-        const int home_x = std::clamp(area.x0 + kLabelInset_px, 0, std::max(0, width_px - w));
-        for (int step = 0; !chosen && step <= 2 * height_px; ++step) {
-            const int y = area.y0 + (step % 2 ? -(step + 1) / 2 : step / 2);
-            if (free(at(home_x, y)))
-                chosen = at(home_x, y);
-            for (size_t t = 0; !chosen && t < taken.size(); ++t)
-                for (int x : {taken[t].x1, taken[t].x0 - w})
-                    if (!chosen && free(at(x, y)))
-                        chosen = at(x, y);
-        }
+        // Crowded out of every place beside the area: the nearest row with room, there nearest
+        // the area's left.
+        if (!chosen)
+            chosen =
+                rows.place(std::clamp(area.x0 + kLabelInset_px, 0, std::max(0, width_px - w)), area.y0, w);
         if (!chosen)
             continue; // no room anywhere on the picture: the outline alone
-        taken.push_back(grown(*chosen, kLabelGap_px));
+        taken.add(grown(*chosen, kLabelGap_px), static_cast<int>(i));
+        rows.take(grown(*chosen, kLabelGap_px));
         labels.push_back({areas[i].text, chosen->x0, chosen->y0, w, h});
     }
     return labels;
 }
 
-void Renderer::outline_mouse_areas(Image& target, std::span<const PlacedGauge> gauges) {
+void Renderer::outline_mouse_areas(Image& target, std::span<const PlacedAreas> gauges) {
     constexpr Rgba kParent = {150, 90, 200, 255};
     constexpr Rgba kChild = {255, 196, 0, 255};
     constexpr Rgba kLabelGround = {0, 0, 0, 200};
-    for (const PlacedGauge& placed : gauges)
-        for (const MouseBox& box : mouse_boxes(*placed.gauge)) {
+    for (const PlacedAreas& placed : gauges)
+        for (const AreaOutline& box : placed.areas) {
             if (box.depth == 0)
                 continue;
             const Box b = on_picture(placed, box);
@@ -1109,9 +1266,170 @@ void Renderer::outline_mouse_areas(Image& target, std::span<const PlacedGauge> g
     }
 }
 
-void Renderer::outline_mouse_areas(Image& target, int x, int y, const Gauge& gauge) {
-    const PlacedGauge placed[] = {{&gauge, x, y}};
-    outline_mouse_areas(target, placed);
+} // namespace bench
+
+namespace bench {
+namespace {
+
+// An unsigned 128-bit integer, for the emulated x87 arithmetic below (32-bit targets have no
+// built-in type this wide).
+struct Wide {
+    uint64_t hi = 0, lo = 0;
+};
+
+Wide product(uint64_t a, uint64_t b) {
+    const uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xffffffffu)};
+}
+
+Wide sum(Wide a, Wide b) {
+    const uint64_t lo = a.lo + b.lo;
+    return {a.hi + b.hi + (lo < a.lo), lo};
+}
+
+Wide difference(Wide a, Wide b) { return {a.hi - b.hi - (a.lo < b.lo), a.lo - b.lo}; }
+
+bool less(Wide a, Wide b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+
+Wide shifted_left(Wide a, int n) { // n from 0 to 127
+    if (n == 0)
+        return a;
+    if (n >= 64)
+        return {a.lo << (n - 64), 0};
+    return {(a.hi << n) | (a.lo >> (64 - n)), a.lo << n};
+}
+
+int top_bit(Wide a) { // of a nonzero value
+    return a.hi ? 127 - std::countl_zero(a.hi) : 63 - std::countl_zero(a.lo);
+}
+
+// A positive number as the x87 holds it in extended precision: a 64-bit significand with its top
+// bit set, times two to the power of `exponent`.
+struct Extended {
+    uint64_t significand;
+    int exponent;
+};
+
+// A nonzero 128-bit value times 2^exponent, rounded to 64 bits, to nearest, ties to even.
+Extended rounded_to_extended(Wide v, int exponent) {
+    const int top = top_bit(v);
+    if (top <= 63)
+        return {v.lo << (63 - top), exponent - (63 - top)};
+    const int drop = top - 63; // 1 to 64
+    const uint64_t kept = drop == 64 ? v.hi : (v.hi << (64 - drop)) | (v.lo >> drop);
+    const uint64_t dropped = drop == 64 ? v.lo : v.lo & ((uint64_t{1} << drop) - 1);
+    const uint64_t half = uint64_t{1} << (drop - 1);
+    const bool up = dropped > half || (dropped == half && (kept & 1));
+    if (up && kept == ~uint64_t{0})
+        return {uint64_t{1} << 63, exponent + drop + 1};
+    return {kept + up, exponent + drop};
+}
+
+// A double's magnitude as an integer times a power of two; zero for zero.
+std::pair<uint64_t, int> integer_of(double v) {
+    const uint64_t bits = bit_cast<uint64_t>(v) & ~(uint64_t{1} << 63);
+    const int biased = static_cast<int>(bits >> 52);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    if (biased == 0)
+        return {fraction, -1074};
+    return {fraction | (uint64_t{1} << 52), biased - 1075};
+}
+
+Extended square(double v) {
+    const auto [m, e] = integer_of(v);
+    return rounded_to_extended(product(m, m), 2 * e);
+}
+
+// a + b rounded to extended precision, to nearest, ties to even.
+Extended added(Extended a, Extended b) {
+    if (a.exponent < b.exponent)
+        std::swap(a, b);
+    const int apart = a.exponent - b.exponent;
+    if (apart >= 65) // b is less than half of a's last bit
+        return a;
+    if (apart == 64) { // b lies between half of a's last bit and all of it
+        const bool up = b.significand > (uint64_t{1} << 63) || (a.significand & 1);
+        if (!up)
+            return a;
+        if (a.significand == ~uint64_t{0})
+            return {uint64_t{1} << 63, a.exponent + 1};
+        return {a.significand + 1, a.exponent};
+    }
+    return rounded_to_extended(sum(shifted_left({0, a.significand}, apart), {0, b.significand}), b.exponent);
+}
+
+// The square root rounded to extended precision, to nearest (a tie cannot occur).
+Extended root(Extended v) {
+    // N = significand * 2^shift, with an even exponent left over: N's root has 64 bits.
+    const int shift = (v.exponent & 1) ? 63 : 64;
+    const Wide n = shifted_left({0, v.significand}, shift);
+    // From the root in doubles, within some 2^11 of it; one step of Newton's brings it within one.
+    constexpr uint64_t kLeast = uint64_t{1} << 63, kMost = ~uint64_t{0};
+    const double estimate = std::sqrt(std::ldexp(static_cast<double>(v.significand), shift));
+    uint64_t q = estimate >= 0x1p64 ? kMost : std::max(kLeast, static_cast<uint64_t>(estimate));
+    auto approximately = [](Wide w) {
+        return std::ldexp(static_cast<double>(w.hi), 64) + static_cast<double>(w.lo);
+    };
+    const Wide square_q = product(q, q);
+    if (less(n, square_q)) {
+        const auto step = static_cast<uint64_t>(approximately(difference(square_q, n)) / (2.0 * q));
+        q = q - kLeast < step ? kLeast : q - step;
+    } else {
+        const auto step = static_cast<uint64_t>(approximately(difference(n, square_q)) / (2.0 * q));
+        q = kMost - q < step ? kMost : q + step;
+    }
+    while (q > kLeast && less(n, product(q, q)))
+        --q;
+    while (q != kMost && !less(n, product(q + 1, q + 1)))
+        ++q;
+    // Up where N - q^2 > q: the root then lies past q + 1/2.
+    const Wide rest = difference(n, product(q, q));
+    const bool up = less({0, q}, rest);
+    const int exponent = (v.exponent - shift) / 2;
+    if (up && q == ~uint64_t{0})
+        return {uint64_t{1} << 63, exponent + 1};
+    return {q + up, exponent};
+}
+
+// The extended value rounded once to a double, to nearest, ties to even, as a store from the x87 does.
+double to_double(Extended v) {
+    // Bits dropped: 11 for a normal double, more where it falls below them.
+    constexpr int kLowestBit = -1074; // of a double's, the least subnormal
+    const int drop = std::max(11, kLowestBit - v.exponent);
+    if (drop > 64)
+        return 0;
+    const uint64_t kept = drop == 64 ? 0 : v.significand >> drop;
+    const uint64_t dropped = drop == 64 ? v.significand : v.significand & ((uint64_t{1} << drop) - 1);
+    const uint64_t half = uint64_t{1} << (drop - 1);
+    const bool up = dropped > half || (dropped == half && (kept & 1));
+    return std::ldexp(static_cast<double>(kept + up), v.exponent + drop);
+}
+
+} // namespace
+
+double extended_hypot_emulated(double x, double y) {
+    if (std::isinf(x) || std::isinf(y))
+        return std::numeric_limits<double>::infinity();
+    if (std::isnan(x) || std::isnan(y))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (x == 0 && y == 0)
+        return 0;
+    if (x == 0 || y == 0)
+        return to_double(root(square(x == 0 ? y : x)));
+    return to_double(root(added(square(x), square(y))));
+}
+
+double extended_hypot(double x, double y) {
+#if defined(__i386__) || defined(__x86_64__)
+    if (std::isinf(x) || std::isinf(y))
+        return std::numeric_limits<double>::infinity();
+    const long double lx = x, ly = y;
+    return static_cast<double>(sqrtl(lx * lx + ly * ly));
+#else
+    return extended_hypot_emulated(x, y);
+#endif
 }
 
 } // namespace bench

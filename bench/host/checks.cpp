@@ -1,6 +1,8 @@
 // Record checks by byte offset.
 #include "bench/host/checks.h"
 
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace bench {
@@ -10,7 +12,8 @@ constexpr size_t kMaxElements = 256;
 constexpr size_t kMaxChildren = 64;
 constexpr size_t kMaxFailures = 64;
 constexpr uint32_t kMaxCalibration = 256;
-constexpr size_t kMaxMouseAreas = 1024;
+constexpr uint32_t kMaxIconPictures = 256;
+constexpr size_t kMaxMouseAreas = 1024; // before the end record
 
 bool known_kind(uint32_t kind) { return kind <= 6 && kind != 2; }
 
@@ -48,7 +51,8 @@ std::string check_element(Address at, uint32_t version, const ImageRange& image)
         size_t n = 0;
         for (Address f = failures;; f += kFailureRecordSize, ++n) {
             if (n == kMaxFailures || !image.holds(f, kFailureRecordSize))
-                return "failure list of element at " + hex(at) + " has no end record";
+                return "failure list of element at " + hex(at) + " has no end record within " +
+                       std::to_string(kMaxFailures) + " records";
             if (read_u32(f) == 0)
                 break;
         }
@@ -59,7 +63,7 @@ std::string check_element(Address at, uint32_t version, const ImageRange& image)
         const NeedleView needle{{at}};
         if (needle.table_count() == 0 || needle.table_count() > kMaxCalibration)
             return "needle at " + hex(at) + " has " + std::to_string(needle.table_count()) +
-                   " calibration entries";
+                   " calibration entries (from 1 to " + std::to_string(kMaxCalibration) + ")";
         if (!image.holds(needle.table(), needle.table_count() * kCalibrationEntrySize))
             return "calibration table of needle at " + hex(at) + " lies outside the module";
         axis_error = check_axis(at, NeedleView::kAxis, version, image);
@@ -76,8 +80,9 @@ std::string check_element(Address at, uint32_t version, const ImageRange& image)
             axis_error = check_axis(at, SliderView::kY, version, image);
         break;
     case Kind::Icon:
-        if (IconView{{at}}.picture_count() == 0 || IconView{{at}}.picture_count() > 256)
-            return "icon at " + hex(at) + " has " + std::to_string(IconView{{at}}.picture_count()) + " pictures";
+        if (IconView{{at}}.picture_count() == 0 || IconView{{at}}.picture_count() > kMaxIconPictures)
+            return "icon at " + hex(at) + " has " + std::to_string(IconView{{at}}.picture_count()) +
+                   " pictures (from 1 to " + std::to_string(kMaxIconPictures) + ")";
         axis_error = check_axis(at, IconView::kAxis, version, image);
         break;
     case Kind::Sprite:
@@ -94,7 +99,8 @@ std::string check_element(Address at, uint32_t version, const ImageRange& image)
 
 } // namespace
 
-std::string check_tree(Address root, uint32_t version, const ImageRange& image, std::vector<ChainEntry>& out) {
+std::string check_tree(Address root, uint32_t version, const ImageRange& image,
+                       std::vector<ChainEntry>& out) {
     out.clear();
     if (root == 0)
         return "the root element is missing";
@@ -123,8 +129,12 @@ std::string check_tree(Address root, uint32_t version, const ImageRange& image, 
             continue;
         std::vector<Address> children;
         for (Address entry = list;; entry += 4) {
-            if (children.size() == kMaxChildren || !image.holds(entry, 4))
-                return "child list of element at " + hex(next.element) + " has no end";
+            if (!image.holds(entry, 4))
+                return "child list of element at " + hex(next.element) +
+                       " runs out of the module before its end";
+            if (children.size() == kMaxChildren && read_u32(entry) != 0)
+                return "child list of element at " + hex(next.element) + " has no end within " +
+                       std::to_string(kMaxChildren) + " children";
             const Address child = read_u32(entry);
             if (child == 0)
                 break;
@@ -140,7 +150,7 @@ std::string check_mouse_areas(Address list, const ImageRange& image) {
     if (list == 0)
         return "the mouse-area list is missing";
     int open = 0;
-    for (size_t i = 0; i < kMaxMouseAreas; ++i) {
+    for (size_t i = 0; i <= kMaxMouseAreas; ++i) {
         const Address at = list + static_cast<Address>(i * kMouseAreaSize);
         if (!image.holds(at, kMouseAreaSize))
             return "the mouse-area list runs outside the module";
@@ -171,7 +181,8 @@ std::string check_mouse_areas(Address list, const ImageRange& image) {
         if (i == 0 && area.kind() != AreaParent)
             return "the mouse-area list does not open with the gauge's outermost area";
     }
-    return "the mouse-area list has no end";
+    return "the mouse-area list has no end within " + std::to_string(kMaxMouseAreas) +
+           " areas, the most a list may hold";
 }
 
 bool read_text(Address at, const ImageRange& image, size_t max_length, std::string& out) {
@@ -189,14 +200,22 @@ bool read_text(Address at, const ImageRange& image, size_t max_length, std::stri
 
 std::string check_calibration(const NeedleView& needle) {
     const uint32_t n = needle.table_count();
+    // An end that is no number, or an infinity, gives the needle no angle between it and the next.
+    for (uint32_t i = 0; i < n; ++i)
+        if (!std::isfinite(needle.table_value(i))) {
+            char value[16];
+            std::snprintf(value, sizeof value, "%g", needle.table_value(i));
+            return "calibration entry " + std::to_string(i + 1) + " has the value " + value +
+                   ", which no needle can be turned to";
+        }
     if (n < 2)
         return "";
     const bool ascending = needle.table_value(1) > needle.table_value(0);
     for (uint32_t i = 1; i < n; ++i) {
         const double a = needle.table_value(i - 1), b = needle.table_value(i);
         if (ascending ? !(b > a) : !(b < a))
-            return "calibration values are not strictly " + std::string(ascending ? "ascending" : "descending") +
-                   " at entry " + std::to_string(i + 1);
+            return "calibration values are not strictly " +
+                   std::string(ascending ? "ascending" : "descending") + " at entry " + std::to_string(i + 1);
     }
     return "";
 }

@@ -132,6 +132,24 @@ std::vector<uint8_t> read_regular_file(const std::string& path, uint64_t max_byt
     return bytes;
 }
 
+namespace {
+
+// `text` cut to at most `most` bytes where a character ends, saying how many bytes are left out.
+std::string cut(const std::string& text, size_t most) {
+    if (text.size() <= most)
+        return text;
+    size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
+        --end;
+    return text.substr(0, end) + "... (" + std::to_string(text.size() - end) + " bytes more)";
+}
+
+} // namespace
+
+std::string echo(const std::string& text) { return cut(text, kEchoBytes); }
+
+std::string bounded_line(const std::string& text) { return cut(text, kLineBytes); }
+
 std::string printable(const std::string& text) {
     std::string out;
     out.reserve(text.size());

@@ -23,4 +23,12 @@ std::vector<uint8_t> read_regular_file(const std::string& path, uint64_t max_byt
 // bytes that are not UTF-8) as \xNN, so that no input can break or rewrite a message line.
 std::string printable(const std::string& text);
 
+// A piece of input a message repeats (a word of a file or of the command line): at most
+// kEchoBytes of it, cut where a character ends, with how much more there was.
+constexpr size_t kEchoBytes = 64;
+std::string echo(const std::string& text);
+// A whole message line as the bench prints it: at most kLineBytes, the rest said to be cut.
+constexpr size_t kLineBytes = 4096;
+std::string bounded_line(const std::string& text);
+
 } // namespace bench

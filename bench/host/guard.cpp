@@ -6,14 +6,14 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/host/breadcrumb.h"
 #include "bench/host/guard.h"
 #include "bench/host/guard_state.h"
+#include "bench/host/watch.h"
 
 namespace bench {
 
 void set_runaway_limit(double seconds) { guard_state().limit_s.store(seconds); }
-
-namespace {
 
 // The limit set, else BENCH_RUNAWAY_LIMIT from the environment (for slow runs under an
 // instrumenting tool), else the default.
@@ -28,8 +28,6 @@ double runaway_limit_s() {
     }();
     return from_environment;
 }
-
-} // namespace
 
 std::string runaway_text() {
     char text[64];
@@ -47,8 +45,31 @@ void stop_runaway() {
 }
 
 void abandon_uncontained(const std::string& why) {
+    if (watched())
+        end_with_stop(why.c_str());
     std::fprintf(stderr, "bench: %s\n", why.c_str());
     std::abort();
+}
+
+namespace {
+std::string g_stop_where;
+uint32_t g_outer_depth = 0;
+} // namespace
+
+const std::string& stop_where() { return g_stop_where; }
+
+void look_after_streams() {
+    GuardState& state = guard_state();
+    if (!state.streams_due.load(std::memory_order_relaxed) || !watched())
+        return;
+    state.streams_due.store(false, std::memory_order_relaxed);
+    if (const int stream = closed_standard_stream())
+        end_for_closed_stream(stream);
+}
+
+void close_stopped_calls() {
+    g_stop_where = where_text(breadcrumb());
+    breadcrumb().depth = g_outer_depth;
 }
 
 void reset_guard() {
@@ -56,13 +77,23 @@ void reset_guard() {
     state.depth.store(0);
     state.where.store(kInHost);
     state.runaway.store(false);
+    breadcrumb().in_stretch.store(0, std::memory_order_relaxed);
 }
 
-void run_guarded(void (*body)(void*), void* data) {
+void run_guarded(void (*body)(void*), void* data, const char* activity) {
     GuardState& state = guard_state();
+    Breadcrumb& b = breadcrumb();
+    // The heartbeat the parent keeps time by: a new serial for each outermost stretch.
+    if (b.activity_from != activity) {
+        std::snprintf(b.activity, sizeof b.activity, "%s", activity);
+        b.activity_from = activity;
+    }
+    b.stopped.stop = 0;
+    g_outer_depth = b.depth;
     state.runaway.store(false);
     state.where.store(kInHost);
-    state.serial.fetch_add(1);
+    b.serial.store(state.serial.fetch_add(1) + 1, std::memory_order_relaxed);
+    b.in_stretch.store(1, std::memory_order_relaxed);
     state.depth.store(1);
     try {
         body(data);
@@ -73,14 +104,11 @@ void run_guarded(void (*body)(void*), void* data) {
     reset_guard();
 }
 
-std::string stop_text(Stop stop, const char* activity, const std::string& detail, const std::string& code) {
-    switch (stop) {
-    case Stop::Fault:
-    case Stop::Abandoned: return detail;
-    case Stop::Runaway: return runaway_text() + " (running code at " + code + ")";
-    case Stop::None: break;
-    }
-    return std::string(activity) + " stopped";
+std::string stop_text(const char* activity) {
+    const Breadcrumb& b = breadcrumb();
+    if (b.stopped.stop == static_cast<uint32_t>(Stop::None))
+        return std::string(activity) + " stopped";
+    return stop_record_text(b, b.stopped);
 }
 
 std::string address_text(uintptr_t address) {
@@ -120,6 +148,7 @@ void start_watchdog(void (*interrupt)(), void (*poll)()) {
                 std::this_thread::sleep_for(kPoll);
                 if (poll)
                     poll();
+                state.streams_due.store(true, std::memory_order_relaxed);
                 const uint32_t serial = state.serial.load();
                 if (state.depth.load() == 0 || serial != seen) {
                     seen = state.depth.load() == 0 ? 0 : serial;

@@ -27,6 +27,10 @@ template <typename F> std::string contain(const char* activity, F&& body) {
         const_cast<void*>(static_cast<const void*>(&body)));
 }
 
+// Where the last stop of a contained body found it, from the breadcrumb's calls ("gauge "X":
+// element 1 (Needle): its value callback (at +0x10)"); the calls it was in are closed by then.
+const std::string& stop_where();
+
 // Whether a contained body is running on this thread.
 inline bool contained() { return guard_state().depth.load(std::memory_order_relaxed) > 0; }
 

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "bench/host/breadcrumb.h"
 #include "bench/host/guard.h"
 #include "bench/host/guard_state.h"
+#include "bench/host/watch.h"
 
 namespace bench {
 namespace {
@@ -22,37 +24,41 @@ constexpr size_t kAltStackBytes = 64 * 1024;
 constexpr uint32_t kWriteBit = 0x2, kFetchBit = 0x10; // of the page-fault error code
 constexpr uintptr_t kStackReach = 64 * 1024;
 
-struct Record {
-    Stop stop = Stop::None;
-    int signal = 0, code = 0;
-    uintptr_t address = 0, ip = 0, sp = 0;
-    uint32_t error = 0;
-};
-
 sigjmp_buf g_landing;
-Record g_record;
-std::string g_abandoned;
 pthread_t g_owner;
 struct sigaction g_previous[NSIG];
 FpuState g_fpu;
 
-void record_context(void* context) {
+// The stop's record lies in the breadcrumb, where the parent reads it too.
+void record(Stop stop, int signal, const siginfo_t* info, void* context) {
+    StopRecord& r = breadcrumb().stopped;
+    r.stop = static_cast<uint32_t>(stop);
+    r.code = static_cast<uint32_t>(signal);
+    r.detail = info ? info->si_code : 0;
+    r.address = info ? address_of(info->si_addr) : 0;
+    r.text[0] = 0;
     const auto* uc = static_cast<const ucontext_t*>(context);
-    g_record.ip = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_EIP]);
-    g_record.sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_ESP]);
-    g_record.error = static_cast<uint32_t>(uc->uc_mcontext.gregs[REG_ERR]);
+    r.ip = uc ? static_cast<Address>(uc->uc_mcontext.gregs[REG_EIP]) : 0;
+    r.sp = uc ? static_cast<Address>(uc->uc_mcontext.gregs[REG_ESP]) : 0;
+    r.error = uc ? static_cast<uint32_t>(uc->uc_mcontext.gregs[REG_ERR]) : 0;
+    r.stack_top = guard_state().stack_top.load();
 }
 
 bool ours() { return guard_state().depth.load() > 0 && pthread_equal(pthread_self(), g_owner); }
 
 void on_fault(int signal, siginfo_t* info, void* context) {
+    if (!ours() && watched()) {
+        // Outside a stretch (a thread a module started, or the bench's own code): the process
+        // ends with the fault's record, for its parent to name.
+        record(Stop::Fault, signal, info, context);
+        end_after_stop();
+    }
     if (!ours()) {
         // Not the module's: the previous handler, or the default action, as the fault repeats.
         sigaction(signal, &g_previous[signal], nullptr);
         return;
     }
-    g_record = {Stop::Fault, signal, info->si_code, reinterpret_cast<uintptr_t>(info->si_addr), 0, 0, 0};
-    record_context(context);
+    record(Stop::Fault, signal, info, context);
     siglongjmp(g_landing, 1);
 }
 
@@ -60,11 +66,12 @@ void on_runaway(int, siginfo_t*, void* context) {
     GuardState& state = guard_state();
     if (!ours() || state.runaway_serial.load() != state.serial.load())
         return;
-    // In host code the request is met where that code returns to the module.
-    if (state.where.load() != kInModule)
+    // In host code the request is met where that code returns to the module; where a parent
+    // watches, the process ends at the stop, so that it may stop anywhere (a constructor the
+    // loader runs, module code inside the allocator).
+    if (state.where.load() != kInModule && !watched())
         return;
-    g_record = {Stop::Runaway, 0, 0, 0, 0, 0, 0};
-    record_context(context);
+    record(Stop::Runaway, 0, nullptr, context);
     siglongjmp(g_landing, 1);
 }
 
@@ -98,9 +105,9 @@ void install_once() {
     }
 }
 
+} // namespace
 
-// "Zarek_AOA.so+0x1a2c": the code's file and offset, or its address where no file holds it.
-std::string code_text(uintptr_t ip) {
+std::string platform_code_text(uintptr_t ip) {
     Dl_info info;
     if (dladdr(reinterpret_cast<void*>(ip), &info) && info.dli_fname && info.dli_fbase) {
         std::string file = info.dli_fname;
@@ -113,32 +120,36 @@ std::string code_text(uintptr_t ip) {
     return address_text(ip);
 }
 
-std::string fault_text(const Record& r) {
-    const std::string where = " in code at " + code_text(r.ip);
-    switch (r.signal) {
+std::string stop_record_text(const Breadcrumb& b, const StopRecord& r) {
+    switch (static_cast<Stop>(r.stop)) {
+    case Stop::None: return "";
+    case Stop::Abandoned: return field_text(r.text, sizeof r.text);
+    case Stop::Runaway: return runaway_text() + " (running code at " + breadcrumb_code_text(b, r.ip) + ")";
+    case Stop::Fault: break;
+    }
+    const std::string where = " in code at " + breadcrumb_code_text(b, r.ip);
+    const int signal = static_cast<int>(r.code);
+    switch (signal) {
     case SIGSEGV:
     case SIGBUS: {
-        if (r.address < r.sp + 4096 && r.sp < r.address + kStackReach &&
-            r.address < guard_state().stack_top.load())
+        if (r.address < r.sp + 4096 && r.sp < r.address + kStackReach && r.address < r.stack_top)
             return "stack overflow (calls nested too deep)" + where;
-        const char* kind = r.signal == SIGBUS ? "bus error" : "memory fault";
+        const char* kind = signal == SIGBUS ? "bus error" : "memory fault";
         if ((r.error & kFetchBit) || r.address == r.ip)
             return std::string(kind) + " executing " + address_text(r.address) + ", where there is no code";
-        return std::string(kind) + ((r.error & kWriteBit) ? " writing " : " reading ") + address_text(r.address) +
-               where;
+        return std::string(kind) + ((r.error & kWriteBit) ? " writing " : " reading ") +
+               address_text(r.address) + where;
     }
     case SIGILL: return "illegal instruction" + where;
     case SIGTRAP: return "breakpoint instruction" + where;
     case SIGFPE:
-        return std::string(r.code == FPE_INTDIV   ? "integer division by zero"
-                           : r.code == FPE_INTOVF ? "integer overflow"
-                                                  : "arithmetic fault") +
+        return std::string(r.detail == FPE_INTDIV   ? "integer division by zero"
+                           : r.detail == FPE_INTOVF ? "integer overflow"
+                                                    : "arithmetic fault") +
                where;
-    default: return "signal " + std::to_string(r.signal) + where;
+    default: return "signal " + std::to_string(signal) + where;
     }
 }
-
-} // namespace
 
 std::string contain_body(const char* activity, ContainedBody body, void* data) {
     if (guard_state().depth.load() > 0) {
@@ -147,8 +158,6 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
     }
     install_once();
     g_owner = pthread_self();
-    g_record = {};
-    g_abandoned.clear();
     save_fpu(g_fpu);
     guard_state().stack_top.store(address_of(__builtin_frame_address(0)));
     if (sigsetjmp(g_landing, 0) != 0) {
@@ -159,22 +168,25 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
             sigaddset(&signals, signal);
         sigaddset(&signals, kRunawaySignal);
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        // Nothing more runs in a watched process after a stop: its parent takes over.
+        if (watched())
+            end_after_stop();
         restore_fpu(g_fpu);
+        close_stopped_calls();
         reset_guard();
-        return stop_text(g_record.stop, activity, g_record.stop == Stop::Fault ? fault_text(g_record) : g_abandoned,
-                         code_text(g_record.ip));
+        return stop_text(activity);
     }
-    run_guarded(body, data);
+    run_guarded(body, data, activity);
+    look_after_streams();
     return "";
 }
 
 void abandon(const std::string& why) {
     if (!ours())
         abandon_uncontained(why);
-    g_abandoned = why;
-    g_record = {Stop::Abandoned, 0, 0, 0, 0, 0, 0};
+    record(Stop::Abandoned, 0, nullptr, nullptr);
+    std::snprintf(breadcrumb().stopped.text, sizeof breadcrumb().stopped.text, "%s", why.c_str());
     siglongjmp(g_landing, 1);
 }
-
 
 } // namespace bench

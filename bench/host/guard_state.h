@@ -19,7 +19,13 @@ struct GuardState {
     std::atomic<uint32_t> runaway_serial{0}; // which body it asked
     std::atomic<double> limit_s{0};          // the runaway limit
     std::atomic<Address> stack_top{0};       // where the outermost body's frame lies
+    std::atomic<bool> streams_due{false};    // the watchdog asks for a look at the standard streams
 };
+
+// The bench's standard streams are its own: a module that closed one is stopped with it. The
+// watchdog asks for a look at each of its own (every 0.1 s), so that a stretch costs a system
+// call only then; a stream closed is found within that time, or at the end of the unit.
+void look_after_streams();
 
 // Constant-initialised, so that reaching it costs no call and no check that it is made.
 inline constinit GuardState g_guard_state;
@@ -63,10 +69,17 @@ inline void restore_fpu(const FpuState& state) {
 
 // For the platform parts: opens the outermost body and runs it, closing it however it ends;
 // closes it after a stop; the text for a stop (`detail` the fault's or the abandon's text).
-void run_guarded(void (*body)(void*), void* data);
+// Opening the outermost body also notes its activity in the breadcrumb and beats the heartbeat.
+void run_guarded(void (*body)(void*), void* data, const char* activity);
 void reset_guard();
-std::string stop_text(Stop stop, const char* activity, const std::string& detail, const std::string& code);
+// After a stop where nothing watches: notes where it was and closes the calls it was in.
+void close_stopped_calls();
+// The stop's text, from its record in the breadcrumb.
+std::string stop_text(const char* activity);
 std::string address_text(uintptr_t address);
+
+// The runaway limit in seconds: the one set, else BENCH_RUNAWAY_LIMIT, else kRunawayLimit_s.
+double runaway_limit_s();
 
 // Platform parts, shared text: the watchdog's loop and the messages for what stopped a body.
 // Starts, once, a thread that watches the outermost bodies and calls `interrupt` (on its own

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <mutex>
 
+#include "bench/host/breadcrumb.h"
 #include "bench/host/guard.h"
 #include "bench/host/guard_state.h"
+#include "bench/host/watch.h"
 
 namespace bench {
 namespace {
@@ -17,15 +19,7 @@ namespace {
 constexpr uintptr_t kStackMargin = 1024;
 constexpr UINT kThreadLost = 3;
 
-struct Record {
-    Stop stop = Stop::None;
-    DWORD code = 0;
-    uintptr_t access = 0, address = 0, ip = 0;
-};
-
 void* g_landing[5];
-Record g_record;
-std::string g_abandoned;
 DWORD g_owner_id = 0;
 std::atomic<HANDLE> g_owner{nullptr};
 uintptr_t g_landing_sp = 0;
@@ -61,6 +55,20 @@ bool is_fault(DWORD code) {
     }
 }
 
+// The stop's record lies in the breadcrumb, where the parent reads it too.
+void record(Stop stop, DWORD code, uintptr_t access, uintptr_t address, uintptr_t ip) {
+    StopRecord& r = breadcrumb().stopped;
+    r.stop = static_cast<uint32_t>(stop);
+    r.code = code;
+    r.detail = static_cast<int32_t>(access);
+    r.address = static_cast<Address>(address);
+    r.ip = static_cast<Address>(ip);
+    r.sp = 0;
+    r.error = 0;
+    r.stack_top = guard_state().stack_top.load();
+    r.text[0] = 0;
+}
+
 // Runs on the contained thread, in place of the code that faulted or ran away.
 [[noreturn]] void land() {
     // The exception handler frames of the abandoned code go with it.
@@ -83,8 +91,8 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* exception) {
     if (guard_state().depth.load() == 0 || GetCurrentThreadId() != g_owner_id || !is_fault(code))
         return EXCEPTION_CONTINUE_SEARCH;
     const EXCEPTION_RECORD& r = *exception->ExceptionRecord;
-    g_record = {Stop::Fault, code, r.NumberParameters >= 2 ? r.ExceptionInformation[0] : 0,
-                r.NumberParameters >= 2 ? r.ExceptionInformation[1] : 0, exception->ContextRecord->Eip};
+    record(Stop::Fault, code, r.NumberParameters >= 2 ? r.ExceptionInformation[0] : 0,
+           r.NumberParameters >= 2 ? r.ExceptionInformation[1] : 0, exception->ContextRecord->Eip);
     redirect(*exception->ContextRecord);
     return EXCEPTION_CONTINUE_EXECUTION;
 }
@@ -106,10 +114,11 @@ void interrupt_owner() {
         TerminateProcess(GetCurrentProcess(), kThreadLost);
     CONTEXT context{};
     context.ContextFlags = CONTEXT_FULL;
-    // In host code the request is met where that code returns to the module.
-    if (state.where.load() == kInModule && state.depth.load() > 0 &&
+    // In host code the request is met where that code returns to the module; where a parent
+    // watches, the process ends at the stop, so that it may stop anywhere.
+    if ((state.where.load() == kInModule || watched()) && state.depth.load() > 0 &&
         state.runaway_serial.load() == state.serial.load() && GetThreadContext(owner, &context)) {
-        g_record = {Stop::Runaway, 0, 0, 0, context.Eip};
+        record(Stop::Runaway, 0, 0, 0, context.Eip);
         redirect(context);
         SetThreadContext(owner, &context);
     }
@@ -142,12 +151,18 @@ void install_once() {
     static std::once_flag installed;
     std::call_once(installed, [] {
         AddVectoredExceptionHandler(1, on_exception);
-        start_watchdog(interrupt_owner, end_if_owner_lost);
+        start_watchdog(interrupt_owner, [] {
+            end_if_owner_lost();
+            note_own_memory();
+        });
     });
 }
 
-// "Zarek_AOA.dll+0x1a2c": the code's file and offset, or its address where no module holds it.
-std::string code_text(uintptr_t ip) {
+bool ours() { return guard_state().depth.load() > 0 && GetCurrentThreadId() == g_owner_id; }
+
+} // namespace
+
+std::string platform_code_text(uintptr_t ip) {
     HMODULE module = nullptr;
     char path[MAX_PATH] = {};
     if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
@@ -163,14 +178,20 @@ std::string code_text(uintptr_t ip) {
     return address_text(ip);
 }
 
-std::string fault_text(const Record& r) {
-    const std::string where = " in code at " + code_text(r.ip);
+std::string stop_record_text(const Breadcrumb& b, const StopRecord& r) {
+    switch (static_cast<Stop>(r.stop)) {
+    case Stop::None: return "";
+    case Stop::Abandoned: return field_text(r.text, sizeof r.text);
+    case Stop::Runaway: return runaway_text() + " (running code at " + breadcrumb_code_text(b, r.ip) + ")";
+    case Stop::Fault: break;
+    }
+    const std::string where = " in code at " + breadcrumb_code_text(b, r.ip);
     switch (r.code) {
     case EXCEPTION_ACCESS_VIOLATION:
     case EXCEPTION_IN_PAGE_ERROR:
-        if (r.access == 8 || r.address == r.ip)
+        if (r.detail == 8 || r.address == r.ip)
             return "memory fault executing " + address_text(r.address) + ", where there is no code";
-        return std::string("memory fault ") + (r.access == 1 ? "writing " : "reading ") +
+        return std::string("memory fault ") + (r.detail == 1 ? "writing " : "reading ") +
                address_text(r.address) + where;
     case EXCEPTION_STACK_OVERFLOW: return "stack overflow (calls nested too deep)" + where;
     case EXCEPTION_ILLEGAL_INSTRUCTION:
@@ -186,18 +207,12 @@ std::string fault_text(const Record& r) {
     return text + where;
 }
 
-bool ours() { return guard_state().depth.load() > 0 && GetCurrentThreadId() == g_owner_id; }
-
-} // namespace
-
 std::string contain_body(const char* activity, ContainedBody body, void* data) {
     if (guard_state().depth.load() > 0) {
         body(data);
         return "";
     }
     install_once();
-    g_record = {};
-    g_abandoned.clear();
     save_fpu(g_fpu);
     asm volatile("movl %%fs:0, %0" : "=r"(g_exception_list));
     asm volatile("movl %%ds, %0\n\tmovl %%es, %1\n\tmovl %%fs, %2\n\tmovl %%gs, %3"
@@ -207,24 +222,27 @@ std::string contain_body(const char* activity, ContainedBody body, void* data) {
     // The landing runs on the stack below this frame, where the abandoned calls were.
     g_landing_sp = (frame - kStackMargin) & ~uintptr_t{15};
     if (__builtin_setjmp(g_landing) != 0) {
+        // Nothing more runs in a watched process after a stop: its parent takes over.
+        if (watched())
+            end_after_stop();
         restore_fpu(g_fpu);
+        close_stopped_calls();
         reset_guard();
-        if (g_record.code == EXCEPTION_STACK_OVERFLOW)
+        if (breadcrumb().stopped.code == EXCEPTION_STACK_OVERFLOW)
             _resetstkoflw();
-        return stop_text(g_record.stop, activity, g_record.stop == Stop::Fault ? fault_text(g_record) : g_abandoned,
-                         code_text(g_record.ip));
+        return stop_text(activity);
     }
-    run_guarded(body, data);
+    run_guarded(body, data, activity);
+    look_after_streams();
     return "";
 }
 
 void abandon(const std::string& why) {
     if (!ours())
         abandon_uncontained(why);
-    g_abandoned = why;
-    g_record = {Stop::Abandoned, 0, 0, 0, 0};
+    record(Stop::Abandoned, 0, 0, 0, 0);
+    std::snprintf(breadcrumb().stopped.text, sizeof breadcrumb().stopped.text, "%s", why.c_str());
     land();
 }
-
 
 } // namespace bench

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "bench/host/breadcrumb.h"
 #include "bench/host/checks.h"
+#include "bench/host/files.h"
 #include "bench/host/guard.h"
 #include "bench/host/strip.h"
 
@@ -20,7 +22,7 @@ namespace {
 Host* g_current = nullptr;
 
 constexpr uint32_t kServiceSlots = 0xa4 / 4;
-constexpr size_t kMaxGauges = 256;
+constexpr size_t kMaxGauges = 255;
 constexpr size_t kMaxNameLength = 255;
 
 Host& host() { return *g_current; }
@@ -83,8 +85,7 @@ void BENCH_CALL refresh_variable(Address variable) {
 
 // Entries the bench does not provide: a module that calls one is stopped with its offset named,
 // since without knowing the entry's arguments the call cannot return safely.
-template <uint32_t Slot>
-void BENCH_CALL missing_service() {
+template <uint32_t Slot> void BENCH_CALL missing_service() {
     SERVICE;
     host().service_missing(Slot * 4);
 }
@@ -116,9 +117,6 @@ std::array<Address, kServiceSlots> make_services_table() {
 std::array<Address, kServiceSlots> g_services = make_services_table();
 
 const char* const kRoutineNames[] = {"query", "install", "initialize", "update", "generate", "draw", "kill"};
-const char* const kRoutineSites[] = {"query routine",  "install routine",  "initialize routine",
-                                     "update routine", "generate routine", "draw routine",
-                                     "kill routine"};
 constexpr uint32_t kMaxSoundPath = 260;
 
 // The picture an icon's value picks: truncated, limited to 0..count-1 (0 for a value that is not
@@ -159,7 +157,7 @@ int BENCH_CALL sound_service(const char* path, void*, uint32_t flags) {
 #if !defined(_WIN32)
 // The sound service of the Linux modules: their undefined PlaySoundA binds to this one.
 extern "C" __attribute__((visibility("default"), stdcall)) int PlaySoundA(const char* path, void* module,
-                                                                         uint32_t flags) {
+                                                                          uint32_t flags) {
     return bench::sound_service(path, module, flags);
 }
 #endif
@@ -182,12 +180,28 @@ const Picture* Module::picture(uint32_t id) const {
     return it->second ? &*it->second : nullptr;
 }
 
-Gauge::Gauge(Host& host, const Module& module, const GaugeInfo& info, const GaugeOptions& options)
-    : host_(host), module_(module), info_(info), options_(options) {
-    for (uint32_t r = 0; r < RoutineCount; ++r)
-        routine_sites_[r] = {this, kRoutineSites[r], -1, -1, 0};
-    callback_site_ = {this, "gauge callback", -1, -1, 0};
+Module::~Module() {
+    // The module's finalisers run as its file closes, named with its slot.
+    file_.reset();
+    free_module_slot(slot_);
 }
+
+Gauge::Gauge(Host& host, const Module& module, const GaugeInfo& info, const GaugeOptions& options)
+    : host_(host), module_(module), info_(info), options_(options),
+      slot_(take_gauge_slot(module.slot(), info.name)), sites_(gauge_sites(slot_)) {
+    for (uint32_t r = 0; r < RoutineCount; ++r)
+        sites_[r] = {module.slot(),
+                     slot_,
+                     -1,
+                     -1,
+                     static_cast<What>(static_cast<uint32_t>(What::QueryRoutine) + r),
+                     0,
+                     0,
+                     0};
+    callback_site() = {module.slot(), slot_, -1, -1, What::GaugeCallback, 0, 0, 0};
+}
+
+Gauge::~Gauge() { free_gauge_slot(slot_); }
 
 const ElementState* Gauge::element(int depth) const {
     for (const auto& e : elements_)
@@ -196,7 +210,10 @@ const ElementState* Gauge::element(int depth) const {
     return nullptr;
 }
 
-Host::Host() : previous_(g_current) { g_current = this; }
+Host::Host() : previous_(g_current) {
+    prepare_breadcrumb();
+    g_current = this;
+}
 
 Host::~Host() {
     for (auto it = gauges_.rbegin(); it != gauges_.rend(); ++it)
@@ -217,76 +234,23 @@ Host::~Host() {
     g_current = previous_;
 }
 
-// Marks host code as being in a call of a module's routine (or in one of the host's services)
-// for as long as it lasts. Not popped by a stop: the stop's handling reads the sites, then empties them.
-// A site kept by the host (a gauge's routines, an element's value callback, a service) is
-// marked by its address; one made for a single call is kept in the host while the call runs.
-class Host::Site {
-public:
-    Site(Host& host, const CallSite* site) : host_(host) {
-        if (host_.site_count_ == kMaxCallDepth)
-            too_deep();
-        host_.sites_[host_.site_count_++] = site;
-    }
-    Site(Host& host, const CallSite& site) : host_(host) {
-        if (host_.site_count_ == kMaxCallDepth)
-            too_deep();
-        host_.site_copies_[host_.site_count_] = site;
-        host_.sites_[host_.site_count_] = &host_.site_copies_[host_.site_count_];
-        ++host_.site_count_;
-    }
-    ~Site() { --host_.site_count_; }
-    Site(const Site&) = delete;
-    Site& operator=(const Site&) = delete;
-
-private:
-    [[noreturn]] static void too_deep() {
-        abandon("calls nest " + std::to_string(kMaxCallDepth) +
-                " deep: the module's routines call back into it through the bench in a loop");
-    }
-    Host& host_;
-};
-
-std::string Host::site_text() const {
-    std::string text;
-    int inner = site_count_ - 1;
-    while (inner >= 0 && sites_[inner]->routine == 0)
-        --inner;
-    const CallSite* site = inner >= 0 ? sites_[inner] : nullptr;
-    if (site && site->gauge)
-        text = "gauge \"" + site->gauge->info_.name + "\": ";
-    if (site && site->element >= 0) {
-        const ElementState* e = site->gauge ? site->gauge->element(site->element) : nullptr;
-        text += "element " + std::to_string(site->element) +
-                (e ? std::string(" (") + kind_name(e->kind) + ")" : "") + ": ";
-    }
-    if (site && site->area >= 0)
-        text += "mouse area " + std::to_string(site->area) + ": ";
-    if (site) {
-        const Address base = site->gauge ? site->gauge->module_.range().begin : 0;
-        text += std::string("its ") + site->what +
-                (base && site->routine >= base ? " (at +" + hex(site->routine - base) + ")" : "");
-    }
-    if (site_count_ > 0 && sites_[site_count_ - 1]->routine == 0)
-        text += std::string(text.empty() ? "" : ", ") + "in the bench's " + sites_[site_count_ - 1]->what;
-    return text;
-}
-
 template <typename F> void Host::run_contained(const Module& module, const char* activity, F&& body) {
     // Within a stretch already contained (a panel update) a stop lands at that stretch.
     if (contained()) {
         body();
         return;
     }
-    const int outer_sites = site_count_;
+    const uint32_t outer_sites = breadcrumb().depth;
+    breadcrumb().stretch_module = module.slot_;
     const std::string stopped = contain(activity, body);
     if (!stopped.empty())
         stop(module, activity, stopped, outer_sites);
 }
 
-void Host::stop(const Module& module, const char* activity, const std::string& stopped, int outer_sites) {
-    std::string where = site_text();
-    site_count_ = outer_sites;
+void Host::stop(const Module& module, const char* activity, const std::string& stopped,
+                uint32_t outer_sites) {
+    std::string where = stop_where();
+    breadcrumb().depth = outer_sites;
     driving_ = nullptr;
     in_callbacks_ = false;
     pending_error_.clear();
@@ -301,18 +265,18 @@ void Host::stop(const Module& module, const char* activity, const std::string& s
     throw BenchError(module.file().path() + ": " + failed.failure_);
 }
 
-uint32_t Host::call(const CallSite& site, const uint32_t* args, uint32_t count) {
-    const Site marked(*this, site);
+uint32_t Host::call(const Site& site, const uint32_t* args, uint32_t count) {
+    const CallMark marked(site);
     return call_module(site.routine, args, count);
 }
 
-inline uint32_t Host::call_kept(const CallSite& site, const uint32_t* args, uint32_t count) {
-    const Site marked(*this, &site);
+inline uint32_t Host::call_kept(const Site& site, const uint32_t* args, uint32_t count) {
+    const CallMark marked(&site);
     return call_module(site.routine, args, count);
 }
 
-inline double Host::call_f64(const CallSite& site, const uint32_t* args, uint32_t count) {
-    const Site marked(*this, &site);
+inline double Host::call_f64(const Site& site, const uint32_t* args, uint32_t count) {
+    const CallMark marked(&site);
     return call_module_f64(site.routine, args, count);
 }
 
@@ -321,7 +285,8 @@ void Host::close_module(Module& module) {
         return;
     module.opened_ = false;
     run_contained(module, "closing the module", [&] {
-        call({nullptr, "module_close routine", -1, -1, DescriptorView{module.linkage_}.module_close()},
+        call({module.slot_, 0, -1, -1, What::ModuleClose, 0, 0,
+              DescriptorView{module.linkage_}.module_close()},
              nullptr, 0);
     });
 }
@@ -355,21 +320,27 @@ std::vector<uint32_t> Host::tokens_read() const {
     return tokens;
 }
 
-Module& Host::load(const std::string& path) { return adopt(path, ModuleFile::open(path)); }
-
-Module& Host::load(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return adopt(path, ModuleFile::open(path, bytes));
+Module& Host::load(const std::string& path) {
+    return load(path, read_regular_file(path, kMaxModuleFileBytes));
 }
 
-Module& Host::adopt(const std::string& path, std::unique_ptr<ModuleFile> file) {
+Module& Host::load(const std::string& path, const std::vector<uint8_t>& bytes) {
     auto module = std::make_unique<Module>();
-    module->file_ = std::move(file);
+    module->slot_ = take_module_slot(path);
+    breadcrumb().stretch_module = module->slot_;
+    breadcrumb().stretch_gauge = 0;
+    module->file_ = ModuleFile::open(path, bytes, module->slot_);
     module->range_ = &module->file_->range();
     const ImageRange& image = module->file_->range();
+    set_module_range(module->slot_, image.begin, image.end);
     auto reject = [&](const std::string& why) { throw BenchError(path + ": " + why); };
 
-    module->linkage_ = module->file_->symbol("Linkage");
-    module->import_table_ = module->file_->symbol("ImportTable");
+    // The system reads the export table as the module's file gives it.
+    run_contained(*module, "looking up the module's exports", [&] {
+        const CallMark looking(service_site(What::ExportLookup));
+        module->linkage_ = module->file_->symbol("Linkage");
+        module->import_table_ = module->file_->symbol("ImportTable");
+    });
     if (!module->linkage_)
         reject("no Linkage export: not a gauge module");
     if (!module->import_table_)
@@ -390,8 +361,11 @@ Module& Host::adopt(const std::string& path, std::unique_ptr<ModuleFile> file) {
             reject(std::string(name) + " at " + hex(routine) + " " + why);
 
     for (uint32_t i = 0;; ++i) {
-        if (i == kMaxGauges || !image.holds(module->linkage_ + 24 + 4 * i, 4))
-            reject("the gauge list of Linkage has no end");
+        if (!image.holds(module->linkage_ + 24 + 4 * i, 4))
+            reject("the gauge list of Linkage runs out of the module before its end");
+        if (i == kMaxGauges && descriptor.gauge(i) != 0)
+            reject("the gauge list of Linkage has no end within " + std::to_string(kMaxGauges) +
+                   " gauges, the most a module may list");
         const Address at = descriptor.gauge(i);
         if (at == 0)
             break;
@@ -457,7 +431,7 @@ Module& Host::adopt(const std::string& path, std::unique_ptr<ModuleFile> file) {
     loaded.opened_ = true;
     loading_ = &loaded;
     run_contained(loaded, "opening the module", [&] {
-        call({nullptr, "module_open routine", -1, -1, descriptor.module_open()}, nullptr, 0);
+        call({loaded.slot_, 0, -1, -1, What::ModuleOpen, 0, 0, descriptor.module_open()}, nullptr, 0);
     });
     loading_ = nullptr;
     if (!pending_error_.empty()) {
@@ -480,12 +454,14 @@ Gauge& Host::start(const Module& module, const std::string& gauge_name, const Ga
     gauge.background_w_ = background->width;
     gauge.background_h_ = background->height;
     gauge.drawn_w_ = options.width_px > 0 ? options.width_px : background->width;
-    gauge.drawn_h_ = static_cast<int>(std::lround(double(background->height) * gauge.drawn_w_ / background->width));
+    gauge.drawn_h_ =
+        static_cast<int>(std::lround(double(background->height) * gauge.drawn_w_ / background->width));
 
+    breadcrumb().stretch_gauge = gauge.slot_;
     run_contained(module, "starting the gauge", [&] {
         driving_ = &gauge;
-        gauge.query_result_ =
-            call({&gauge, kRoutineSites[Query], -1, -1, info->header.routine(Query)}, nullptr, 0);
+        gauge.routine_site(Query).routine = info->header.routine(Query);
+        gauge.query_result_ = call_kept(gauge.routine_site(Query), nullptr, 0);
         driving_ = nullptr;
         throw_pending(gauge);
         call_routine(gauge, Install, options.install_parameter);
@@ -509,6 +485,7 @@ void Host::update(Gauge& gauge) {
         throw BenchError(gauge.module_.file().path() + ": stopped before: " + gauge.module_.failure_);
     if (!gauge.running_)
         throw BenchError("gauge \"" + gauge.info_.name + "\" is not running");
+    breadcrumb().stretch_gauge = gauge.slot_;
     run_contained(gauge.module_, "updating the gauge", [&] {
         // Before update_elements reads the elements' variables and calls their value callbacks.
         if (gauge.info_.version == kVersion2bc && gauge.info_.header.callback())
@@ -525,6 +502,7 @@ void Host::kill(Gauge& gauge) {
     gauge.running_ = false;
     if (gauge.info_.version == kVersion2bc)
         gauge.mouse_registered_ = false;
+    breadcrumb().stretch_gauge = gauge.slot_;
     run_contained(gauge.module_, "killing the gauge", [&] { call_routine(gauge, Kill); });
 }
 
@@ -535,7 +513,7 @@ void Host::run_ticks(int ticks) {
             airframe_->tick(variables_);
         // One contained stretch for the whole panel's update, in which each gauge's own is nested;
         // a stop is charged to the module of the gauge being updated.
-        const int outer_sites = site_count_;
+        const uint32_t outer_sites = breadcrumb().depth;
         const Gauge* updating = nullptr;
         const std::string stopped = contain("updating the gauge", [&] {
             for (auto& g : gauges_)
@@ -553,6 +531,7 @@ void Host::deliver_service(Gauge& gauge, uint32_t service_id, uint32_t value) {
     if (gauge.info_.version != kVersion2bc || !gauge.info_.header.callback() ||
         !gauge.module_.failure_.empty())
         return;
+    breadcrumb().stretch_gauge = gauge.slot_;
     run_contained(gauge.module_, "calling the gauge callback",
                   [&] { call_callback(gauge, service_id, value); });
 }
@@ -561,8 +540,8 @@ inline void Host::call_callback(Gauge& gauge, uint32_t service_id, uint32_t valu
     Gauge* outer = driving_;
     driving_ = &gauge;
     const uint32_t args[3] = {gauge.info_.header.at, service_id, value};
-    gauge.callback_site_.routine = gauge.info_.header.callback();
-    call_kept(gauge.callback_site_, args, 3);
+    gauge.callback_site().routine = gauge.info_.header.callback();
+    call_kept(gauge.callback_site(), args, 3);
     driving_ = outer;
     throw_pending(gauge);
 }
@@ -577,7 +556,7 @@ Address Host::tree_root(const Gauge& gauge, Address passed) const {
 inline void Host::call_routine(Gauge& gauge, Routine routine, uint32_t parameter) {
     Gauge* outer = driving_;
     driving_ = &gauge;
-    CallSite& site = gauge.routine_sites_[routine];
+    Site& site = gauge.routine_site(routine);
     site.routine = gauge.info_.header.routine(routine);
     const bool takes_parameter = routine == Install || routine == Generate;
     call_kept(site, &parameter, takes_parameter ? 1 : 0);
@@ -602,9 +581,8 @@ void Host::raise_pending(const Gauge& gauge) {
 
 // The element services act on a gauge's tree; a value callback that calls one while the host
 // walks that tree is refused, so that the walk never sees its tree change beneath it.
-#define ELEMENT_SERVICE(name)                                                                                \
-    static constexpr CallSite service_site{nullptr, name, -1, -1, 0};                                        \
-    const Site serving(*this, &service_site);                                                                \
+#define ELEMENT_SERVICE(name, what)                                                                          \
+    const CallMark serving(service_site(What::what));                                                        \
     ELEMENT_SERVICE_UNMARKED(name)
 // The same for a service that reads nothing of the module's and calls nothing: nothing can stop
 // inside it, so it marks no site for the message of a stop.
@@ -618,8 +596,7 @@ void Host::fail_in_callbacks(const char* service) {
 
 uint32_t Host::service_query(Address root) {
     record("query_elements", root);
-    static constexpr CallSite service_site{nullptr, "query_elements", -1, -1, 0};
-    const Site serving(*this, &service_site);
+    const CallMark serving(service_site(What::QueryElements));
     if (in_callbacks_) {
         fail("a value callback called query_elements, which serves only the gauge's routines");
         return 0;
@@ -639,7 +616,7 @@ uint32_t Host::service_query(Address root) {
 
 void Host::service_install(Address root, uint32_t parameter) {
     record("install_elements", root, parameter);
-    ELEMENT_SERVICE("install_elements");
+    ELEMENT_SERVICE("install_elements", InstallElements);
     if (Gauge* gauge = driving("install_elements"))
         install_tree(*gauge, tree_root(*gauge, root));
 }
@@ -671,14 +648,24 @@ void Host::install_tree(Gauge& gauge, Address root) {
             gauge.images_.push_back(std::move(image));
         }
         if (state.kind == Kind::MovingImage || state.kind == Kind::Sprite) {
-            const Picture* mask = gauge.module_.picture(ElementView{entry.element}.bitmap() + gauge.module_.mask_step());
+            const Picture* mask =
+                gauge.module_.picture(ElementView{entry.element}.bitmap() + gauge.module_.mask_step());
             if (!mask)
                 return fail("element " + std::to_string(entry.depth) + " has no mask picture");
             state.window_px[0] = mask->width;
             state.window_px[1] = mask->height;
         }
-        Gauge::ElementPlan& plan = gauge.plans_[gauge.elements_.size()];
-        plan.site = {&gauge, "value callback", entry.depth, -1, 0};
+        const size_t index = gauge.elements_.size();
+        Gauge::ElementPlan& plan = gauge.plans_[index];
+        plan.site = &gauge.sites_[kFirstElementSite + index];
+        *plan.site = {gauge.module_.slot_,
+                      gauge.slot_,
+                      static_cast<int16_t>(entry.depth),
+                      -1,
+                      What::ValueCallback,
+                      static_cast<uint8_t>(state.kind),
+                      0,
+                      0};
         // Version 0x2bc records carry their callbacks in element form, version 0x262 records in
         // variable form; the host calls only the form of the record's version.
         const AxisLayout* axes[3] = {};
@@ -704,13 +691,13 @@ void Host::install_tree(Gauge& gauge, Address root) {
 
 void Host::service_initialize(Address root) {
     record("initialize_elements", root);
-    ELEMENT_SERVICE("initialize_elements");
+    ELEMENT_SERVICE("initialize_elements", InitializeElements);
     driving("initialize_elements");
 }
 
 inline void Host::service_update(Address root) {
     record("update_elements", root);
-    ELEMENT_SERVICE("update_elements");
+    ELEMENT_SERVICE("update_elements", UpdateElements);
     if (Gauge* gauge = driving("update_elements"))
         update_tree(*gauge, tree_root(*gauge, root));
 }
@@ -754,8 +741,8 @@ inline double Host::evaluate_axis(const Gauge& gauge, const ElementState& state,
         plan.checked[axis] = callback;
     }
     const uint32_t argument = gauge.info_.version == kVersion2bc ? element : variable.at;
-    plan.site.routine = callback;
-    const double v = call_f64(plan.site, &argument, 1);
+    plan.site->routine = callback;
+    const double v = call_f64(*plan.site, &argument, 1);
     if (value_watcher_ && !std::isfinite(v))
         value_watcher_(value_watcher_data_, {&gauge, state.depth, v});
     return v;
@@ -771,7 +758,7 @@ inline void Host::update_element(Gauge& gauge, ElementState& state, Gauge::Eleme
         const double v = evaluate_axis(gauge, state, plan, 0, NeedleView::kAxis.variable);
         state.value[0] = v;
         if (std::isnan(v))
-            break;  // a value that compares with nothing leaves the needle where it was
+            break; // a value that compares with nothing leaves the needle where it was
         const double target_deg = plan.scale.angle_deg(needle, v);
         double& shown_deg = plan.unwrapped_deg;
         shown_deg = first ? target_deg : turn_toward(shown_deg, target_deg, needle.rotation_limit_deg());
@@ -794,8 +781,8 @@ inline void Host::update_element(Gauge& gauge, ElementState& state, Gauge::Eleme
         for (int a = 0; a < 2; ++a) {
             const double v = evaluate_axis(gauge, state, plan, a, variable_at[a]);
             state.value[a] = v;
-            state.strip_offset_px[a] = strip_offset_px(v, range[a][0], range[a][1], length_px[a] - state.window_px[a],
-                                                       state.strip_offset_px[a]);
+            state.strip_offset_px[a] = strip_offset_px(
+                v, range[a][0], range[a][1], length_px[a] - state.window_px[a], state.strip_offset_px[a]);
         }
         break;
     }
@@ -842,7 +829,7 @@ inline void Host::service_draw(Address root) {
 
 void Host::service_release(Address root) {
     record("release_elements", root);
-    ELEMENT_SERVICE("release_elements");
+    ELEMENT_SERVICE("release_elements", ReleaseElements);
     Gauge* gauge = driving("release_elements");
     if (!gauge)
         return;
@@ -855,7 +842,7 @@ void Host::service_release(Address root) {
 
 void Host::service_prepare_mouse(Address areas, Address header, Address size) {
     record("prepare_mouse_areas", areas, header, size);
-    ELEMENT_SERVICE("prepare_mouse_areas");
+    ELEMENT_SERVICE("prepare_mouse_areas", PrepareMouseAreas);
     Gauge* gauge = driving("prepare_mouse_areas");
     if (!gauge)
         return;
@@ -876,7 +863,7 @@ void Host::service_prepare_mouse(Address areas, Address header, Address size) {
 
 void Host::service_register_mouse(Address areas, Address header) {
     record("register_mouse_areas", areas, header);
-    ELEMENT_SERVICE("register_mouse_areas");
+    ELEMENT_SERVICE("register_mouse_areas", RegisterMouseAreas);
     Gauge* gauge = driving("register_mouse_areas");
     if (!gauge)
         return;
@@ -887,7 +874,7 @@ void Host::service_register_mouse(Address areas, Address header) {
 
 void Host::service_withdraw_mouse(Address areas, Address header) {
     record("withdraw_mouse_areas", areas, header);
-    ELEMENT_SERVICE("withdraw_mouse_areas");
+    ELEMENT_SERVICE("withdraw_mouse_areas", WithdrawMouseAreas);
     if (Gauge* gauge = driving("withdraw_mouse_areas"))
         gauge->mouse_registered_ = false;
 }
@@ -939,8 +926,7 @@ inline void Host::service_refresh(Address variable) {
 
 void Host::service_sound(const char* path, uint32_t flags) {
     record("PlaySoundA", address_of(path), flags);
-    static constexpr CallSite service_site{nullptr, "PlaySoundA", -1, -1, 0};
-    const Site serving(*this, &service_site);
+    const CallMark serving(service_site(What::PlaySound));
     // The path is a text of the module's, or one it made on its stack.
     std::string text;
     const Address at = address_of(path);
@@ -1012,13 +998,16 @@ void Host::click(Gauge& gauge, int x_px, int y_px) {
                              "\": mouse area " + std::to_string(area) + ": its mouse function at " +
                              hex(hit.function()) + " " +
                              gauge.module_.range().problem(hit.function(), 1, Access::Execute));
+        breadcrumb().stretch_gauge = gauge.slot_;
         run_contained(gauge.module_, "calling a mouse function", [&] {
             int32_t point[2] = {static_cast<int32_t>(std::lround(x_px - hit_x)),
                                 static_cast<int32_t>(std::lround(y_px - hit_y))};
             Gauge* outer = driving_;
             driving_ = &gauge;
             const uint32_t args[2] = {address_of(point), hit.mouse_flags()};
-            call({&gauge, "mouse function", -1, area, hit.function()}, args, 2);
+            call({gauge.module_.slot_, gauge.slot_, -1, static_cast<int16_t>(area), What::MouseFunction, 0, 0,
+                  hit.function()},
+                 args, 2);
             driving_ = outer;
             throw_pending(gauge);
         });

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/host/breadcrumb.h"
 #include "bench/host/module_file.h"
 #include "bench/host/needle.h"
 #include "bench/host/variables.h"
@@ -110,6 +111,10 @@ struct GaugeInfo {
 
 class Module {
 public:
+    Module() = default;
+    ~Module();
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
     const ModuleFile& file() const { return *file_; }
     // Where the module lies, as its file gave it when it was opened.
     const ImageRange& range() const { return *range_; }
@@ -122,6 +127,8 @@ public:
     // What stopped the module's code, or "": a module that faulted or ran away is not called again.
     const std::string& failure() const { return failure_; }
     Address linkage() const { return linkage_; }
+    // The module's slot in the breadcrumb, where messages find its name and place.
+    uint16_t slot() const { return slot_; }
     Address import_table() const { return import_table_; }
 
 private:
@@ -134,6 +141,7 @@ private:
     uint32_t mask_step_ = 3;
     std::string failure_;
     bool opened_ = false;
+    uint16_t slot_ = 0; // the module's slot in the breadcrumb
     // Hashed, and each picture stays where it is as others are added: renderers keep pointers.
     mutable std::unordered_map<uint32_t, std::optional<Picture>> pictures_;
     // The writable segment that last held a variable record of the module: the next is mostly there.
@@ -168,21 +176,13 @@ struct GaugeOptions {
     uint32_t generate_parameter = 0;
 };
 
-class Gauge;
-
-// What the host is calling into a module, innermost last, for the message when it stops.
-struct CallSite {
-    const Gauge* gauge;
-    const char* what; // "update routine", "value callback", "mouse function", "update_elements" ...
-    int element;      // chain depth of the element, or -1
-    int area;         // index in the mouse-area list, or -1
-    Address routine;  // what is called, 0 for the bench's own services
-};
-
 class Host;
 
 class Gauge {
 public:
+    ~Gauge();
+    Gauge(const Gauge&) = delete;
+    Gauge& operator=(const Gauge&) = delete;
     const GaugeInfo& info() const { return info_; }
     const Module& module() const { return module_; }
     const std::vector<ElementState>& elements() const { return elements_; }
@@ -225,7 +225,7 @@ private:
         uint32_t token[3] = {};
         const double* slot[3] = {};
         uint32_t generation[3] = {};
-        CallSite site = {};  // the value callback being called, as a stop names it
+        Site* site = nullptr; // the value callback being called, as a stop names it
         uint32_t bitmap = 0; // a strip's picture as last looked up
         const Picture* picture = nullptr;
         KeptNeedleScale scale;    // a needle's kept scale, and its angle as turned so far,
@@ -238,9 +238,12 @@ private:
         ElementPlan* plan;
     };
     std::vector<Moving> moving_;
-    // The sites of the gauge's routines and of its gauge callback: where the host calls from.
-    CallSite routine_sites_[RoutineCount] = {};
-    CallSite callback_site_ = {};
+    // Where the host calls from, in the breadcrumb: the gauge's routines, its gauge callback,
+    // then its elements' value callbacks.
+    uint16_t slot_ = 0;
+    Site* sites_ = nullptr;
+    Site& routine_site(Routine routine) { return sites_[routine]; }
+    Site& callback_site() { return sites_[RoutineCount]; }
     Address mouse_areas_ = 0;
     int mouse_size_[2] = {0, 0};
     bool mouse_registered_ = false;
@@ -348,19 +351,14 @@ public:
     static constexpr uint32_t kServiceUpdate = 6;
 
 private:
-    static constexpr int kMaxCallDepth = 16;
-    class Site;
-    // Checks a module's records and opens it, as load() does.
-    Module& adopt(const std::string& path, std::unique_ptr<ModuleFile> file);
     template <typename F> void run_contained(const Module& module, const char* activity, F&& body);
     // After a stop in a contained stretch: charges it to the module and throws its one line.
     [[noreturn]] void stop(const Module& module, const char* activity, const std::string& stopped,
-                           int outer_sites);
-    std::string site_text() const;
-    uint32_t call(const CallSite& site, const uint32_t* args, uint32_t count);
+                           uint32_t outer_sites);
+    uint32_t call(const Site& site, const uint32_t* args, uint32_t count);
     // The same, and for a result in floating point, for a site the host keeps: marked where it lies.
-    [[gnu::always_inline]] uint32_t call_kept(const CallSite& site, const uint32_t* args, uint32_t count);
-    [[gnu::always_inline]] double call_f64(const CallSite& site, const uint32_t* args, uint32_t count);
+    [[gnu::always_inline]] uint32_t call_kept(const Site& site, const uint32_t* args, uint32_t count);
+    [[gnu::always_inline]] double call_f64(const Site& site, const uint32_t* args, uint32_t count);
     void close_module(Module& module);
     // Inline, with the service's name measured where it is written: called for every service.
     void record(std::string_view service, Address a = 0, Address b = 0, Address c = 0) {
@@ -445,9 +443,6 @@ private:
     RecentLog<SoundCall> sounds_{kRecentEvents};
     std::vector<Address> read_variables_;
     std::array<NotedVariable, 2 * kRecentEvents> noted_ = {}; // half full at most, so a probe ends
-    const CallSite* sites_[kMaxCallDepth] = {};
-    CallSite site_copies_[kMaxCallDepth] = {}; // where sites made for one call are kept while it runs
-    int site_count_ = 0;
     bool in_callbacks_ = false;
     const Module* loading_ = nullptr;
     void (*value_watcher_)(void*, const NonFinite&) = nullptr;

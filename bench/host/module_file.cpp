@@ -5,8 +5,8 @@
 
 namespace bench {
 
-std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path) {
-    return open(path, read_regular_file(path, kMaxModuleFileBytes));
+std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, uint16_t slot) {
+    return open(path, read_regular_file(path, kMaxModuleFileBytes), slot);
 }
 
 ModuleFile::ModuleFile(const std::string& path) : path_(path) {

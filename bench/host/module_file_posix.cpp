@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/host/breadcrumb.h"
 #include "bench/host/elf_file.h"
 #include "bench/host/files.h"
 #include "bench/host/guard.h"
@@ -144,7 +145,8 @@ private:
 
 class PosixModule final : public ModuleFile {
 public:
-    PosixModule(const std::string& path, void* handle) : ModuleFile(path), handle_(handle) {
+    PosixModule(const std::string& path, uint16_t slot, void* handle) : ModuleFile(path), handle_(handle) {
+        slot_ = slot;
         link_map* map = nullptr;
         Search search{0, {}, false};
         if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map) {
@@ -158,7 +160,11 @@ public:
     ~PosixModule() override {
         // A module's finalisers are its own code: a fault in them is contained like any other.
         void* handle = handle_;
-        contain("unloading the module", [handle] { dlclose(handle); });
+        const Site finalisers = {slot_, 0, -1, -1, What::Finalisers, 0, 0, 0};
+        contain("unloading the module", [&] {
+            const CallMark mark(finalisers);
+            dlclose(handle);
+        });
     }
 
     Address symbol(const char* name) const override {
@@ -179,7 +185,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, const std::vector<uint8_t>& bytes) {
+std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, const std::vector<uint8_t>& bytes,
+                                             uint16_t slot) {
     // What the loader would read is checked in the bytes read, and the loader is given those bytes
     // alone: a malformed file must not reach it, nor a file changed since.
     if (std::string why = check_elf_image(bytes); !why.empty())
@@ -188,18 +195,22 @@ std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, const std:
     std::string stopped, refused;
     {
         const PrivateCopy copy(path, bytes);
-        stopped = contain("opening the module",
-                          [&] { handle = dlopen(copy.name().c_str(), RTLD_NOW | RTLD_LOCAL); });
+        // The loader runs the module's constructors: its own code, contained.
+        const Site constructors = {slot, 0, -1, -1, What::Constructors, 0, 0, 0};
+        stopped = contain("opening the module", [&] {
+            const CallMark mark(constructors);
+            handle = dlopen(copy.name().c_str(), RTLD_NOW | RTLD_LOCAL);
+        });
         if (!handle && stopped.empty()) {
             const char* why = dlerror();
             refused = copy.as_module(why ? why : "unknown reason");
         }
     }
     if (!stopped.empty())
-        throw BenchError(path + ": " + stopped);
+        throw BenchError(path + ": " + stop_where() + ": " + stopped);
     if (!handle)
         throw BenchError(path + ": not a loadable module (" + refused + ")");
-    auto module = std::make_unique<PosixModule>(path, handle);
+    auto module = std::make_unique<PosixModule>(path, slot, handle);
     if (module->range().segments.empty())
         throw BenchError(path + ": the loader gives no segments for it");
     return module;

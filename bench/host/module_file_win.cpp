@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/host/breadcrumb.h"
 #include "bench/host/files.h"
 #include "bench/host/guard.h"
 #include "bench/host/module_file.h"
@@ -104,7 +105,7 @@ std::string link_imports(HMODULE module, std::vector<HMODULE>& held) {
 
 // Runs the module's thread-local callbacks and entry routine for `reason`, contained, with what it
 // writes to the standard error taken aside so that it can go into the one line.
-std::string start_module(HMODULE module, DWORD reason) {
+std::string start_module(HMODULE module, DWORD reason, uint16_t slot) {
     const auto* nt = nt_headers(module);
     const Address base = address_of(module);
     std::vector<Address> routines;
@@ -125,9 +126,13 @@ std::string start_module(HMODULE module, DWORD reason) {
     uint32_t accepted = 1;
     std::string stopped = contain("starting the module", [&] {
         const uint32_t args[3] = {base, reason, 0};
-        for (Address routine : routines)
+        for (Address routine : routines) {
+            const CallMark mark(Site{slot, 0, -1, -1, What::EntryRoutine, 0, 0, routine});
             accepted = call_module(routine, args, 3);
+        }
     });
+    if (!stopped.empty())
+        stopped = stop_where() + ": " + stopped;
     std::fflush(stderr);
     if (saved >= 0) {
         _dup2(saved, 2);
@@ -145,7 +150,7 @@ std::string start_module(HMODULE module, DWORD reason) {
             printed.pop_back();
     }
     if (stopped.empty() && reason == DLL_PROCESS_ATTACH && !(accepted & 0xff))
-        stopped = "its entry routine refused to start (it returned 0)";
+        stopped = "its entry routine (DllMain) refused to start (it returned 0)";
     if (!stopped.empty() && !printed.empty())
         stopped += " (it printed: " + printed + ")";
     return stopped;
@@ -266,9 +271,10 @@ private:
 class WindowsModule final : public ModuleFile {
 public:
     // The headers and each section as the loader mapped them, checked in the file beforehand.
-    WindowsModule(const std::string& path, std::unique_ptr<PrivateCopy> copy, HMODULE handle,
+    WindowsModule(const std::string& path, uint16_t slot, std::unique_ptr<PrivateCopy> copy, HMODULE handle,
                   std::vector<HMODULE> held)
         : ModuleFile(path), copy_(std::move(copy)), handle_(handle), held_(std::move(held)) {
+        slot_ = slot;
         const auto base = reinterpret_cast<const uint8_t*>(handle_);
         const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
         const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
@@ -293,7 +299,7 @@ public:
         // The module's detach routine is its own code: a fault in it is contained like any other.
         if (started_ && --started_modules()[handle_] == 0) {
             started_modules().erase(handle_);
-            start_module(handle_, DLL_PROCESS_DETACH);
+            start_module(handle_, DLL_PROCESS_DETACH, slot_);
         }
         FreeLibrary(handle_);
         for (HMODULE library : held_)
@@ -313,6 +319,7 @@ public:
         const std::string name = "bitmap resource " + std::to_string(id);
         std::optional<Picture> picture;
         const std::string stopped = contain("reading a bitmap resource", [&] {
+            const CallMark mark(service_site(What::BitmapResource));
             HRSRC found = FindResourceA(handle_, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
             if (!found) {
                 error = "no " + name;
@@ -374,7 +381,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, const std::vector<uint8_t>& bytes) {
+std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, const std::vector<uint8_t>& bytes,
+                                             uint16_t slot) {
     // What the loader would read is checked in the bytes read, and the loader is given those bytes
     // alone: a malformed file must not reach it, nor a file changed since.
     if (std::string why = check_pe_image(bytes); !why.empty())
@@ -390,18 +398,19 @@ std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, const std:
     SetErrorMode(previous);
     copy->let_go();
     if (!stopped.empty())
-        throw BenchError(path + ": " + stopped);
+        throw BenchError(path + ": " + stop_where() + ": " + stopped);
     if (!handle)
         throw BenchError(path + ": not a loadable module (" + last_error_text() + ")");
     std::vector<HMODULE> held;
     const std::string unlinked = link_imports(handle, held);
-    auto module = std::make_unique<WindowsModule>(path, std::move(copy), handle, std::move(held));
+    auto module = std::make_unique<WindowsModule>(path, slot, std::move(copy), handle, std::move(held));
+    set_module_range(slot, module->range().begin, module->range().end);
     if (!unlinked.empty())
         throw BenchError(path + ": not a loadable module (" + unlinked + ")");
     if (started_modules()[handle] == 0)
-        if (std::string why = start_module(handle, DLL_PROCESS_ATTACH); !why.empty()) {
+        if (std::string why = start_module(handle, DLL_PROCESS_ATTACH, slot); !why.empty()) {
             started_modules().erase(handle);
-            throw BenchError(path + ": its entry routine: " + why);
+            throw BenchError(path + ": " + why);
         }
     ++started_modules()[handle];
     module->started_ = true;

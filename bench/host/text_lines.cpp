@@ -2,6 +2,7 @@
 #include "bench/host/text_lines.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -58,14 +59,23 @@ std::optional<double> parse_number(const std::string& word) {
             return static_cast<double>(*whole);
         return std::nullopt;
     }
-    if (word.empty())
-        return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    if (errno != 0 || end != word.c_str() + word.size() || !std::isfinite(v))
+    // Read correctly rounded on every target, the smallest numbers included, so that a value
+    // written by exact_number() reads back to the same bits.
+    const char* begin = word.data();
+    const char* end = begin + word.size();
+    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-' && begin[1] != '+')
+        ++begin;
+    double v = 0;
+    const auto [stop, failure] = std::from_chars(begin, end, v);
+    if (failure != std::errc() || stop != end || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+std::string exact_number(double v) {
+    char text[32];
+    const auto [end, failure] = std::to_chars(text, text + sizeof text, v);
+    return failure == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 std::optional<long long> parse_whole(const std::string& word) {

@@ -21,5 +21,7 @@ std::string read_text_file(const std::string& path);
 // Numbers as the files write them: decimal, or 0x hexadecimal for whole numbers.
 std::optional<double> parse_number(const std::string& word);
 std::optional<long long> parse_whole(const std::string& word);
+// The shortest decimal text that parse_number reads back to the same double, bit for bit.
+std::string exact_number(double v);
 
 } // namespace bench

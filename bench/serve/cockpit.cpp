@@ -2,22 +2,25 @@
 #include "bench/serve/cockpit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "bench/host/files.h"
+#include "bench/host/text_lines.h"
+#include "bench/host/watch.h"
 
 namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A held repeat area clicks again after half a second, then six times a second.
-constexpr long kRepeatDelay_ticks = kTicksPerSecond / 2;
-constexpr long kRepeatEvery_ticks = 3;
 // The sound folder's files the live view may serve: a few small WAV files of plain names.
 constexpr size_t kMaxSoundName = 64;
 constexpr uintmax_t kMaxSoundBytes = 4u << 20;
@@ -25,6 +28,8 @@ constexpr size_t kMaxSoundFiles = 64;
 constexpr const char* kSoundFolder = "sound";
 // Notes kept when nobody takes them.
 constexpr size_t kMaxNotes = 1000;
+// A flight file's times reach a day.
+constexpr long kMaxFlightTicks = 24L * 3600 * kTicksPerSecond;
 
 bool plain_sound_name(const std::string& name) {
     if (name.empty() || name.size() > kMaxSoundName || name[0] == '.')
@@ -43,41 +48,66 @@ std::string last_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The child area a click at (x, y) of the drawn gauge goes to, by the host's rule: the innermost
-// child box that holds it, inside parents that all hold it.
-std::optional<MouseBox> area_under(const Gauge& gauge, int x_px, int y_px) {
-    if (!gauge.mouse_registered())
-        return std::nullopt;
-    std::vector<bool> holds; // per open parent
-    std::optional<MouseBox> hit;
-    for (const MouseBox& box : mouse_boxes(gauge)) {
-        holds.resize(std::min<size_t>(holds.size(), box.depth));
-        const bool inside = (holds.empty() || holds.back()) && x_px >= box.x && x_px < box.x + box.w &&
-                            y_px >= box.y && y_px < box.y + box.h;
-        if (box.kind == AreaParent)
-            holds.push_back(inside);
-        else if (inside && box.depth > 0 && (!hit || box.depth > hit->depth))
-            hit = box;
-    }
-    return hit;
+// Where the embedded flight's own lines would say what the recording says anew: its length,
+// and the files it was recorded with.
+bool restated(const std::string& statement) {
+    return statement == "duration" || statement == "module" || statement == "layout";
 }
 
-// A point limited to a box, in whole pixels inside it.
-int limited(int v, double from, double size) {
-    const int lo = static_cast<int>(std::ceil(from));
-    const int hi = std::max(lo, static_cast<int>(std::ceil(from + size)) - 1);
-    return std::clamp(v, lo, hi);
+// The first tick whose time is a flight's time or later, as the player takes it.
+long first_tick_at(double at_s) {
+    long tick = std::max(1L, static_cast<long>(std::ceil(at_s * kTicksPerSecond)));
+    while (tick > 1 && double(tick - 1) / kTicksPerSecond >= at_s)
+        --tick;
+    while (double(tick) / kTicksPerSecond < at_s)
+        ++tick;
+    return tick;
+}
+
+bool moves_the_panel(const FlightInputKind& input) {
+    return std::holds_alternative<FlightMouse>(input) || std::holds_alternative<FlightTyped>(input) ||
+           std::holds_alternative<FlightUpdate>(input);
+}
+
+// The file a process of the command writes after `restarts` before it: the one named, then
+// NAME-2.EXT, NAME-3.EXT ...
+std::string numbered(const std::string& path, size_t restarts) {
+    if (restarts == 0)
+        return path;
+    const fs::path named(path);
+    return (named.parent_path() /
+            (named.stem().string() + "-" + std::to_string(restarts + 1) + named.extension().string()))
+        .string();
+}
+
+std::string utc_text(std::time_t when, const char* format) {
+    char text[64] = {};
+    if (const std::tm* utc = std::gmtime(&when))
+        std::strftime(text, sizeof text, format, utc);
+    return text;
 }
 
 } // namespace
 
-Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)) {
+Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)), started_(std::time(nullptr)) {
     layout_ = read_layout(options_.layout_path);
+    // A module whose code ended an earlier process of this command is left out, its gauges with
+    // it: the bench's parent started this process afresh for the rest of the panel.
+    for (const std::string& failed : failed_modules()) {
+        std::erase_if(layout_.gauges, [&](const LayoutGauge& place) {
+            return module_file(options_.module_dir, place.module) == failed;
+        });
+        note(CockpitNote::Module, "left out: " + failed + " ended the bench's process before");
+    }
+    if (const std::string why = previous_failure(); !why.empty())
+        note(CockpitNote::Module, why);
     const Flight demo = read_flight("demo");
     for (const auto& [name, token] : demo.names)
         names_[token] = name;
     if (options_.flight_path) {
-        flight_.emplace(read_flight(*options_.flight_path));
+        flight_text_ = flight_file_text(*options_.flight_path);
+        flight_.emplace(parse_flight(flight_text_, *options_.flight_path == "demo" ? "demo flight"
+                                                                                   : *options_.flight_path));
         for (const auto& [name, token] : flight_->names)
             names_[token] = name;
     } else {
@@ -92,19 +122,47 @@ Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)) {
             sound_files_[name] = entry.path();
     }
     host_.emplace();
-    open(read_modules());
+    const ModuleBytes modules = read_modules();
+    open(modules);
+    std::map<uint32_t, double> first_values;
     if (flight_) {
-        player_.emplace(*flight_, *host_);
+        player_.emplace(*flight_, *host_, &*panel_);
+        take_player_warnings();
     } else {
         host_->connect(&systems_);
         // The cockpit as the demo flight finds it before its first click.
-        for (const auto& [token, value] : demo.values_at(0))
+        first_values = demo.values_at(0);
+        for (const auto& [token, value] : first_values)
             host_->set(token, value);
     }
     watch_modules();
+    begin_session(first_values, modules);
+    // A process that takes up from one a module ended leaves that one's files as they are, saying
+    // so at the end of its recording, and writes files of its own beside them.
+    const size_t restarts = failed_modules().size();
+    if (options_.record_path) {
+        const std::string path = numbered(*options_.record_path, restarts);
+        if (restarts > 0)
+            if (std::FILE* before = std::fopen(numbered(*options_.record_path, restarts - 1).c_str(), "ab")) {
+                const std::string end = "# The recording ends here: " + printable(previous_failure()) +
+                                        "; the live bench went on in a fresh process without that module, "
+                                        "recording into " +
+                                        path + ".\n";
+                std::fwrite(end.data(), 1, end.size(), before);
+                std::fclose(before);
+            }
+        start_recording(path, false);
+    }
+    if (options_.trace_path) {
+        const std::string path = numbered(*options_.trace_path, restarts);
+        trace_.reset(std::fopen(path.c_str(), "wb"));
+        if (!trace_)
+            throw BenchError(path + ": cannot write the trace: " + std::strerror(errno));
+    }
 }
 
 Cockpit::~Cockpit() {
+    stop_recording("the live bench stopped");
     player_.reset();
     panel_.reset();
     renderer_.reset();
@@ -143,10 +201,187 @@ Panel Cockpit::open_panel_from(Host& host, const ModuleBytes& modules, bool at_l
 }
 
 void Cockpit::open(const ModuleBytes& modules) {
-    held_ = {};
+    mouse_.release();
     panel_.emplace(open_panel_from(*host_, modules, true));
     renderer_ = std::make_unique<Renderer>();
 }
+
+// The session's first lines: the flight it follows, the names its lines use, the files it runs
+// and the values the cockpit starts with.
+void Cockpit::begin_session(const std::map<uint32_t, double>& first_values, const ModuleBytes& modules) {
+    std::set<std::string> named;
+    if (flight_) {
+        record_line("The flight the live run follows, " + flight_->path + ", as it was read:", true);
+        std::set<int> restating;
+        for (const TextLine& line : split_lines(flight_text_, flight_->path))
+            if (restated(line.words[0]))
+                restating.insert(line.number);
+        std::istringstream lines(flight_text_);
+        std::string text;
+        for (int number = 1; std::getline(lines, text); ++number) {
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            record_line(restating.count(number) ? "# (as the flight's own) " + text : text);
+        }
+        for (const auto& [name, token] : flight_->names) {
+            named.insert(name);
+            recorded_names_.try_emplace(token, name);
+        }
+        for (const FlightInput& input : flight_->inputs)
+            if (moves_the_panel(input.input))
+                flight_input_ticks_.insert(first_tick_at(input.at_s));
+        record_line("The live run:", true);
+    }
+    for (const auto& [token, name] : names_)
+        if (!recorded_names_.count(token) && named.insert(name).second) {
+            record_line("name " + name + " " + std::to_string(token));
+            recorded_names_[token] = name;
+        }
+    std::set<std::string> stems;
+    for (const LayoutGauge& place : layout_.gauges)
+        if (stems.insert(place.module).second) {
+            // The bytes the panel runs, which the build cannot have changed since they were read.
+            const auto bytes = modules.find(module_file(options_.module_dir, place.module));
+            if (bytes != modules.end())
+                record_line(file_seen_line("module", {0, place.module, file_digest(bytes->second)}));
+        }
+    record_line(file_seen_line("layout", {0, fs::path(layout_.path).filename().string(),
+                                          file_digest(read_regular_file(layout_.path, kMaxTextFileBytes))}));
+    if (!first_values.empty()) {
+        record_line("The cockpit as the live bench starts it, cold and dark:", true);
+        for (const auto& [token, value] : first_values)
+            record(0, FlightTyped{token, value});
+    }
+    for (const LayoutWindow& w : layout_.windows)
+        windows_[w.name] = panel_->open(w);
+}
+
+std::string Cockpit::recording_header() const {
+    const std::time_t now = std::time(nullptr);
+    std::string modules;
+    std::set<std::string> stems;
+    for (const LayoutGauge& place : layout_.gauges)
+        if (stems.insert(place.module).second)
+            modules += (modules.empty() ? "" : ", ") +
+                       fs::path(module_file(options_.module_dir, place.module)).filename().string();
+    std::string header;
+    auto line = [&](const std::string& text) { header += "# " + printable(text) + "\n"; };
+    line("A live run of the panel, recorded by bench serve on " + utc_text(now, "%Y-%m-%d at %H:%M:%S UTC") +
+         ".");
+    line("Layout " + layout_.path + " (" + std::to_string(layout_.width_px) + " x " +
+         std::to_string(layout_.height_px) + " pixels); modules from " + options_.module_dir + ": " +
+         modules + ".");
+    line(flight_ ? "The aircraft follows the flight " + flight_->path + ", written out below."
+                 : "The aircraft is flown by the live bench's flight model and engine model.");
+    if (ticks_ > 0) {
+        char at[64];
+        std::snprintf(at, sizeof at, "%.2f s", double(ticks_) / kTicksPerSecond);
+        line("The run began at " + utc_text(started_, "%H:%M:%S UTC") + "; the recording was started " + at +
+             " (tick " + std::to_string(ticks_) + ") into it and holds it from the start, so that it");
+        line("replays exactly.");
+    }
+    line("Replay it with bench render " + layout_.path +
+         " --flight FILE [--at SECONDS], bench sheet with the");
+    line("same, or bench serve " + layout_.path + " --flight FILE.");
+    line("Each input is one line at the tick its time falls on: a tick's time is written in hundredths of a");
+    line("second rounded down, which the flight reads back as that tick. After a tick's inputs, its `set`");
+    line("lines are what the flight model and the engine model wrote: only the variables that changed,");
+    line("each value exact.");
+    return header;
+}
+
+void Cockpit::record_line(const std::string& text, bool comment) {
+    const bool kept = comment ? recorder_.comment(text) : recorder_.line(text);
+    if (!kept)
+        note(CockpitNote::Record, recorder_.take_stopped());
+}
+
+void Cockpit::record(long tick, const FlightInputKind& input) {
+    if (tick > 0 && moves_the_panel(input) && flight_input_ticks_.erase(tick))
+        record(tick, FlightInexact{"the live pilot's input and the flight's own come at the same tick, and a "
+                                   "replay plays the flight's first"});
+    // A flight file's times reach a day; the record of a longer run ends there.
+    if (tick > kMaxFlightTicks) {
+        end_session();
+        return;
+    }
+    last_line_tick_ = std::max(last_line_tick_, tick);
+    record_line(input_line({0, tick > 0 ? tick_time_s(tick) : 0.0, input}, recorded_names_));
+}
+
+void Cockpit::record_windows(long tick) {
+    if (!panel_)
+        return;
+    for (const LayoutWindow& w : layout_.windows) {
+        const bool open = panel_->open(w);
+        if (std::exchange(windows_[w.name], open) != open)
+            record(tick, FlightWindow{w.name, open});
+    }
+}
+
+// What the models wrote this tick, as `set` lines: every variable whose bits changed, or that
+// is new in the host's table.
+void Cockpit::record_model_output(const std::vector<std::pair<uint32_t, double>>& before) {
+    const auto after = host_->variables();
+    const double at_s = tick_time_s(ticks_ + 1);
+    if (ticks_ + 1 > kMaxFlightTicks) {
+        end_session();
+        return;
+    }
+    auto was = before.begin();
+    for (const auto& [token, value] : after) {
+        while (was != before.end() && was->first < token)
+            ++was;
+        const bool same = was != before.end() && was->first == token &&
+                          std::bit_cast<uint64_t>(was->second) == std::bit_cast<uint64_t>(value);
+        if (!same) {
+            last_line_tick_ = ticks_ + 1;
+            record_line(change_line({0, at_s, token, false, value, 0}, recorded_names_));
+        }
+    }
+}
+
+void Cockpit::end_session() {
+    if (recorder_.session_ended())
+        return;
+    if (recorder_.recording())
+        recorder_.file_line("duration " + exact_number(tick_time_s(kMaxFlightTicks)));
+    recorder_.end_session("the run has lasted a day, as long as a flight file's times reach");
+    if (const std::string stopped = recorder_.take_stopped(); !stopped.empty())
+        note(CockpitNote::Record, stopped);
+}
+
+void Cockpit::take_player_warnings() {
+    for (const std::string& warning : player_->take_warnings()) {
+        note(CockpitNote::Module, warning);
+        record_line("replayed: " + warning, true);
+    }
+}
+
+void Cockpit::start_recording(const std::string& path, bool exclusive) {
+    recorder_.start(path, recording_header(), exclusive);
+}
+
+void Cockpit::stop_recording(const std::string& why) {
+    if (!recorder_.recording())
+        return;
+    // The flight lasts as long as the live run, and no shorter than the flight it followed.
+    const long end_tick = std::min(std::max(ticks_, last_line_tick_), kMaxFlightTicks);
+    double duration_s = std::max(tick_time_s(end_tick), flight_ ? flight_->duration_s : 0.0);
+    if (duration_s > 0)
+        recorder_.file_line("duration " + exact_number(duration_s));
+    char at[64];
+    std::snprintf(at, sizeof at, " after %ld ticks (%.2f s)", ticks_, double(ticks_) / kTicksPerSecond);
+    recorder_.stop(why + at);
+}
+
+std::string Cockpit::recording() const { return recorder_.recording() ? recorder_.path() : ""; }
+
+void Cockpit::clock(const FlightClock& change) { record(ticks_ + 1, change); }
+
+void Cockpit::view(const FlightView& change) { record(ticks_ + 1, change); }
+
+const ReplayedView* Cockpit::replayed() const { return player_ ? &player_->view() : nullptr; }
 
 void Cockpit::watch_modules() {
     watched_.clear();
@@ -171,8 +406,12 @@ void Cockpit::guarded(const std::function<void()>& body) {
     } catch (const BenchError& e) {
         // A fault that stays (a flight stuck at a pole) is noted once.
         const std::string why = e.what();
-        if (why != last_failure_)
+        if (why != last_failure_) {
             note(CockpitNote::Module, why);
+            char at[32];
+            std::snprintf(at, sizeof at, "%.2f s: ", time_s());
+            record_line(at + why, true);
+        }
         last_failure_ = why;
     }
 }
@@ -191,74 +430,69 @@ double Cockpit::time_s() const { return double(ticks_) / kTicksPerSecond; }
 
 void Cockpit::set(uint32_t token, double value) { typed_.emplace_back(token, value); }
 
-void Cockpit::hold(StickKey key, bool down) { model_.hold(key, down); }
+void Cockpit::hold(StickKey key, bool down) {
+    if (std::exchange(stick_[static_cast<int>(key)], down) != down)
+        record(ticks_ + 1, FlightHold{key, down});
+    model_.hold(key, down);
+}
+
+// The values typed since the last update, written before the next.
+void Cockpit::write_typed() {
+    for (const auto& [token, value] : std::exchange(typed_, {})) {
+        host_->set(token, value);
+        record(ticks_ + 1, FlightTyped{token, value});
+    }
+}
 
 void Cockpit::tick() {
-    for (const auto& [token, value] : std::exchange(typed_, {}))
-        host_->set(token, value);
-    guarded([&] {
-        if (player_) {
-            player_->play_to(ticks_ + 1);
-        } else {
+    write_typed();
+    if (player_) {
+        guarded([&] { player_->play_to(ticks_ + 1); });
+        take_player_warnings();
+    } else {
+        const auto before = host_->variables();
+        bool flown = false;
+        guarded([&] {
             engine_.tick(*host_);
             model_.advance(*host_);
-            host_->run_ticks(1);
+            flown = true;
+        });
+        record_model_output(before);
+        if (flown) {
+            guarded([&] { host_->run_ticks(1); });
+            model_failed_ = false;
+        } else if (!std::exchange(model_failed_, true)) {
+            record(ticks_ + 1, FlightInexact{"the flight model failed (" + last_failure_ +
+                                             ") and the live bench's clock stood while it did"});
         }
-    });
+    }
     ++ticks_;
-    const long held_for = ticks_ - held_.pressed_tick;
-    if (held_.gauge && (held_.flags & kRepeatFlag) && !(held_.flags & kDragFlag) &&
-        held_for >= kRepeatDelay_ticks && (held_for - kRepeatDelay_ticks) % kRepeatEvery_ticks == 0)
-        guarded([&] { host_->click(*held_.gauge, held_.x_px, held_.y_px); });
+    guarded([&] { mouse_.ticked(*host_, ticks_); });
+    record_windows(ticks_);
+    if (trace_) {
+        const std::string line = trace_line(ticks_, host_->variables());
+        std::fwrite(line.data(), 1, line.size(), trace_.get());
+        std::fflush(trace_.get());
+    }
     collect();
 }
 
 void Cockpit::refresh() {
-    for (const auto& [token, value] : std::exchange(typed_, {}))
-        host_->set(token, value);
+    write_typed();
+    record(ticks_ + 1, FlightUpdate{});
     if (panel_)
         for (Gauge* gauge : panel_->gauges)
             if (gauge->running())
                 guarded([&] { host_->update(*gauge); });
+    record_windows(ticks_ + 1);
     collect();
 }
 
-std::optional<Cockpit::Placed> Cockpit::gauge_at(int x_px, int y_px) const {
-    if (!panel_)
-        return std::nullopt;
-    // The last drawn lies on top; a gauge in a closed panel window is not there to click.
-    for (size_t i = panel_->gauges.size(); i-- > 0;) {
-        const Gauge* gauge = panel_->gauges[i];
-        const LayoutGauge& place = layout_.gauges[i];
-        if (panel_->shown(i) && x_px >= place.x_px && y_px >= place.y_px &&
-            x_px < place.x_px + gauge->drawn_width() && y_px < place.y_px + gauge->drawn_height())
-            return Placed{panel_->gauges[i], place.x_px, place.y_px};
-    }
-    return std::nullopt;
-}
-
 void Cockpit::mouse(MouseAction action, int x_px, int y_px) {
-    switch (action) {
-    case MouseAction::Down: {
-        held_ = {};
-        const auto placed = gauge_at(x_px, y_px);
-        if (!placed)
-            return;
-        const int x = x_px - placed->x_px, y = y_px - placed->y_px;
-        if (const auto box = area_under(*placed->gauge, x, y))
-            held_ = {placed->gauge, *box, box->mouse_flags, placed->x_px, placed->y_px, x, y, ticks_};
-        guarded([&] { host_->click(*placed->gauge, x, y); });
-        break;
-    }
-    case MouseAction::Move:
-        if (held_.gauge && (held_.flags & kDragFlag)) {
-            held_.x_px = limited(x_px - held_.gauge_x_px, held_.box.x, held_.box.w);
-            held_.y_px = limited(y_px - held_.gauge_y_px, held_.box.y, held_.box.h);
-            guarded([&] { host_->click(*held_.gauge, held_.x_px, held_.y_px); });
-        }
-        break;
-    case MouseAction::Up: held_ = {}; break;
-    }
+    record(ticks_ + 1, FlightMouse{action, x_px, y_px});
+    if (panel_)
+        guarded([&] { mouse_.act(*host_, *panel_, action, x_px, y_px, ticks_); });
+    record_windows(ticks_ + 1);
     collect();
 }
 
@@ -271,7 +505,9 @@ const Image& Cockpit::draw(bool night, bool outlines) {
     return frame_;
 }
 
-std::vector<std::pair<uint32_t, double>> Cockpit::variables() const {
+std::vector<std::pair<uint32_t, double>> Cockpit::variables() const { return host_->variables(); }
+
+std::vector<std::pair<uint32_t, double>> Cockpit::panel_variables() const {
     std::map<uint32_t, double> all;
     for (uint32_t token : host_->tokens_read())
         all[token] = host_->value(token);
@@ -352,10 +588,18 @@ bool Cockpit::reload_changed() {
         note(CockpitNote::Module, "not reloaded: " + why);
         return false;
     }
+    std::string names;
+    for (const std::string& path : ready)
+        names += (names.empty() ? "" : ", ") + fs::path(path).filename().string();
+    record(ticks_ + 1, FlightInexact{"the live bench reloaded " + names +
+                                     " here, keeping the host variables; a replay runs on with the modules "
+                                     "it has"});
     const auto kept = host_->variables();
     const std::set<uint32_t> kept_windows = host_->toggled_windows();
     Airframe* airframe = host_->airframe();
-    held_ = {};
+    mouse_.release();
+    if (player_)
+        player_->set_panel(nullptr);
     panel_.reset();
     renderer_.reset();
     host_.reset();
@@ -371,9 +615,8 @@ bool Cockpit::reload_changed() {
         note(CockpitNote::Module, std::string("not reloaded: ") + e.what());
         return true;
     }
-    std::string names;
-    for (const std::string& path : ready)
-        names += (names.empty() ? "" : ", ") + fs::path(path).filename().string();
+    if (player_)
+        player_->set_panel(&*panel_);
     note(CockpitNote::Module, "reloaded " + names + ", the host variables kept");
     return true;
 }

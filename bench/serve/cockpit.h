@@ -1,11 +1,14 @@
 // The live cockpit: a layout's modules running tick by tick, flown, clicked and reloaded.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,21 +16,25 @@
 #include "bench/aircraft/flight_model.h"
 #include "bench/aircraft/systems.h"
 #include "bench/draw/layout.h"
+#include "bench/draw/panel_mouse.h"
 #include "bench/draw/render.h"
+#include "bench/serve/recorder.h"
 
 namespace bench {
 
 struct CockpitOptions {
     std::string layout_path;
     std::string module_dir;
-    std::optional<std::string> flight_path; // none: the flight model flies
+    std::optional<std::string> flight_path;                // none: the flight model flies
+    std::optional<std::string> record_path = std::nullopt; // a recording from the start, into this file
+    std::optional<std::string> trace_path = std::nullopt;  // every host variable after every tick
 };
 
 // Something that happened in the cockpit, for the live view's list: a key event sent or a sound
 // played (with the sound file's name when it is one of the shipped ones), a module reloaded or
-// stopped.
+// stopped, a recording started or ended.
 struct CockpitNote {
-    enum Kind { Event, Sound, Module } kind;
+    enum Kind { Event, Sound, Module, Record } kind;
     std::string text;
     std::string sound; // a file name of the sound folder, or empty
     double time_s;
@@ -51,18 +58,17 @@ struct PanelGauge {
     int x, y, w, h;
 };
 
-enum class MouseAction { Down, Move, Up };
-
-// Mouse flags the host acts on: a drag area is called again as the held mouse moves, a repeat
-// area again while the button stays down.
-inline constexpr uint32_t kDragFlag = 0x800000;
-inline constexpr uint32_t kRepeatFlag = 0x200000;
-
 // Not thread-safe: one thread drives the cockpit, and it is the thread that calls into modules.
+//
+// Every input the cockpit takes goes into its session's record as it comes, in the flight file's
+// lines (FlightInput), with what the flight model and the engine model write each tick: a
+// recording of it replays bit for bit (FlightPlayer), without a flight model.
 class Cockpit {
 public:
-    // Reads the layout and the flight and starts the panel; throws BenchError naming what is wrong.
+    // Reads the layout and the flight and starts the panel, and the recording if the options name
+    // a file; throws BenchError naming what is wrong.
     explicit Cockpit(CockpitOptions options);
+    // Ends the recording, saying that the live bench stopped.
     ~Cockpit();
 
     // The mouse on the panel, in panel pixels. A press clicks the area under it as the host does;
@@ -78,6 +84,23 @@ public:
     void tick();
     // While the clock stands: the gauges updated once as they are, so that what was clicked shows.
     void refresh();
+    // How the live view runs the clock and shows the panel: kept in the recording, for a replay to
+    // show what the pilot saw.
+    void clock(const FlightClock& change);
+    void view(const FlightView& change);
+    // The view and clock as a replayed recording leaves them at this tick, or null when the
+    // cockpit follows no recording.
+    const ReplayedView* replayed() const;
+
+    // Starts writing the session into a file, from the panel's start: `exclusive` makes a new file
+    // (for a name the bench chose), otherwise the file is written anew. Throws BenchError naming
+    // the file when it cannot be.
+    void start_recording(const std::string& path, bool exclusive);
+    void stop_recording(const std::string& why);
+    // The file being written, or empty.
+    std::string recording() const;
+    // A note about the recording for the live view's list.
+    void notice(const std::string& text) { note(CockpitNote::Record, text); }
 
     // Reloads every module whose file changed on disk and has stayed unchanged since the last
     // look, keeping the host variables; a module that does not load is noted, and the panel as it
@@ -93,9 +116,10 @@ public:
     const std::string& layout_path() const { return layout_.path; }
     bool flown_by_model() const { return !flight_; }
 
-    // Every variable of the host now and every one its gauges read (0 until set), by token, and the
-    // names the flight and the model give them.
+    // Every variable of the host now, by token; the same with every one its gauges read (0 until
+    // set), as the live view lists them; and the names the flight and the model give them.
     std::vector<std::pair<uint32_t, double>> variables() const;
+    std::vector<std::pair<uint32_t, double>> panel_variables() const;
     const std::map<uint32_t, std::string>& names() const { return names_; }
     std::vector<PanelArea> areas() const;
     // Every gauge of the layout, in its order, whether or not its panel window is open.
@@ -104,20 +128,10 @@ public:
     std::vector<CockpitNote> take_notes();
     // The sound files a module may play: file names in the modules' sound folder.
     const std::map<std::string, std::filesystem::path>& sound_files() const { return sound_files_; }
+    // The panel running now, or null while a reload left none.
+    const Panel* panel() const { return panel_ ? &*panel_ : nullptr; }
 
 private:
-    struct Placed {
-        Gauge* gauge;
-        int x_px, y_px;
-    };
-    struct Held {
-        Gauge* gauge = nullptr;
-        MouseBox box{}; // the area pressed, in the gauge's drawn pixels
-        uint32_t flags = 0;
-        int gauge_x_px = 0, gauge_y_px = 0; // where the gauge lies on the panel
-        int x_px = 0, y_px = 0;             // the point last clicked, in the gauge's drawn pixels
-        long pressed_tick = 0;
-    };
     struct Watched {
         std::filesystem::file_time_type written;
         uintmax_t size;
@@ -135,13 +149,23 @@ private:
     void collect();
     void note(CockpitNote::Kind kind, const std::string& text, const std::string& sound = "");
     void guarded(const std::function<void()>& body);
-    std::optional<Placed> gauge_at(int x_px, int y_px) const;
     bool probe(const ModuleBytes& modules, std::string& why) const;
     void watch_modules();
+    // The session's record: an input at the tick it precedes or ends, and its other lines.
+    void begin_session(const std::map<uint32_t, double>& first_values, const ModuleBytes& modules);
+    void record(long tick, const FlightInputKind& input);
+    void record_line(const std::string& text, bool comment = false);
+    void record_windows(long tick);
+    void record_model_output(const std::vector<std::pair<uint32_t, double>>& before);
+    void write_typed();
+    void take_player_warnings();
+    void end_session();
+    std::string recording_header() const;
 
     CockpitOptions options_;
     Layout layout_;
     std::optional<Flight> flight_;
+    std::string flight_text_; // the flight's file as read
     std::map<uint32_t, std::string> names_;
     std::map<std::string, std::filesystem::path> sound_files_;
     // The host is made anew in the same place when modules reload, so the flight player's
@@ -155,8 +179,17 @@ private:
     std::unique_ptr<Renderer> renderer_;
     Image frame_;
     std::vector<std::pair<uint32_t, double>> typed_;
-    Held held_;
+    PanelMouse mouse_;
+    bool stick_[4] = {false, false, false, false};
     long ticks_ = 0;
+    FlightRecorder recorder_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_{nullptr, std::fclose};
+    TokenNames recorded_names_;           // the names the session's lines write tokens by
+    std::map<std::string, bool> windows_; // each panel window as the record last saw it
+    std::set<long> flight_input_ticks_;   // the ticks at which a replayed recording has inputs
+    long last_line_tick_ = 0;
+    bool model_failed_ = false;
+    std::time_t started_ = 0;
     std::map<std::string, Watched> watched_; // module file paths
     std::vector<CockpitNote> notes_;
     std::string last_failure_;

@@ -105,6 +105,14 @@ std::optional<Input> read_view(RequestQuery& q) {
     return input;
 }
 
+// Takes no name: the bench chooses where a recording goes.
+std::optional<Input> read_record(RequestQuery& q) {
+    const std::string what = q.text("do");
+    if (!q.ok() || (what != "start" && what != "stop"))
+        return std::nullopt;
+    return RecordInput{what == "start"};
+}
+
 std::optional<Input> read_holding(RequestQuery& q) {
     return q.ok() ? std::optional<Input>(HoldingInput{}) : std::nullopt;
 }
@@ -115,6 +123,7 @@ const Route kRoutes[] = {
     {"/api/set", {"token", "value"}, "/api/set?token=TOKEN&value=NUMBER", read_set},
     {"/api/clock", {"do", "speed"}, "/api/clock?do=pause|run|step or /api/clock?speed=0.1..16", read_clock},
     {"/api/view", {"night", "outlines"}, "/api/view?night=0|1&outlines=0|1", read_view},
+    {"/api/record", {"do"}, "/api/record?do=start|stop", read_record},
     {"/api/holding", {}, "/api/holding, without a query", read_holding},
 };
 

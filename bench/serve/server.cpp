@@ -19,7 +19,9 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
@@ -43,6 +45,7 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 // Connections open at once, pages included, from one client address and in all (every page of
 // this machine's comes from 127.0.0.1), and pages among them. When a limit is reached, the
@@ -55,11 +58,11 @@ constexpr uint32_t kMaxHeaderBytes = 8192;
 constexpr size_t kMaxHeaderFields = 64;
 // What a connection's read buffer holds.
 constexpr size_t kMaxRequestBytes = 2 * kMaxHeaderBytes;
-constexpr uint64_t kMaxPayload = 0;    // no request carries a body, however it is sent
-constexpr size_t kMaxMessage = 1024;   // nor is an input any longer as a page's message
-constexpr size_t kMaxInputs = 256;     // inputs waiting for the clock
-constexpr size_t kMaxLog = 300;        // notes a page that opens late is still sent
-constexpr size_t kMaxReplies = 8;      // refusals waiting for a page that does not read them
+constexpr uint64_t kMaxPayload = 0;  // no request carries a body, however it is sent
+constexpr size_t kMaxMessage = 1024; // nor is an input any longer as a page's message
+constexpr size_t kMaxInputs = 256;   // inputs waiting for the clock
+constexpr size_t kMaxLog = 300;      // notes a page that opens late is still sent
+constexpr size_t kMaxReplies = 8;    // refusals waiting for a page that does not read them
 // To read a request (or wait for the next one on a kept connection) and to write its answer.
 constexpr auto kRequestDeadline = std::chrono::seconds(5);
 constexpr auto kPageHandshake = std::chrono::seconds(5);
@@ -83,6 +86,7 @@ constexpr auto kReloadLook = std::chrono::milliseconds(500);
 // With no page open nothing is drawn, and the state is made this often (and after each input)
 // for plain requests.
 constexpr auto kUnwatchedState = std::chrono::milliseconds(250);
+constexpr int kMaxRecordingNames = 100; // recordings of one layout in one second
 constexpr double kPausedLook_s = 0.1;
 
 std::string json_string(const std::string& text) {
@@ -115,17 +119,18 @@ const char* note_kind(CockpitNote::Kind kind) {
     case CockpitNote::Event: return "event";
     case CockpitNote::Sound: return "sound";
     case CockpitNote::Module: return "module";
+    case CockpitNote::Record: return "record";
     }
     return "module";
 }
 
 // What the clock made of a step, for the event loop to take.
 struct Update {
-    std::shared_ptr<const FrameSet> frames; // none when nothing was drawn
-    std::optional<std::string> state;       // the state object, its closing brace left off
+    std::shared_ptr<const FrameSet> frames;      // none when nothing was drawn
+    std::optional<std::string> state;            // the state object, its closing brace left off
     std::optional<std::vector<uint32_t>> tokens; // the panel's variables, in order, when they changed
-    std::optional<std::string> areas;       // the mouse areas, when they changed
-    std::vector<std::string> notes;         // each note's object, its closing brace left off
+    std::optional<std::string> areas;            // the mouse areas, when they changed
+    std::vector<std::string> notes;              // each note's object, its closing brace left off
 };
 
 // What the event loop serves, as the clock last published it; the event loop's own.
@@ -282,9 +287,11 @@ private:
         double speed = 1;
         double owed_ticks = 0; // ticks due that the clock has not run yet
         Clock::time_point last = Clock::now(), last_frame = last, last_look = last, last_state = last;
-        std::string areas; // as last published
+        std::string areas;            // as last published
         std::vector<uint32_t> tokens; // likewise
+        ReplayedView replayed;        // as a replayed recording last set the view
     };
+    void record(Cockpit& cockpit, bool start);
     void run_clock(std::promise<void>& started);
     void step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState& clock);
     void publish(Cockpit& cockpit, ClockState& clock, bool draw);
@@ -851,10 +858,11 @@ void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
     state << "{\"time_s\":" << json_number(cockpit.time_s()) << ",\"tick\":" << cockpit.ticks()
           << ",\"paused\":" << (clock.paused ? "true" : "false") << ",\"speed\":" << json_number(clock.speed)
           << ",\"night\":" << (clock.night ? "true" : "false")
-          << ",\"outlines\":" << (clock.outlines ? "true" : "false") << ",\"variables\":[";
+          << ",\"outlines\":" << (clock.outlines ? "true" : "false")
+          << ",\"recording\":" << json_string(cockpit.recording()) << ",\"variables\":[";
     bool first = true;
     std::vector<uint32_t> tokens;
-    for (const auto& [token, value] : cockpit.variables()) {
+    for (const auto& [token, value] : cockpit.panel_variables()) {
         state << (first ? "" : ",") << "[" << token << "," << json_number(value) << "]";
         tokens.push_back(token);
         first = false;
@@ -954,6 +962,39 @@ void Service::run_clock(std::promise<void>& started) {
     }
 }
 
+// The record button: a new file in the recordings folder, named after the layout and the moment,
+// never one that is there; or the recording under way ended.
+void Service::record(Cockpit& cockpit, bool start) {
+    if (!start) {
+        const std::string path = cockpit.recording();
+        cockpit.stop_recording("the record button stopped it");
+        if (!path.empty())
+            cockpit.notice("recorded " + path);
+        return;
+    }
+    if (const std::string path = cockpit.recording(); !path.empty())
+        return cockpit.notice("already recording into " + path);
+    const fs::path layout(cockpit.layout_path());
+    const fs::path folder =
+        options.recordings_dir.empty() ? layout.parent_path() : fs::path(options.recordings_dir);
+    char moment[32] = {};
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* utc = std::gmtime(&now))
+        std::strftime(moment, sizeof moment, "%Y%m%d-%H%M%S", utc);
+    const std::string stem = layout.stem().string() + "-" + moment;
+    std::error_code failure;
+    fs::create_directories(folder, failure);
+    fs::path path = folder / (stem + ".flight");
+    for (int n = 2; fs::exists(path, failure) && n < kMaxRecordingNames; ++n)
+        path = folder / (stem + "-" + std::to_string(n) + ".flight");
+    try {
+        cockpit.start_recording(path.string(), true);
+        cockpit.notice("recording into " + path.string());
+    } catch (const BenchError& e) {
+        cockpit.notice(std::string("not recording: ") + e.what());
+    }
+}
+
 void Service::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState& clock) {
     bool changed = false, view_changed = false;
     for (const Input& input : taken) {
@@ -966,16 +1007,25 @@ void Service::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState&
             cockpit.set(s->token, s->value);
             changed = true;
         } else if (const auto* c = std::get_if<ClockInput>(&input)) {
+            FlightClock::Do what = FlightClock::Speed;
             switch (c->what) {
-            case ClockInput::Pause: clock.paused = true; break;
-            case ClockInput::Run: clock.paused = false; break;
-            case ClockInput::Step: clock.paused = clock.step = true; break;
+            case ClockInput::Pause: clock.paused = true, what = FlightClock::Pause; break;
+            case ClockInput::Run: clock.paused = false, what = FlightClock::Run; break;
+            case ClockInput::Step: clock.paused = clock.step = true, what = FlightClock::Step; break;
             case ClockInput::Speed: clock.speed = c->speed; break;
             }
+            cockpit.clock({what, c->speed});
             view_changed = true;
         } else if (const auto* v = std::get_if<ViewInput>(&input)) {
+            if (v->night && *v->night != clock.night)
+                cockpit.view({FlightView::Night, *v->night});
+            if (v->outlines && *v->outlines != clock.outlines)
+                cockpit.view({FlightView::Outlines, *v->outlines});
             clock.night = v->night.value_or(clock.night);
             clock.outlines = v->outlines.value_or(clock.outlines);
+            view_changed = true;
+        } else if (const auto* r = std::get_if<RecordInput>(&input)) {
+            record(cockpit, r->start);
             view_changed = true;
         }
     }
@@ -993,6 +1043,20 @@ void Service::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState&
         cockpit.tick();
     if (ticks == 0 && changed)
         cockpit.refresh();
+    // A recording replayed shows the panel by night or outlined, and runs, as the pilot had it.
+    if (const ReplayedView* replayed = cockpit.replayed()) {
+        ReplayedView& seen = clock.replayed;
+        if (replayed->night != seen.night || replayed->outlines != seen.outlines ||
+            replayed->speed != seen.speed)
+            view_changed = true;
+        if (replayed->night != seen.night)
+            clock.night = replayed->night;
+        if (replayed->outlines != seen.outlines)
+            clock.outlines = replayed->outlines;
+        if (replayed->speed != seen.speed)
+            clock.speed = replayed->speed;
+        seen = *replayed;
+    }
     if (now - clock.last_look >= kReloadLook) {
         clock.last_look = now;
         changed = cockpit.reload_changed() || changed;

@@ -10,6 +10,9 @@ namespace bench {
 struct ServeOptions {
     CockpitOptions cockpit;
     int port = 0; // 0: any free port
+    // Where the page's record button writes its recordings, under names the bench chooses;
+    // empty: beside the layout.
+    std::string recordings_dir = "";
 };
 
 inline constexpr int kDefaultPort = 8018;

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/draw/render.h"
 #include "bench/host/checks.h"
 #include "bench/host/host.h"
-#include "bench/draw/render.h"
+#include "bench/host/pe_file.h"
 
 namespace bench {
 namespace {
@@ -35,7 +36,7 @@ bool all_transparent(const Picture& p) {
 
 class GaugeChecker {
 public:
-    GaugeChecker(CheckReport& report, const Gauge& gauge) : report_(report), gauge_(gauge) {}
+    GaugeChecker(const FindingSink& sink, const Gauge& gauge) : sink_(sink), gauge_(gauge) {}
 
     void run() {
         const GaugeInfo& info = gauge_.info();
@@ -57,9 +58,7 @@ private:
         std::snprintf(text, sizeof text, "%x", v);
         return text;
     }
-    void add(Level level, const std::string& text) {
-        report_.findings.push_back({gauge_.info().name, level, text});
-    }
+    void add(Level level, const std::string& text) { sink_({gauge_.info().name, level, text}); }
     void ok(const std::string& text) { add(Level::Ok, text); }
     void note(const std::string& text) { add(Level::Note, text); }
     void problem(const std::string& text) { add(Level::Problem, text); }
@@ -246,7 +245,7 @@ private:
                " active, balanced and inside the gauge");
     }
 
-    CheckReport& report_;
+    const FindingSink& sink_;
     const Gauge& gauge_;
 };
 
@@ -257,28 +256,51 @@ int CheckReport::problems() const {
                                           [](const Finding& f) { return f.level == Level::Problem; }));
 }
 
+ModuleCheck::ModuleCheck(const std::string& path, FindingSink sink)
+    : path_(path), sink_(std::move(sink)), host_(std::make_unique<Host>()) {}
+
+ModuleCheck::~ModuleCheck() = default;
+
+bool ModuleCheck::load(bool quietly) {
+    try {
+        module_ = &host_->load(path_);
+    } catch (const BenchError& e) {
+        sink_({"", Level::Problem, e.what()});
+        return false;
+    }
+    if (quietly)
+        return true;
+    sink_({"", Level::Ok, "loads: " + std::to_string(module_->gauges().size()) + " gauge(s)"});
+    // A Windows loader takes a file without the DLL flag for a program, whatever it exports.
+    std::string error;
+    if (const std::optional<PeFile> pe = read_pe_file(path_, error); pe && !pe->is_dll)
+        sink_(
+            {"", Level::Problem,
+             "its PE header does not mark it a DLL (flag 0x2000): a panel system's loader would not take it "
+             "for a module"});
+    return true;
+}
+
+const std::vector<GaugeInfo>& ModuleCheck::gauges() const { return module_->gauges(); }
+
+void ModuleCheck::gauge(size_t index) {
+    const GaugeInfo& info = module_->gauges()[index];
+    try {
+        Gauge& gauge = host_->start(*module_, info.name);
+        host_->update(gauge);
+        GaugeChecker(sink_, gauge).run();
+        host_->kill(gauge);
+    } catch (const BenchError& e) {
+        sink_({info.name, Level::Problem, e.what()});
+    }
+}
+
 CheckReport check_module(const std::string& path) {
     CheckReport report{path, {}};
-    Host host;
-    const Module* module = nullptr;
-    try {
-        module = &host.load(path);
-    } catch (const BenchError& e) {
-        report.findings.push_back({"", Level::Problem, e.what()});
-        return report;
-    }
-    report.findings.push_back(
-        {"", Level::Ok, "loads: " + std::to_string(module->gauges().size()) + " gauge(s)"});
-    for (const GaugeInfo& info : module->gauges()) {
-        try {
-            Gauge& gauge = host.start(*module, info.name);
-            host.update(gauge);
-            GaugeChecker(report, gauge).run();
-            host.kill(gauge);
-        } catch (const BenchError& e) {
-            report.findings.push_back({info.name, Level::Problem, e.what()});
-        }
-    }
+    ModuleCheck check(path, [&](const Finding& f) { report.findings.push_back(f); });
+    if (check.load())
+        for (size_t i = 0; i < check.gauges().size(); ++i)
+            check.gauge(i);
     return report;
 }
 

@@ -3,21 +3,25 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 
-#include "bench/tools/check_module.h"
-#include "bench/tools/exercise.h"
-#include "bench/host/files.h"
 #include "bench/aircraft/flight_file.h"
 #include "bench/draw/layout.h"
 #include "bench/draw/render.h"
-#include "bench/serve/server.h"
 #include "bench/draw/sheet.h"
+#include "bench/host/files.h"
 #include "bench/host/text_lines.h"
+#include "bench/host/watch.h"
+#include "bench/serve/server.h"
+#include "bench/tools/check_module.h"
+#include "bench/tools/exercise.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -46,7 +50,9 @@ const char* const kUsage = R"(usage: bench COMMAND ...
   render INPUT [options]
       Draws a panel following a flight, into PNG pictures. INPUT is a layout file (see
       layouts/) or a module file, whose gauges are then set side by side.
-      --flight FILE     the flight to follow; "demo" (the default) is the built-in demo flight
+      --flight FILE     the flight to follow; "demo" (the default) is the built-in demo flight;
+                        a recording of the live panel replays there, by day or night and with
+                        the outlines as the pilot saw them
       --at SECONDS      a picture at that time of the flight; repeat or list with commas;
                         without --at and --frames, one picture at the flight's end
       --frames FPS      a picture every 1/FPS seconds of the whole flight
@@ -58,31 +64,44 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       --scale FACTOR    the finished picture scaled by FACTOR
       --modules DIR     where a layout's modules are (default: beside the bench, in
                         ../linux/gauges on Linux and ../gauges on Windows)
+      --trace FILE      every host variable after every tick of the whole flight, one tick
+                        a line, each value exact (as serve --trace writes the live run's)
       -o PATH           a .png file for one picture; any other path is a folder of
                         pictures named frame_00001.png ... or t0012.5.png ...
 
-  sheet MODULE [--gauge NAME] [--scale FACTOR] [-o PATH]
+  sheet INPUT [--gauge NAME] [--scale FACTOR] [-o PATH] [--flight FILE [--at SECONDS]]
       A calibration contact sheet of each gauge with needles or tapes: the gauge drawn at
       every calibration value of each needle and half way between, and at the ends and
       three inner values of each tape, each frame labelled, the pointer's tip marked in
       cyan and the table point in magenta. Prints, per calibration entry, the distance in
       pixels from the table point to the pointer's axis as drawn. -o names a .png file
-      for one gauge, or a folder of pictures named after the gauges.
+      for one gauge, or a folder of pictures named after the gauges. INPUT is a module or
+      a layout (--modules DIR as for render); with --flight the gauges are drawn as the
+      flight (or a recording of the live panel) leaves them at SECONDS (its end without).
 
-  serve LAYOUT [--flight FILE] [--port N] [--modules DIR]
+  serve LAYOUT [--flight FILE] [--record FILE] [--recordings DIR] [--trace FILE]
+        [--port N] [--modules DIR]
       Runs the layout's gauges live, 18 updates a second, and serves the panel to a web
       browser on this machine only (127.0.0.1); prints the address to open. Click and drag
       the gauges, fly with the arrow keys (up lowers the nose) and the throttle, pause, step
       and speed up the clock, see it by night, edit host variables. Without --flight a small
       flight model flies the aircraft; a module rebuilt on disk is reloaded, the host
-      variables kept. --port 0 takes any free port (default 8018).
+      variables kept. --record writes everything that drives the panel into a flight file
+      as it happens, which render, sheet and serve --flight replay bit for bit; the page's
+      record button writes one under a name of the bench's own into the --recordings
+      folder (beside the layout without it). --trace writes every host variable after
+      every tick. --port 0 takes any free port (default 8018).
 
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
 
-A module whose own code faults, or runs for more than 3 s in one call (BENCH_RUNAWAY_LIMIT in
-the environment sets other seconds, for runs under a slow tool), is stopped and named with the
-gauge and the element or routine it was running.
+Every command runs in a child process that the bench's first process watches: only the child's
+own word that its command ended counts. A module whose own code faults, runs for more than 3 s
+in one call (BENCH_RUNAWAY_LIMIT in the environment sets other seconds, for runs under a slow
+tool), exits, forks, takes the memory to the bench's limit (2048 MB on Linux, 1536 MB on Windows;
+BENCH_MEMORY_LIMIT sets other megabytes) or otherwise ends the child, is named in one line with
+the gauge and the element or routine it was running, and the command ends with status 1; check
+goes on with the next gauge and module, and serve without that module, in a fresh child.
 
   --help
       This text.
@@ -162,7 +181,7 @@ public:
     std::vector<std::string> rest() const {
         for (const std::string& w : words_)
             if (w.size() > 1 && w[0] == '-' && !parse_number(w))
-                throw UsageError("unknown option " + w);
+                throw UsageError("unknown option " + echo(w));
         return words_;
     }
 
@@ -184,7 +203,7 @@ double positive_number(const std::string& option, const std::string& text, doubl
     const auto v = parse_number(text);
     if (!v || *v <= 0 || *v > most)
         throw UsageError(option + " takes a number above 0 and at most " + std::to_string(int(most)) +
-                         ", not \"" + text + "\"");
+                         ", not \"" + echo(text) + "\"");
     return *v;
 }
 
@@ -192,8 +211,12 @@ double positive_number(const std::string& option, const std::string& text, doubl
 constexpr double kMaxScale = 16;
 constexpr double kMaxFramesPerSecond = 60;
 constexpr double kMaxFrame_px = 2048; // a contact sheet's frame
-constexpr double kMaxTime_s = 86400;   // a day, as long as a flight file's flight may be
+constexpr double kMaxTime_s = 86400;  // a day, as long as a flight file's flight may be
 constexpr double kMaxExerciseUpdates = 1e7;
+// A check's units for one module: its loading, then a check and an exercise for each gauge, and
+// its unloading.
+constexpr size_t kCheckedGauges = 1023;
+constexpr uint32_t kCheckUnitsPerModule = 2 * kCheckedGauges + 2;
 
 std::string safe_file_name(const std::string& name) {
     std::string out;
@@ -287,6 +310,51 @@ Layout module_layout(const Module& module, const std::optional<std::string>& onl
     return layout;
 }
 
+// Every host variable after every tick played, into a file.
+class Trace {
+public:
+    Trace(const std::string& path, FlightPlayer& player, Host& host)
+        : path_(path), file_(std::fopen(path.c_str(), "wb"), std::fclose), player_(player), host_(host) {
+        if (!file_)
+            throw BenchError(path + ": cannot write the trace: " + std::strerror(errno));
+    }
+    void play_to(long tick) {
+        while (player_.tick() < tick) {
+            player_.play_to(player_.tick() + 1);
+            const std::string line = trace_line(player_.tick(), host_.variables());
+            if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size())
+                throw BenchError(path_ + ": cannot write the trace: " + std::strerror(errno));
+        }
+    }
+
+private:
+    std::string path_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    FlightPlayer& player_;
+    Host& host_;
+};
+
+// Plays the flight to the tick of a time, saying what a replay cannot follow exactly.
+void play_flight(FlightPlayer& player, double t_s, const char* command, std::ostream& err,
+                 std::optional<Trace>& trace) {
+    auto warn = [&] {
+        for (const std::string& warning : player.take_warnings())
+            err << command << ": " << printable(warning) << '\n';
+    };
+    warn();
+    const long tick = std::max(1L, std::lround(t_s * kTicksPerSecond));
+    try {
+        if (trace)
+            trace->play_to(tick);
+        else
+            player.play_to(tick);
+    } catch (const BenchError&) {
+        warn();
+        throw;
+    }
+    warn();
+}
+
 int list(Args args, std::ostream& out) {
     const bool names_only = args.flag("--names");
     const std::vector<std::string> rest = args.rest();
@@ -333,17 +401,21 @@ int check(Args args, std::ostream& out) {
     if (seed) {
         const auto v = parse_whole(*seed);
         if (!v || *v < 0 || *v > 0xffffffffLL)
-            throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + *seed + "\"");
+            throw UsageError("--seed takes a whole number from 0 to 4294967295, not \"" + echo(*seed) + "\"");
         options.seed = static_cast<uint32_t>(*v);
     }
-    int problems = 0;
-    for (const std::string& path : paths) {
-        CheckReport report = check_module(path);
-        if (exercise)
-            exercise_module(path, options, report);
-        out << "check " << path << '\n';
+    // Each module's loading, each gauge's check and each gauge's exercise is a unit of the
+    // command: after one that ends the bench's process, a fresh one takes up the next. The
+    // problem counts go with it.
+    set_resumable();
+    uint32_t& problems = carried_words()[0];
+    uint32_t& module_problems = carried_words()[1];
+    for (size_t m = 0; m < paths.size(); ++m) {
+        const std::string& path = paths[m];
+        const uint32_t base = static_cast<uint32_t>(m) * kCheckUnitsPerModule;
+        bool touched = false; // whether this process does any of the module's units
         std::string gauge = "\x01";
-        for (const Finding& f : report.findings) {
+        const FindingSink print = [&](const Finding& f) {
             if (f.gauge != gauge && !f.gauge.empty())
                 out << "\"" << printable(f.gauge) << "\"\n";
             gauge = f.gauge;
@@ -351,11 +423,68 @@ int check(Args args, std::ostream& out) {
                                 : f.level == Level::Note ? "note   "
                                                          : "PROBLEM";
             out << "  " << level << " " << printable(f.text) << '\n';
+            if (f.level == Level::Problem)
+                ++module_problems;
+        };
+        // A unit's turn: done by a process before, failed in one (then its line is the finding),
+        // or this process's to do.
+        std::string failure;
+        auto turn = [&](uint32_t unit, const std::string& gauge_name) {
+            if (!begin_unit(base + unit, &failure))
+                return false;
+            touched = true;
+            if (failure.empty())
+                return true;
+            print({gauge_name, Level::Problem, failure});
+            return false;
+        };
+        auto summary = [&] {
+            const uint32_t n = module_problems;
+            out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
+                << "\n";
+            problems += n;
+            module_problems = 0;
+        };
+        // The last unit is the module's unloading, which runs its finalisers. A module whose units
+        // an earlier process did is not loaded again; only a failed unloading is left to say.
+        const uint32_t unloading = base + kCheckUnitsPerModule - 1;
+        if (unit_behind(unloading)) {
+            if (begin_unit(unloading, &failure) && !failure.empty()) {
+                print({"", Level::Problem, failure});
+                summary();
+            }
+            continue;
         }
-        const int n = report.problems();
-        out << "check: " << path << ": " << (n == 0 ? "no problems" : std::to_string(n) + " problem(s)")
-            << "\n";
-        problems += n;
+        std::optional<ModuleCheck> module(std::in_place, path, print);
+        bool loaded = false;
+        if (begin_unit(base, &failure)) {
+            touched = true;
+            if (failure.empty()) {
+                out << "check " << path << '\n';
+                module_problems = 0;
+                loaded = module->load();
+            } else {
+                print({"", Level::Problem, failure});
+            }
+        } else {
+            loaded = module->load(true);
+        }
+        // A gauge whose check ended the bench's process is not exercised: it has said how it fails.
+        const size_t gauges = loaded ? std::min(module->gauges().size(), kCheckedGauges) : 0;
+        for (size_t g = 0; g < gauges; ++g) {
+            const std::string& name = module->gauges()[g].name;
+            const uint32_t checked = static_cast<uint32_t>(1 + 2 * g);
+            if (turn(checked, name))
+                module->gauge(g);
+            else if (!failure.empty())
+                continue;
+            if (exercise && turn(checked + 1, name))
+                exercise_gauge(path, name, options, print);
+        }
+        begin_unit(unloading, nullptr);
+        module.reset();
+        if (touched)
+            summary();
     }
     return problems == 0 ? 0 : 1;
 }
@@ -369,7 +498,7 @@ int render(Args args, std::ostream& out, std::ostream& err) {
         while (std::getline(parts, part, ',')) {
             const auto t = parse_number(part);
             if (!t || *t < 0 || *t > kMaxTime_s)
-                throw UsageError("--at takes times in seconds from 0 to 86400, not \"" + part + "\"");
+                throw UsageError("--at takes times in seconds from 0 to 86400, not \"" + echo(part) + "\"");
             times.push_back(*t);
         }
     }
@@ -380,10 +509,13 @@ int render(Args args, std::ostream& out, std::ostream& err) {
     const auto width = args.take("--width");
     const auto scale = args.take("--scale");
     const auto modules = args.take("--modules");
+    const auto trace = args.take("--trace");
     auto output = args.take("-o");
     const std::vector<std::string> rest = args.rest();
     if (rest.size() != 1)
         throw UsageError("render takes one layout or module");
+    if (trace && trace->empty())
+        throw UsageError("--trace needs a file name");
     if (frames && !times.empty())
         throw UsageError("give --at or --frames, not both");
     const int width_px = width ? static_cast<int>(positive_number("--width", *width, kMaxPanelSide_px)) : 0;
@@ -433,67 +565,132 @@ int render(Args args, std::ostream& out, std::ostream& err) {
     const Panel panel = open_panel(host, layout, modules.value_or(default_module_dir()), loaded);
 
     Renderer renderer;
-    const View view{night};
-    FlightPlayer player(flight, host);
+    FlightPlayer player(flight, host, &panel);
+    std::optional<Trace> traced;
+    if (trace)
+        traced.emplace(*trace, player, host);
     Image picture;
     const size_t report_every = std::max<size_t>(1, times.size() / 10);
     for (size_t i = 0; i < times.size(); ++i) {
-        player.play_to(std::max(1L, std::lround(times[i] * kTicksPerSecond)));
+        play_flight(player, times[i], "render", err, traced);
         if (std::string why = picture_size_problem(std::llround(layout.width_px * scale_by),
                                                    std::llround(layout.height_px * scale_by));
             !why.empty())
             throw UsageError("--scale " + scale.value_or("1") + " makes a picture that " + why);
-        render_panel(renderer, panel, view, picture, mouse, scale_by);
+        const ReplayedView& seen = player.view();
+        render_panel(renderer, panel, View{night || seen.night}, picture, mouse || seen.outlines, scale_by);
         const std::string path = into_folder ? (std::filesystem::path(*output) / names[i]).string() : *output;
         write_picture(picture, path);
         if (times.size() >= 20 && ((i + 1) % report_every == 0 || i + 1 == times.size()))
             err << "render: " << i + 1 << "/" << times.size() << " pictures\n";
+    }
+    if (traced) {
+        // The trace holds the whole flight.
+        play_flight(player, flight.duration_s, "render", err, traced);
+        out << "render: the host variables after each of " << player.tick() << " ticks in " << *trace << '\n';
     }
     out << "render: " << times.size() << (times.size() > 1 ? " pictures in " : " picture: ") << *output
         << '\n';
     return 0;
 }
 
-int sheet(Args args, std::ostream& out) {
+int sheet(Args args, std::ostream& out, std::ostream& err) {
     const auto only = args.take("--gauge");
     const auto scale = args.take("--scale");
+    const auto flight_name = args.take("--flight");
+    const auto at = args.take("--at");
+    const auto modules = args.take("--modules");
     auto output = args.take("-o");
     const std::vector<std::string> rest = args.rest();
     if (rest.size() != 1)
-        throw UsageError("sheet takes one module");
+        throw UsageError("sheet takes one module or layout");
     const double scale_by = scale ? positive_number("--scale", *scale, kMaxScale) : 1.0;
     if (output && output->empty())
         throw UsageError("-o needs a file or folder name");
+    if (at && !flight_name)
+        throw UsageError("--at goes with --flight");
+    std::optional<double> at_s;
+    if (at) {
+        at_s = parse_number(*at);
+        if (!at_s || *at_s < 0 || *at_s > kMaxTime_s)
+            throw UsageError("--at takes a time in seconds from 0 to 86400, not \"" + *at + "\"");
+    }
+    const std::string input = rest[0];
+    const bool from_module = is_module_path(input);
     Host host;
-    const Module& module = host.load(rest[0]);
-    if (only && !module.find(*only))
-        throw BenchError(rest[0] + ": no gauge named \"" + *only + "\"");
+    std::map<std::string, const Module*> loaded;
+    std::string stem = stem_of(input);
+    if (from_module) {
+        const Module& module = host.load(input);
+        loaded[module.file().stem()] = &module;
+        stem = module.file().stem();
+        if (only && !module.find(*only))
+            throw BenchError(input + ": no gauge named \"" + *only + "\"");
+    }
     Renderer renderer;
     std::vector<std::pair<std::string, Sheet>> sheets;
-    for (const GaugeInfo& info : module.gauges()) {
-        if (only && info.name != *only)
-            continue;
-        Gauge& gauge = host.start(module, info.name);
+    auto check_scale = [&](const Gauge& gauge) {
         if (gauge.background_width() * scale_by > kMaxFrame_px ||
             gauge.background_height() * scale_by > kMaxFrame_px)
-            throw UsageError("--scale " + *scale + " makes the frames of \"" + info.name +
-                             "\" larger than " + std::to_string(int(kMaxFrame_px)) + " pixels a side");
-        host.update(gauge);
-        Sheet s = contact_sheet(renderer, gauge, scale_by);
-        host.kill(gauge);
-        if (!s.image.empty())
-            sheets.emplace_back(info.name, std::move(s));
+            throw UsageError("--scale " + scale.value_or("1") + " makes the frames of \"" +
+                             gauge.info().name + "\" larger than " + std::to_string(int(kMaxFrame_px)) +
+                             " pixels a side");
+    };
+    if (from_module && !flight_name) {
+        // Each gauge on its own, started and updated once.
+        const Module& module = *loaded.begin()->second;
+        for (const GaugeInfo& info : module.gauges()) {
+            if (only && info.name != *only)
+                continue;
+            Gauge& gauge = host.start(module, info.name);
+            check_scale(gauge);
+            host.update(gauge);
+            Sheet s = contact_sheet(renderer, gauge, scale_by);
+            host.kill(gauge);
+            if (!s.image.empty())
+                sheets.emplace_back(info.name, std::move(s));
+        }
+    } else {
+        // The panel's gauges as the flight leaves them, or as the panel starts, updated once.
+        const Layout layout =
+            from_module ? module_layout(*loaded.begin()->second, only, 0) : read_layout(input);
+        const Panel panel = open_panel(host, layout, modules.value_or(default_module_dir()), loaded);
+        std::optional<Flight> flight;
+        if (flight_name) {
+            flight.emplace(read_flight(*flight_name));
+            FlightPlayer player(*flight, host, &panel);
+            std::optional<Trace> untraced;
+            play_flight(player, at_s.value_or(flight->duration_s), "sheet", err, untraced);
+        } else {
+            host.run_ticks(1);
+        }
+        bool found = false;
+        std::map<std::string, int> named;
+        for (Gauge* gauge : panel.gauges) {
+            if (only && gauge->info().name != *only)
+                continue;
+            found = true;
+            check_scale(*gauge);
+            Sheet s = contact_sheet(renderer, *gauge, scale_by);
+            // A gauge the panel shows twice is sheeted once a place.
+            const int seen = named[gauge->info().name]++;
+            if (!s.image.empty())
+                sheets.emplace_back(gauge->info().name + (seen ? " " + std::to_string(seen + 1) : ""),
+                                    std::move(s));
+        }
+        if (only && !found)
+            throw BenchError(input + ": no gauge named \"" + *only + "\"");
     }
     if (sheets.empty()) {
-        out << "sheet: " << rest[0] << " has no gauge with needles or tapes\n";
+        out << "sheet: " << input << " has no gauge with needles or tapes\n";
         return 0;
     }
     if (!output)
-        output = sheets.size() > 1 ? module.file().stem() + "_sheets"
-                                   : safe_file_name(sheets[0].first) + "_sheet.png";
+        output = sheets.size() > 1 ? stem + "_sheets" : safe_file_name(sheets[0].first) + "_sheet.png";
     const bool into_folder = !is_png_path(*output);
     if (sheets.size() > 1 && !into_folder)
-        throw UsageError("the module has several gauges to sheet; -o " + *output + " names a PNG file");
+        throw UsageError((from_module ? "the module" : "the layout") +
+                         std::string(" has several gauges to sheet; -o ") + *output + " names a PNG file");
     for (const auto& [name, s] : sheets) {
         out << s.report;
         const std::string path =
@@ -507,6 +704,9 @@ int sheet(Args args, std::ostream& out) {
 
 int serve(Args args, std::ostream& out) {
     const auto flight = args.take("--flight");
+    const auto record = args.take("--record");
+    const auto recordings = args.take("--recordings");
+    const auto trace = args.take("--trace");
     const auto port = args.take("--port");
     const auto modules = args.take("--modules");
     const std::vector<std::string> rest = args.rest();
@@ -514,9 +714,19 @@ int serve(Args args, std::ostream& out) {
         throw UsageError("serve takes one layout");
     const auto port_number = port ? parse_whole(*port) : std::optional<long long>(kDefaultPort);
     if (!port_number || *port_number < 0 || *port_number > 65535)
-        throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + *port + "\"");
-    return serve_panel(
-        {{rest[0], modules.value_or(default_module_dir()), flight}, static_cast<int>(*port_number)}, out);
+        throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + echo(*port) +
+                         "\"");
+    if ((record && record->empty()) || (trace && trace->empty()) || (recordings && recordings->empty()))
+        throw UsageError("--record, --recordings and --trace need a file or folder name");
+    // After a module's code ends the serving process, a fresh one serves the panel without it: each
+    // process a unit, numbered by the modules left out, so that one more fault of a module already
+    // out ends the command.
+    set_resumable();
+    begin_unit(static_cast<uint32_t>(failed_modules().size()), nullptr);
+    return serve_panel({{rest[0], modules.value_or(default_module_dir()), flight, record, trace},
+                        static_cast<int>(*port_number),
+                        recordings.value_or("")},
+                       out);
 }
 
 } // namespace
@@ -540,7 +750,7 @@ int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostre
         if (command == "render")
             return render(std::move(args), out, err);
         if (command == "sheet")
-            return sheet(std::move(args), out);
+            return sheet(std::move(args), out, err);
         if (command == "serve")
             return serve(std::move(args), out);
         if (command == "demo-flight") {
@@ -549,18 +759,18 @@ int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostre
             out << demo_flight_text();
             return 0;
         }
-        throw UsageError("unknown command \"" + command + "\"");
+        throw UsageError("unknown command \"" + echo(command) + "\"");
     } catch (const UsageError& e) {
-        err << "bench: " << printable(e.what()) << " (bench --help shows the commands)\n";
+        err << "bench: " << bounded_line(printable(e.what())) << " (bench --help shows the commands)\n";
         return 2;
     } catch (const BenchError& e) {
-        err << "bench: " << printable(e.what()) << '\n';
+        err << "bench: " << bounded_line(printable(e.what())) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         err << "bench: out of memory\n";
         return 1;
     } catch (const std::exception& e) {
-        err << "bench: " << printable(e.what()) << '\n';
+        err << "bench: " << bounded_line(printable(e.what())) << '\n';
         return 1;
     }
 }

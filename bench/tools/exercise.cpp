@@ -9,8 +9,9 @@
 #include <map>
 #include <random>
 
-#include "bench/host/host.h"
 #include "bench/draw/render.h"
+#include "bench/host/breadcrumb.h"
+#include "bench/host/host.h"
 
 namespace bench {
 namespace {
@@ -43,8 +44,8 @@ constexpr int kMaxFindingsPerKind = 3;
 
 class Exerciser {
 public:
-    Exerciser(const std::string& path, const ExerciseOptions& options, CheckReport& report)
-        : path_(path), options_(options), report_(report), random_(options.seed) {}
+    Exerciser(const std::string& path, const ExerciseOptions& options, const FindingSink& sink)
+        : path_(path), options_(options), sink_(sink), random_(options.seed) {}
 
     void gauge(const std::string& name) {
         name_ = name;
@@ -69,6 +70,7 @@ public:
                     inputs_.push_back({token, v});
                 }
             const std::vector<uint32_t> before = flags(*gauge);
+            set_doing("exercise: update " + std::to_string(update_) + " (" + inputs_text() + ")");
             try {
                 host.run_ticks(1);
             } catch (const BenchError& e) {
@@ -84,22 +86,25 @@ public:
                 const int x = static_cast<int>(box.x + box.w * (clicks % 2 ? random_.fraction() : 0.5));
                 const int y = static_cast<int>(box.y + box.h * (clicks % 2 ? random_.fraction() : 0.5));
                 ++clicks;
+                const std::string click = "exercise: a click at (" + std::to_string(x) + ", " +
+                                          std::to_string(y) + ") after update " + std::to_string(update_) +
+                                          " (" + inputs_text() + ")";
+                set_doing(click);
                 try {
                     host.click(*gauge, x, y);
                 } catch (const BenchError& e) {
-                    return problem("exercise: a click at (" + std::to_string(x) + ", " + std::to_string(y) +
-                                   ") after update " + std::to_string(update_) + " (" + inputs_text() +
-                                   "): " + e.what());
+                    return problem(click + ": " + e.what());
                 }
             }
         }
+        set_doing("");
         if (found_ == 0)
-            report_.findings.push_back(
-                {name_, Level::Ok,
-                 "exercise: " + std::to_string(options_.updates) + " updates with " +
-                     std::to_string(tokens.size()) + " variable(s) set at random, " + std::to_string(clicks) +
-                     " clicks: no fault, no hang, every value finite for finite inputs, no draw flag "
-                     "changed but the hidden bit"});
+            sink_({name_, Level::Ok,
+                   "exercise: " + std::to_string(options_.updates) + " updates with " +
+                       std::to_string(tokens.size()) + " variable(s) set at random, " +
+                       std::to_string(clicks) +
+                       " clicks: no fault, no hang, every value finite for finite inputs, no draw flag "
+                       "changed but the hidden bit"});
     }
 
 private:
@@ -154,12 +159,13 @@ private:
 
     void problem(const std::string& text) {
         ++found_;
-        report_.findings.push_back({name_, Level::Problem, text});
+        set_doing("");
+        sink_({name_, Level::Problem, text});
     }
 
     std::string path_;
     ExerciseOptions options_;
-    CheckReport& report_;
+    const FindingSink& sink_;
     InputSource random_;
     std::string name_;
     int update_ = 0;
@@ -175,7 +181,8 @@ double InputSource::next(bool finite_only, int special_in_10) {
     const int how = std::uniform_int_distribution<int>(0, 9)(random_);
     if (how < special_in_10) {
         for (;;) {
-            const double v = kSpecials[std::uniform_int_distribution<size_t>(0, std::size(kSpecials) - 1)(random_)];
+            const double v =
+                kSpecials[std::uniform_int_distribution<size_t>(0, std::size(kSpecials) - 1)(random_)];
             if (!finite_only || std::isfinite(v))
                 return v;
         }
@@ -193,6 +200,12 @@ double InputSource::next(bool finite_only, int special_in_10) {
     }
 }
 
+void exercise_gauge(const std::string& path, const std::string& name, const ExerciseOptions& options,
+                    const FindingSink& sink) {
+    Exerciser exerciser(path, options, sink);
+    exerciser.gauge(name);
+}
+
 void exercise_module(const std::string& path, const ExerciseOptions& options, CheckReport& report) {
     std::vector<std::string> names;
     {
@@ -204,10 +217,9 @@ void exercise_module(const std::string& path, const ExerciseOptions& options, Ch
             return; // the check has reported why it does not load
         }
     }
-    for (const std::string& name : names) {
-        Exerciser exerciser(path, options, report);
-        exerciser.gauge(name);
-    }
+    const FindingSink sink = [&](const Finding& f) { report.findings.push_back(f); };
+    for (const std::string& name : names)
+        exercise_gauge(path, name, options, sink);
 }
 
 } // namespace bench

@@ -28,11 +28,15 @@ struct ExerciseOptions {
     int click_every = 25; // updates between rounds of clicks on every mouse area
 };
 
-// Drives each gauge of the module in a host of its own for `updates` updates, setting every
+// Drives the module's gauge `name` in a host of its own for `updates` updates, setting every
 // variable the gauge reads to random and special values (infinities, NaN, extremes, zero) before
-// each, and clicking every mouse area now and then. Adds to `report` each fault, runaway, value
+// each, and clicking every mouse area now and then. Gives the sink each fault, runaway, value
 // callback result that is not finite and draw flag changed outside the hidden bit, with the
-// inputs that caused it; or one finding that the gauge came through.
+// inputs that caused it; or one finding that the gauge came through. What it is doing (the
+// update and its inputs) stands in the breadcrumb, for the message should the process end.
+void exercise_gauge(const std::string& path, const std::string& name, const ExerciseOptions& options,
+                    const FindingSink& sink);
+// The same for each gauge of the module, into `report`.
 void exercise_module(const std::string& path, const ExerciseOptions& options, CheckReport& report);
 
 } // namespace bench

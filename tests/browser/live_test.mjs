@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve, interrupt } from './served.mjs';
@@ -28,6 +28,12 @@ let address;
 let browser;
 let page;
 let gauges;
+// The run is recorded with the page's record button, into a folder of its own, and the bench traces
+// every host variable after every tick; the replay is checked against both at the end.
+const recordings = join(out, 'recordings');
+const liveTrace = join(out, 'live.trace');
+let recording = '';
+const pictures = []; // the ticks at which the page's pixels were kept
 
 async function childAreas() {
   const { areas } = await (await fetch(`${address}api/areas`)).json();
@@ -115,9 +121,53 @@ async function variable(token) {
 
 async function shot(name) { await page.screenshot({ path: join(out, `${name}.png`) }); }
 
+async function state() { return (await fetch(`${address}api/state`)).json(); }
+
+// The page's pixels at a tick, kept in the page for the replay to be compared with: a few ticks
+// after what the test did, the clock paused and the frame of that tick drawn; then it runs on.
+async function keepPicture() {
+  const from = (await state()).tick;
+  await until(async () => (await state()).tick, (t) => t > from + 3, 'the clock runs on');
+  await page.locator('#pause').click();
+  const paused = await until(state, (s) => s.paused, 'the clock pauses');
+  await page.waitForFunction((f) => Number(document.getElementById('panel').dataset.frame) === f, paused.frame);
+  assert.equal((await state()).tick, paused.tick, 'the clock stands');
+  await page.evaluate((tick) => {
+    const canvas = document.getElementById('panel');
+    window.kept = window.kept || {};
+    window.kept[tick] = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+  }, paused.tick);
+  pictures.push(paused.tick);
+  await page.locator('#pause').click();
+  await until(state, (s) => !s.paused, 'the clock runs again');
+}
+
+// The pixels of a PNG file, drawn in the page, against those the page kept at a tick: how many differ.
+function differingPixels(png, tick) {
+  return page.evaluate(async ([data, t]) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const drawn = context.getImageData(0, 0, image.width, image.height).data;
+    const kept = window.kept[t];
+    if (kept.width !== image.width || kept.height !== image.height) return -1;
+    let differ = 0;
+    for (let i = 0; i < drawn.length; i += 4)
+      if (drawn[i] !== kept.data[i] || drawn[i + 1] !== kept.data[i + 1] || drawn[i + 2] !== kept.data[i + 2]) ++differ;
+    return differ;
+  }, [readFileSync(png).toString('base64'), tick]);
+}
+
+// A tick's time as a recording writes it: hundredths of a second, rounded down.
+function tickTime(tick) { return (Math.floor(tick * 100 / 18) / 100).toString(); }
+
 before(async () => {
   mkdirSync(out, { recursive: true });
-  server = await serve({ bench, wine, modules, layout });
+  rmSync(recordings, { recursive: true, force: true });
+  server = await serve({ bench, wine, modules, layout, options: ['--recordings', recordings, '--trace', liveTrace] });
   address = server.address;
   browser = await chromium.launch({
     executablePath: chromiumPath(),
@@ -151,6 +201,18 @@ test('the page draws the panel as it runs', async () => {
   await shot('opened');
 });
 
+test('the record button records the run into a file the bench names', async () => {
+  await page.locator('#record').click();
+  await page.locator('#record', { hasText: 'Stop recording' }).waitFor();
+  // Under wine the bench joins the folder and the name with a backslash.
+  recording = (await state()).recording.replaceAll('\\', '/');
+  assert.ok(recording.startsWith(recordings), `the recording ${recording} is in the recordings folder`);
+  assert.match(await page.locator('#recording').textContent(), /Recording into .*panel-\d{8}-\d{6}\.flight/);
+  await listed('record', 'recording into');
+  assert.match(readFileSync(recording, 'utf8'), /^# A live run of the panel, recorded by bench serve on /);
+  await shot('recording');
+});
+
 test('the battery switch: its event listed, its click heard, the powered pictures change', async () => {
   const caution = gauge('Master_caution');
   const unpowered = await brightness(caution);
@@ -161,6 +223,7 @@ test('the battery switch: its event listed, its click heard, the powered picture
   await until(() => brightness(caution), (v) => v > unpowered + 2, 'the caution lamps light with power');
   await until(played, (p) => p.includes('Hxclick2.wav'), 'the click is played');
   await shot('battery');
+  await keepPicture();
 });
 
 test('night dims the panel; its lights show the luminous twins', async () => {
@@ -174,6 +237,7 @@ test('night dims the panel; its lights show the luminous twins', async () => {
   await listed('event', 'key event 0x100d6');
   await until(() => brightness(rpm), (v) => v > unlit * 1.5, 'the RPM gauge is lit');
   await shot('night-lit');
+  await keepPicture();
   await page.locator('#night').uncheck();
 });
 
@@ -212,6 +276,21 @@ test('the throttle is dragged from idle to full', async () => {
   await listed('event', 'key event 0x1011c');
   await until(() => variable(558), (v) => v > 0.9, 'the throttle is full');
   await shot('throttle-full');
+  await keepPicture();
+});
+
+test('a knob held down clicks again and again', async () => {
+  const area = await areaWith('0x1015b');
+  assert.ok(area.flags & 0x200000, 'the knob repeats while held');
+  const [x, y] = await onScreen(area.x + area.w / 2, area.y + area.h / 2);
+  const before = await variable(76);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await until(() => variable(76), (v) => v > before + 0.035, 'the held knob raises the setting click after click');
+  await page.mouse.up();
+  const held = await variable(76);
+  await page.waitForTimeout(500);
+  assert.equal(await variable(76), held, 'let go, it stops');
 });
 
 test('the window buttons close and open the console', async () => {
@@ -292,6 +371,33 @@ test('a page whose connection is dropped says so and connects again', async () =
   const times = await clicked.count();
   await clickAt((await switchesOf('Switchbank'))[0]);
   await until(() => clicked.count(), (n) => n > times, 'the click after the reconnection is listed');
+});
+
+test('the recorded run replays: render draws the page\'s pictures and traces the live run\'s variables', async () => {
+  await page.locator('#record').click();
+  await page.locator('#record', { hasText: /^Record$/ }).waitFor();
+  await listed('record', 'recorded');
+  const text = readFileSync(recording, 'utf8');
+  assert.match(text, /\n# The recording ends here: the record button stopped it after \d+ ticks/);
+  for (const line of [' mouse down ', ' mouse move ', ' view night on\n', ' clock pause\n', ' type command_altitude 8800\n'])
+    assert.ok(text.includes(line), `the recording holds "${line.trim()}"`);
+  const replayed = join(out, 'replayed');
+  const replayTrace = join(out, 'replayed.trace');
+  rmSync(replayed, { recursive: true, force: true });
+  const [command, words] = wine ? ['wine', [bench]] : [bench, []];
+  const said = execFileSync(command, [...words, 'render', layout, '--modules', modules, '--flight', recording,
+    '--at', pictures.map(tickTime).join(','), '-o', replayed, '--trace', replayTrace],
+  { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  assert.match(said, /render: 3 pictures in /);
+  for (const tick of pictures) {
+    const name = `t${(Math.floor(tick * 100 / 18) / 100).toFixed(1).padStart(6, '0')}.png`;
+    assert.equal(await differingPixels(join(replayed, name), tick), 0, `the replay's picture at tick ${tick} is the page's`);
+  }
+  const live = readFileSync(liveTrace, 'utf8').split('\n');
+  const again = readFileSync(replayTrace, 'utf8').split('\n').filter((l) => l);
+  assert.ok(again.length > 200, `the replay traces ${again.length} ticks`);
+  for (let i = 0; i < again.length; ++i)
+    assert.equal(again[i], live[i], `every host variable after tick ${i + 1} is the live run's`);
 });
 
 test('an interrupt stops the bench, which says so; the page says it is gone', async () => {

@@ -73,6 +73,26 @@ class Image:
             ordinal = struct.unpack_from("<H", self.data, self.offset(self.base + ordinals) + 2 * k)[0]
             self.exports[name] = self.base + self.u32(self.offset(self.base + functions) + 4 * ordinal)
 
+    def resource_entries(self):
+        """File offsets of the data entries of the resource tree's bitmaps (type 2), in order."""
+        root = self.offset(self.base + self.u32(self.opt + 96 + 8 * 2))
+        entries = []
+
+        def walk(directory, depth, kind):
+            named, ids = struct.unpack_from("<HH", self.data, directory + 12)
+            for k in range(named + ids):
+                name, target = struct.unpack_from("<II", self.data, directory + 16 + 8 * k)
+                if depth == 0 and name != 2:
+                    continue
+                at = root + (target & 0x7FFFFFFF)
+                if target & 0x80000000:
+                    walk(at, depth + 1, kind)
+                else:
+                    entries.append(at)
+
+        walk(root, 0, None)
+        return entries
+
     def offset(self, vaddr):
         for start, size, off, filesz, _, _ in self.segments:
             if start <= vaddr < start + filesz:
@@ -208,6 +228,40 @@ def corpus(source, out):
             at = broken.data.find(struct.pack("<I", 40), at + 1)
         broken.put32(at + 8, 0x80000000)
         emit("bitmap_height_min", broken)
+
+    # The first needle's calibration table with an infinite first value (a needle of the chain).
+    table_at = None
+    for element in [first_child]:
+        if image.ptr(element) == 1:
+            table_at = image.ptr(element + 112)
+    if table_at:
+        broken = Image(source)
+        struct.pack_into("<d", broken.data, broken.offset(table_at + 8), float("inf"))
+        emit("calibration_infinite", broken)
+
+    # The background's picture made empty: a bitmap file of no bytes, or a resource of none.
+    broken = Image(source)
+    if os.path.isdir(art):
+        path = emit("picture_null", broken)
+        first = sorted(f for f in os.listdir(os.path.splitext(path)[0]) if f.endswith(".bmp"))[0]
+        open(os.path.join(os.path.splitext(path)[0], first), "wb").close()
+    else:
+        resources = broken.resource_entries()
+        broken.put32(resources[0] + 4, 0)
+        emit("picture_null", broken)
+
+    if not image.elf:
+        # The export directory says it names far more exports than it holds: the system's lookup
+        # of Linkage runs past its table.
+        broken = Image(source)
+        directory = broken.offset(broken.base + broken.u32(broken.opt + 96))
+        broken.put32(directory + 24, 0x3FFFFFFF)
+        emit("exports_overrun", broken)
+        # The file's header says it is a program, not a library.
+        broken = Image(source)
+        nt = broken.u32(0x3C)
+        broken.data[nt + 23] &= ~0x20 & 0xFF
+        emit("not_a_dll", broken)
 
     if version == 0x2BC:
         # The mouse-area list's end record made a child, so the list runs on into what follows.

@@ -1,6 +1,7 @@
 # Runs one corpus case: the bench given ARGS ("|" between them; a last <empty> for an empty one) must
-# exit with STATUS and print exactly one line on stderr, holding each text of EXPECT ("|" between).
-# FIFO names a FIFO to make first.
+# exit with STATUS and print exactly one line on stderr, holding each text of EXPECT ("|" between);
+# or, with LINES 0, nothing there. Each text of OUT ("|" between) must stand exactly once in what it
+# prints on stdout. FIFO names a FIFO to make first.
 if(FIFO)
     file(REMOVE ${FIFO})
     execute_process(COMMAND mkfifo ${FIFO})
@@ -14,8 +15,19 @@ else()
     execute_process(COMMAND ${EMULATOR} ${BENCH} ${arguments} RESULT_VARIABLE status OUTPUT_VARIABLE out
                     ERROR_VARIABLE err TIMEOUT 120)
 endif()
+if(NOT DEFINED LINES OR LINES STREQUAL "")
+    set(LINES 1)
+endif()
 string(REGEX MATCHALL "\n" newlines "${err}")
 list(LENGTH newlines lines)
+string(REPLACE "|" ";" outs "${OUT}")
+foreach(text IN LISTS outs)
+    string(FIND "${out}" "${text}" first)
+    string(FIND "${out}" "${text}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "wanted \"${text}\" once on stdout; got:\n${out}")
+    endif()
+endforeach()
 string(REPLACE "|" ";" texts "${EXPECT}")
 set(found 0)
 foreach(text IN LISTS texts)
@@ -24,7 +36,7 @@ foreach(text IN LISTS texts)
         set(found -1)
     endif()
 endforeach()
-if(NOT status STREQUAL STATUS OR NOT lines EQUAL 1 OR found EQUAL -1 OR NOT err MATCHES "^bench: ")
+if(NOT status STREQUAL STATUS OR NOT lines EQUAL LINES OR found EQUAL -1 OR (LINES GREATER 0 AND NOT err MATCHES "^bench: "))
     message(FATAL_ERROR "wanted exit status ${STATUS} and one line holding \"${EXPECT}\"; got status ${status}, "
                         "stderr:\n${err}")
 endif()

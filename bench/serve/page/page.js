@@ -25,6 +25,7 @@ let areas = [];
 let names = {};
 let gauges = [];
 let paused = false;
+let recording = '';
 let heard = false; // sounds play from the first update on that follows the connection's opening
 let mouseDown = false;
 let drawing = Promise.resolve();
@@ -142,6 +143,11 @@ function showNote(note) {
 function showState(state) {
   paused = state.paused;
   $('pause').textContent = paused ? 'Run' : 'Pause';
+  recording = state.recording;
+  $('record').textContent = recording ? 'Stop recording' : 'Record';
+  $('record').classList.toggle('on', recording !== '');
+  $('recording').hidden = recording === '';
+  $('recording').textContent = recording ? `Recording into ${recording}` : '';
   $('clock').textContent = `${state.time_s.toFixed(1)} s${paused ? ', paused' : ''}`;
   shown('speed', String(state.speed), (c, v) => { c.value = v; });
   shown('night', state.night, (c, v) => { c.checked = v; });
@@ -293,6 +299,8 @@ setInterval(() => {
 
 $('pause').addEventListener('click', () => send(`/api/clock?do=${paused ? 'run' : 'pause'}`));
 $('step').addEventListener('click', () => send('/api/clock?do=step'));
+// The bench names the file: the page only starts and stops.
+$('record').addEventListener('click', () => send(`/api/record?do=${recording ? 'stop' : 'start'}`));
 $('speed').addEventListener('change', () => change('speed', $('speed').value, `/api/clock?speed=${$('speed').value}`));
 for (const id of ['night', 'outlines']) {
   $(id).addEventListener('change', () => change(id, $(id).checked, `/api/view?${id}=${$(id).checked ? 1 : 0}`));
