@@ -2,6 +2,9 @@
 // requests and to the pages it pushes updates to.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 #include <zlib.h>
 
 #include <boost/asio/connect.hpp>
@@ -13,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1330,5 +1334,56 @@ TEST(LiveServer, AReplayedRecordingShowsItsView) {
               std::string::npos);
     fs::remove(path);
 }
+
+#if !defined(_WIN32)
+// A module whose fault ends the serving process: the fresh process that serves the panel on
+// without it listens on the same port, given as any free one, and a page connects to it again.
+TEST(LiveServer, AfterAFaultThePanelIsServedOnTheSamePort) {
+    const fs::path modules = fs::path(testing::TempDir()) / ("faulting_modules_" + std::to_string(getpid()));
+    fs::remove_all(modules);
+    fs::copy(GAUGE_MODULE_DIR, modules, fs::copy_options::recursive);
+    fs::copy_file(std::string(GAUGE_CORPUS_DIR) + "/Zarek_AOA_callback_faults" + GAUGE_MODULE_SUFFIX,
+                  modules / (std::string("Zarek_AOA") + GAUGE_MODULE_SUFFIX),
+                  fs::copy_options::overwrite_existing);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        execl(GAUGE_BENCH, GAUGE_BENCH, "serve", kPanelLayout.c_str(), "--modules", modules.c_str(), "--port",
+              "0", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // The port of each "is live at" line, as the serving processes print them.
+    std::vector<int> ports;
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ports.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        char bytes[512];
+        const ssize_t n = read(out[0], bytes, sizeof bytes);
+        if (n <= 0)
+            break;
+        said.append(bytes, size_t(n));
+        ports.clear();
+        for (size_t at = said.find("is live at http://127.0.0.1:"); at != std::string::npos;
+             at = said.find("is live at http://127.0.0.1:", at + 1))
+            ports.push_back(std::atoi(said.c_str() + at + std::strlen("is live at http://127.0.0.1:")));
+    }
+    ASSERT_EQ(ports.size(), 2u) << said;
+    EXPECT_EQ(ports[0], ports[1]) << said;
+    EXPECT_NE(said.find("Zarek_AOA"), std::string::npos) << said;
+    TestPage page(ports[1]);
+    EXPECT_TRUE(page.frame_after(0)) << "a page connects to the fresh process";
+    page.close();
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out[0]);
+    fs::remove_all(modules);
+}
+#endif
 
 } // namespace

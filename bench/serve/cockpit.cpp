@@ -417,8 +417,13 @@ void Cockpit::guarded(const std::function<void()>& body) {
 }
 
 void Cockpit::collect() {
-    for (const KeyEvent& e : host_->key_events())
+    for (const KeyEvent& e : host_->key_events()) {
         note(CockpitNote::Event, event_text(e.id, e.value));
+        notes_.back().event_id = e.id;
+        notes_.back().again = pressed_ && e.id == press_event_;
+        if (pressed_)
+            press_event_ = e.id;
+    }
     for (const SoundCall& s : host_->sounds()) {
         const std::string name = last_name(s.path);
         note(CockpitNote::Sound, s.path, sound_files_.count(name) ? name : "");
@@ -490,6 +495,10 @@ void Cockpit::refresh() {
 
 void Cockpit::mouse(MouseAction action, int x_px, int y_px) {
     record(ticks_ + 1, FlightMouse{action, x_px, y_px});
+    if (action != MouseAction::Move) {
+        pressed_ = action == MouseAction::Down;
+        press_event_ = 0;
+    }
     if (panel_)
         guarded([&] { mouse_.act(*host_, *panel_, action, x_px, y_px, ticks_); });
     record_windows(ticks_ + 1);

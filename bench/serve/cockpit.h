@@ -38,6 +38,10 @@ struct CockpitNote {
     std::string text;
     std::string sound; // a file name of the sound folder, or empty
     double time_s;
+    uint32_t event_id = 0; // an event's
+    // The same event again within one press of the mouse (a lever dragged): it takes the place of
+    // the note before, so that one drag is one line.
+    bool again = false;
 };
 
 // A mouse area as the live view outlines it and picks the cursor from: panel pixels.
@@ -182,6 +186,8 @@ private:
     PanelMouse mouse_;
     bool stick_[4] = {false, false, false, false};
     long ticks_ = 0;
+    bool pressed_ = false;     // the mouse button is down on the panel
+    uint32_t press_event_ = 0; // the last event its press raised, or 0
     FlightRecorder recorder_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_{nullptr, std::fclose};
     TokenNames recorded_names_;           // the names the session's lines write tokens by

@@ -32,6 +32,7 @@
 #include <thread>
 #include <utility>
 
+#include "bench/host/watch.h"
 #include "bench/serve/frames.h"
 #include "bench/serve/page_assets.h"
 #include "bench/serve/requests.h"
@@ -80,6 +81,7 @@ constexpr auto kHoldLapse = std::chrono::milliseconds(2000);
 constexpr auto kLongestPress = std::chrono::seconds(60);
 constexpr auto kHoldLook = std::chrono::milliseconds(250);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
+constexpr auto kRebindPatience = std::chrono::seconds(5);
 constexpr double kMaxFramesPerSecond = 36;
 constexpr int kMaxTicksAtOnce = 36; // a clock that falls behind skips rather than races
 constexpr auto kReloadLook = std::chrono::milliseconds(500);
@@ -88,6 +90,8 @@ constexpr auto kReloadLook = std::chrono::milliseconds(500);
 constexpr auto kUnwatchedState = std::chrono::milliseconds(250);
 constexpr int kMaxRecordingNames = 100; // recordings of one layout in one second
 constexpr double kPausedLook_s = 0.1;
+// Of the words a serving process carries to the one that takes up after it (all serve's own).
+constexpr int kCarriedPort = 0;
 
 std::string json_string(const std::string& text) {
     std::string out = "\"";
@@ -130,7 +134,8 @@ struct Update {
     std::optional<std::string> state;            // the state object, its closing brace left off
     std::optional<std::vector<uint32_t>> tokens; // the panel's variables, in order, when they changed
     std::optional<std::string> areas;            // the mouse areas, when they changed
-    std::vector<std::string> notes;              // each note's object, its closing brace left off
+    // Each note's object, its closing brace left off, and whether it takes the last one's place.
+    std::vector<std::pair<std::string, bool>> notes;
 };
 
 // What the event loop serves, as the clock last published it; the event loop's own.
@@ -158,7 +163,9 @@ struct Board {
             areas = std::move(*update.areas);
             ++areas_number;
         }
-        for (const std::string& note : update.notes) {
+        for (const auto& [note, again] : update.notes) {
+            if (again && !log.empty())
+                log.pop_back();
             ++log_number;
             log.emplace_back(log_number, note + ",\"number\":" + std::to_string(log_number) + "}");
             if (log.size() > kMaxLog)
@@ -576,6 +583,14 @@ Service::Service(ServeOptions given) : options(std::move(given)) {
 #endif
     if (!failure)
         acceptor_.bind(at, failure);
+    // A process that takes up the panel after a fault binds the port the last one had: Windows may
+    // keep it a moment after that process ended.
+    for (auto until = Clock::now() + kRebindPatience;
+         failure == net::error::address_in_use && !previous_failure().empty() && Clock::now() < until;) {
+        std::this_thread::sleep_for(kAcceptRetry);
+        failure = {};
+        acceptor_.bind(at, failure);
+    }
     if (!failure)
         acceptor_.listen(net::socket_base::max_listen_connections, failure);
     if (failure)
@@ -891,9 +906,11 @@ void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
         update.areas = clock.areas;
     }
     for (const CockpitNote& n : cockpit.take_notes())
-        update.notes.push_back("{\"kind\":\"" + std::string(note_kind(n.kind)) +
-                               "\",\"text\":" + json_string(n.text) + ",\"sound\":" + json_string(n.sound) +
-                               ",\"time_s\":" + json_number(n.time_s));
+        update.notes.emplace_back(
+            "{\"kind\":\"" + std::string(note_kind(n.kind)) + "\",\"text\":" + json_string(n.text) +
+                ",\"sound\":" + json_string(n.sound) + ",\"time_s\":" + json_number(n.time_s) +
+                ",\"event\":" + std::to_string(n.event_id) + ",\"again\":" + (n.again ? "true" : "false"),
+            n.again);
     post(std::move(update));
 }
 
@@ -955,8 +972,9 @@ void Service::run_clock(std::promise<void>& started) {
         } catch (const std::exception& e) {
             // Nothing the bench itself throws here ends the server: it is listed, and the clock runs on.
             Update update;
-            update.notes.push_back("{\"kind\":\"module\",\"text\":" + json_string(e.what()) +
-                                   ",\"sound\":\"\",\"time_s\":" + json_number(cockpit->time_s()));
+            update.notes.emplace_back("{\"kind\":\"module\",\"text\":" + json_string(e.what()) +
+                                          ",\"sound\":\"\",\"time_s\":" + json_number(cockpit->time_s()),
+                                      false);
             post(std::move(update));
         }
     }
@@ -1096,7 +1114,14 @@ int serve_panel(const ServeOptions& options, std::ostream& out) {
 #if !defined(_WIN32)
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    LiveServer server(options);
+    // The serving process that takes up the panel after a fault serves it where the last one did,
+    // so that its pages connect again: the port is carried from process to process.
+    ServeOptions given = options;
+    uint32_t& carried_port = carried_words()[kCarriedPort];
+    if (!previous_failure().empty() && carried_port != 0)
+        given.port = static_cast<int>(carried_port);
+    LiveServer server(given);
+    carried_port = static_cast<uint32_t>(server.port());
     // Ctrl-C, a terminating signal (and on Windows Ctrl-Break) end the serving.
     net::signal_set ending(server.state_->io, SIGINT, SIGTERM);
 #if defined(SIGBREAK)

@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve, interrupt } from './served.mjs';
@@ -275,6 +275,8 @@ test('the throttle is dragged from idle to full', async () => {
   await page.mouse.up();
   await listed('event', 'key event 0x1011c');
   await until(() => variable(558), (v) => v > 0.9, 'the throttle is full');
+  assert.equal(await page.locator('#log li', { hasText: 'key event 0x1011c' }).count(), 1, 'one drag, one line');
+  assert.match(await page.locator('#log li', { hasText: 'key event 0x1011c' }).textContent(), /throttle \(key event 0x1011c, value \d+\)/);
   await shot('throttle-full');
   await keepPicture();
 });
@@ -326,11 +328,52 @@ test('the mouse areas are outlined on demand', async () => {
   await until(() => brightness(inside), (v) => Math.abs(v - plain) < 1, 'the outlines go');
 });
 
-test('a host variable typed in the side panel is written', async () => {
+// Each click on a switch, from the press in the page until the page's canvas shows the switch
+// moved: the median and the worst of 30, written into click-to-photon.txt.
+test('a click shows on the page within a few updates', async () => {
+  const [lights] = await switchesOf('Switchbank');
+  const box = { x: Math.floor(lights.x), y: Math.floor(lights.y), w: Math.ceil(lights.w), h: Math.ceil(lights.h) };
+  const took = [];
+  for (let i = 0; i < 30; ++i) {
+    await page.evaluate((b) => {
+      const canvas = document.getElementById('panel');
+      const pixels = () => canvas.getContext('2d').getImageData(b.x, b.y, b.w, b.h).data;
+      const before = pixels();
+      window.photon = new Promise((done) => {
+        canvas.addEventListener('pointerdown', () => {
+          const pressed = performance.now();
+          const look = () => {
+            const now = pixels();
+            if (now.some((v, at) => v !== before[at])) done(performance.now() - pressed);
+            else requestAnimationFrame(look);
+          };
+          requestAnimationFrame(look);
+        }, { once: true });
+      });
+    }, box);
+    await clickAt(lights);
+    took.push(await page.evaluate(() => window.photon));
+    await sleep(150);
+  }
+  took.sort((a, b) => a - b);
+  const median = (took[14] + took[15]) / 2;
+  const worst = took[took.length - 1];
+  const line = `click-to-photon over 30 clicks: median ${median.toFixed(0)} ms, worst ${worst.toFixed(0)} ms`;
+  console.log(line);
+  writeFileSync(join(out, 'click-to-photon.txt'), `${line}\n`);
+  assert.ok(median < 1000, line);
+});
+
+test('a host variable typed in the side panel is written; a refusal goes once an edit is taken', async () => {
+  await page.locator('#add-token').fill('424242');
+  await page.locator('#add-value').fill('1');
+  await page.locator('#add-value').press('Enter');
+  await page.locator('#status', { hasText: 'no variable 424242 on this panel' }).waitFor();
   await variableInput(109).fill('8800');
   await variableInput(109).press('Enter');
   await page.locator('#panel').focus();
   await until(() => variable(109), (v) => v === 8800, 'the commanded altitude is 8800');
+  await until(() => page.locator('#status').textContent(), (t) => t === '', 'the refusal is gone');
 });
 
 test('pause stands the clock still and a step moves it one update', async () => {

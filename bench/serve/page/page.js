@@ -29,6 +29,7 @@ let recording = '';
 let heard = false; // sounds play from the first update on that follows the connection's opening
 let mouseDown = false;
 let drawing = Promise.resolve();
+let editing = null; // the value last typed, { token, value }, until the state shows it
 const held = new Set();
 // Controls the pilot changed whose change the bench has not shown yet: they keep the pilot's value.
 const changing = new Map();
@@ -40,7 +41,13 @@ function cursorOf(sign) {
   return `url("data:image/svg+xml,${encodeURIComponent(svg)}") 12 12, pointer`;
 }
 
-function status(text) { $('status').textContent = text; }
+// What the page says; a refusal (or a value that is no number) stays until the next edit is
+// taken, or something else is said.
+function status(text, refusal = false) {
+  $('status').textContent = text;
+  if (refusal) $('status').dataset.refusal = '1';
+  else delete $('status').dataset.refusal;
+}
 
 // An input for the bench, PATH?QUERY as the HTTP routes take it; false when it cannot be sent.
 function send(input) {
@@ -110,16 +117,24 @@ function showVariables(variables) {
     }
     const input = row.querySelector('input');
     if (document.activeElement !== input) input.value = value === null ? 'not a number' : readable(value);
+    editShown(token, value);
   }
 }
 
 function setVariable(token, text) {
   const value = Number(text.trim());
   if (text.trim() === '' || !Number.isFinite(value)) {
-    status(`"${text}" is not a number`);
+    status(`"${text}" is not a number`, true);
     return;
   }
-  send(`/api/set?token=${token}&value=${encodeURIComponent(String(value))}`);
+  if (send(`/api/set?token=${token}&value=${encodeURIComponent(String(value))}`)) editing = { token, value };
+}
+
+// An edit the bench has taken, as its state shows it: what was said of an edit before is old.
+function editShown(token, value) {
+  if (!editing || editing.token !== token || value === null || Math.abs(value - editing.value) > 1e-9 * Math.max(1, Math.abs(value))) return;
+  editing = null;
+  if ($('status').dataset.refusal) status('');
 }
 
 function showNote(note) {
@@ -130,6 +145,9 @@ function showNote(note) {
   time.textContent = `${note.time_s.toFixed(1)} s`;
   item.append(time, note.text);
   const log = $('log');
+  if (note.kind === 'event') item.dataset.event = note.event;
+  // The same event again in one drag takes the last line's place.
+  if (note.again && log.firstChild && log.firstChild.dataset.event === String(note.event)) log.firstChild.remove();
   log.prepend(item);
   while (log.children.length > kMaxLog) log.lastChild.remove();
   if (note.kind === 'module') status(note.text);
@@ -192,7 +210,7 @@ function takeText(text) {
   if (message.type === 'info') showInfo(message);
   else if (message.type === 'update') showUpdate(message);
   else if (message.type === 'refused') {
-    status(message.text);
+    status(message.text, true);
     changing.clear();
   }
 }
@@ -311,7 +329,7 @@ $('add').addEventListener('submit', (event) => {
   const text = $('add-token').value.trim();
   const token = /^0x[0-9a-f]+$/i.test(text) ? parseInt(text, 16) : /^[0-9]+$/.test(text) ? Number(text) : NaN;
   if (!Number.isInteger(token)) {
-    status(`"${text}" is not a token number`);
+    status(`"${text}" is not a token number`, true);
     return;
   }
   setVariable(token, $('add-value').value);
