@@ -209,6 +209,86 @@ TEST(LiveCockpit, TheFlightModelFliesOnThrottleAndArrowKeys) {
     EXPECT_NE(value_of(cockpit, 0x47), latitude);
 }
 
+// The child areas of a gauge from left to right.
+std::vector<bench::PanelArea> switches_of(const Cockpit& cockpit, const std::string& gauge) {
+    std::vector<bench::PanelArea> found;
+    for (const bench::PanelArea& area : cockpit.areas())
+        if (area.child && area.gauge == gauge)
+            found.push_back(area);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    return found;
+}
+
+// The checklist beside the panel follows a cold-and-dark start made out of order: the next step
+// is the first not done, each done step is ticked from the aircraft's state, and each press the
+// start switches refuse is given its reason, in the events list too, until a step is done.
+TEST(LiveCockpit, TheChecklistFollowsTheStartAndSaysWhyAPressIsRefused) {
+    constexpr int kSwitchSettles_ticks = 12;
+    Cockpit cockpit(panel_options());
+    auto next = [&] { return bench::Checklist::next(cockpit.checklist()); };
+    auto press = [&](const bench::PanelArea& area) {
+        cockpit.take_notes();
+        click(cockpit, area);
+        const auto events = event_notes(cockpit);
+        // A refused switch falls back some ticks later, ready for the next press.
+        for (int i = 0; i < kSwitchSettles_ticks; ++i)
+            cockpit.tick();
+        return events;
+    };
+    const auto power = switches_of(cockpit, "Power_switches");
+    const auto start = switches_of(cockpit, "Start_switches");
+    const auto pump = switches_of(cockpit, "Fuel_pump_switch");
+    ASSERT_EQ(start.size(), 2u);
+    ASSERT_FALSE(power.empty());
+    ASSERT_FALSE(pump.empty());
+    const bench::PanelArea& starter = start[0];
+    const bench::PanelArea& ignition = start[1];
+    cockpit.tick();
+    const auto steps = cockpit.checklist();
+    ASSERT_GE(steps.size(), 6u);
+    EXPECT_EQ(steps[0].name, "BATT on");
+    EXPECT_TRUE(steps[1].done) << "the pump runs from the start";
+    EXPECT_EQ(next(), 0u);
+    EXPECT_EQ(cockpit.refused(), "");
+
+    const struct {
+        const char* what;
+        const bench::PanelArea* pressed;
+        const char* refused; // or nullptr: taken
+        size_t next;
+    } presses[] = {
+        {"the starter cold", &starter, "no power: BATT first", 0},
+        {"BATT", &power[0], nullptr, 2},
+        {"the starter before the ignition", &starter, "ignition first, then the starter", 2},
+        {"the pump off", &pump[0], nullptr, 1},
+        {"the ignition without the pump", &ignition, "the fuel pump is off: switch it on first", 1},
+        {"the pump on again", &pump[0], nullptr, 2},
+        {"the ignition", &ignition, nullptr, 3},
+        {"the ignition twice", &ignition,
+         "the ignition was on already, and is off now: press it once, then the starter", 2},
+        {"the ignition again", &ignition, nullptr, 3},
+        {"the starter", &starter, nullptr, 4},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.what);
+        const auto events = press(*p.pressed);
+        if (p.refused) {
+            EXPECT_EQ(cockpit.refused(), p.refused);
+            EXPECT_NE(
+                std::find(events.begin(), events.end(), std::string("start switch refused: ") + p.refused),
+                events.end());
+        } else if (p.next > 1) {
+            EXPECT_EQ(cockpit.refused(), "") << "a step done clears the refusal";
+        }
+        EXPECT_EQ(next(), p.next);
+    }
+    for (int i = 0; i < 10 * bench::kTicksPerSecond && !cockpit.checklist()[4].done; ++i)
+        cockpit.tick();
+    EXPECT_EQ(next(), 5u) << "the engine runs: GEN next";
+    EXPECT_TRUE(press(power[1]).size() > 0);
+    EXPECT_EQ(next(), 6u);
+}
+
 // Held nose up at full power the aircraft climbs, slows as the air thins, stalls, sinks and
 // picks up speed again, never above its ceiling nor long at no speed; too slow it sinks with the
 // nose falling, whatever the stick does.

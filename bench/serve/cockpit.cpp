@@ -427,8 +427,11 @@ void Cockpit::collect() {
     for (const SoundCall& s : host_->sounds()) {
         const std::string name = last_name(s.path);
         note(CockpitNote::Sound, s.path, sound_files_.count(name) ? name : "");
+        if (const std::string why = checklist_.heard(s.path, *host_, systems()); !why.empty())
+            note(CockpitNote::Event, "start switch refused: " + why);
     }
     host_->clear_records();
+    checklist_.look(*host_, systems());
 }
 
 double Cockpit::time_s() const { return double(ticks_) / kTicksPerSecond; }

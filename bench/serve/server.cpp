@@ -134,6 +134,7 @@ struct Update {
     std::optional<std::string> state;            // the state object, its closing brace left off
     std::optional<std::vector<uint32_t>> tokens; // the panel's variables, in order, when they changed
     std::optional<std::string> areas;            // the mouse areas, when they changed
+    std::optional<std::string> checklist;        // the start's checklist, when it changed
     // Each note's object, its closing brace left off, and whether it takes the last one's place.
     std::vector<std::pair<std::string, bool>> notes;
 };
@@ -147,6 +148,8 @@ struct Board {
     std::vector<uint32_t> tokens; // in order
     uint32_t areas_number = 0;
     std::string areas = "[]";
+    uint32_t checklist_number = 0;
+    std::string checklist = "{}";
     std::deque<std::pair<uint32_t, std::string>> log;
     uint32_t log_number = 0;
 
@@ -162,6 +165,10 @@ struct Board {
         if (update.areas) {
             areas = std::move(*update.areas);
             ++areas_number;
+        }
+        if (update.checklist) {
+            checklist = std::move(*update.checklist);
+            ++checklist_number;
         }
         for (const auto& [note, again] : update.notes) {
             if (again && !log.empty())
@@ -185,10 +192,13 @@ struct Board {
     }
     // A page's update message for what changed since the numbers it was last sent (which it is
     // then marked as sent), or "" when nothing did. The notes come before the state they led to.
-    std::string news(uint32_t& state_seen, uint32_t& areas_seen, uint32_t& log_seen) const {
+    std::string news(uint32_t& state_seen, uint32_t& areas_seen, uint32_t& log_seen,
+                     uint32_t& checklist_seen) const {
         std::string out;
         if (areas_seen != areas_number)
             out += ",\"areas\":" + areas;
+        if (checklist_seen != checklist_number)
+            out += ",\"checklist\":" + checklist;
         if (const std::string notes = notes_after(log_seen > log_number ? 0 : log_seen); !notes.empty())
             out += ",\"log\":[" + notes + "]";
         if (state_seen != state_number)
@@ -196,6 +206,7 @@ struct Board {
         state_seen = state_number;
         areas_seen = areas_number;
         log_seen = log_number;
+        checklist_seen = checklist_number;
         return out.empty() ? "" : "{\"type\":\"update\"" + out + "}";
     }
 };
@@ -295,6 +306,7 @@ private:
         double owed_ticks = 0; // ticks due that the clock has not run yet
         Clock::time_point last = Clock::now(), last_frame = last, last_look = last, last_state = last;
         std::string areas;            // as last published
+        std::string checklist;        // likewise
         std::vector<uint32_t> tokens; // likewise
         ReplayedView replayed;        // as a replayed recording last set the view
     };
@@ -383,7 +395,8 @@ public:
                           ? board.frames->delta
                           : std::make_shared<const std::string>(board.frames->since(frame_seen_));
             frame_seen_ = board.frames->number;
-        } else if (std::string news = board.news(state_seen_, areas_seen_, log_seen_); !news.empty()) {
+        } else if (std::string news = board.news(state_seen_, areas_seen_, log_seen_, checklist_seen_);
+                   !news.empty()) {
             message = std::make_shared<const std::string>(std::move(news));
         } else {
             return;
@@ -456,7 +469,7 @@ private:
     std::shared_ptr<const std::string> writing_; // the message being written
     std::deque<std::shared_ptr<const std::string>> replies_;
     bool open_ = false, info_sent_ = false;
-    uint32_t frame_seen_ = 0, state_seen_ = 0, areas_seen_ = 0, log_seen_ = 0;
+    uint32_t frame_seen_ = 0, state_seen_ = 0, areas_seen_ = 0, log_seen_ = 0, checklist_seen_ = 0;
 };
 
 // A plain HTTP connection: requests answered in turn, each read and written within its deadline,
@@ -837,6 +850,8 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
         return reply(http::status::ok,
                      "{\"number\":" + std::to_string(board.areas_number) + ",\"areas\":" + board.areas + "}",
                      "application/json");
+    if (get && path == "/api/checklist")
+        return reply(http::status::ok, board.checklist, "application/json");
     if (get && path == "/api/state") {
         RequestQuery q(query, {"log"});
         const auto seen = q.has("log") ? q.whole("log", 0, 0xffffffffLL) : 0;
@@ -904,6 +919,18 @@ void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
     if (areas.str() != clock.areas) {
         clock.areas = areas.str();
         update.areas = clock.areas;
+    }
+    const std::vector<ChecklistStep> steps = cockpit.checklist();
+    std::string checklist = "{\"next\":" + std::to_string(Checklist::next(steps)) +
+                            ",\"refused\":" + json_string(cockpit.refused()) + ",\"steps\":[";
+    for (size_t i = 0; i < steps.size(); ++i)
+        checklist += std::string(i ? "," : "") + "{\"name\":" + json_string(steps[i].name) +
+                     ",\"how\":" + json_string(steps[i].how) +
+                     ",\"done\":" + (steps[i].done ? "true" : "false") + "}";
+    checklist += "]}";
+    if (checklist != clock.checklist) {
+        clock.checklist = checklist;
+        update.checklist = std::move(checklist);
     }
     for (const CockpitNote& n : cockpit.take_notes())
         update.notes.emplace_back(

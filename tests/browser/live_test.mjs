@@ -216,12 +216,15 @@ test('the record button records the run into a file the bench names', async () =
 test('the battery switch: its event listed, its click heard, the powered pictures change', async () => {
   const caution = gauge('Master_caution');
   const unpowered = await brightness(caution);
+  await page.locator('#checklist li.next', { hasText: 'BATT on' }).waitFor();
   await clickAt((await switchesOf('Power_switches'))[0]); // BATT
   await listed('event', 'key event 0x102c1');
   await listed('sound', 'Hxclick2.wav');
   await until(() => variable(364), (v) => v === 1, 'the master power is on');
   await until(() => brightness(caution), (v) => v > unpowered + 2, 'the caution lamps light with power');
   await until(played, (p) => p.includes('Hxclick2.wav'), 'the click is played');
+  await page.locator('#checklist li.done', { hasText: 'BATT on' }).waitFor();
+  await page.locator('#checklist li.next', { hasText: 'Ignition' }).waitFor();
   await shot('battery');
   await keepPicture();
 });
@@ -246,8 +249,12 @@ test('the engine starts by clicks: pump, ignition, starter; its sounds listed; i
   const [pump] = await switchesOf('Fuel_pump_switch');
   const [starter, ignition] = await switchesOf('Start_switches');
   const sounds = await count('sound');
+  await clickAt(starter); // out of turn: refused, and the checklist says why
+  await page.locator('#refused', { hasText: 'ignition first, then the starter' }).waitFor();
+  await listed('event', 'start switch refused: ignition first');
   await clickAt(pump); // the pump runs when the module loads: off, and on again
   await clickAt(pump);
+  await page.waitForTimeout(1000); // the refused switch falls back
   await clickAt(ignition);
   await listed('sound', 'HxturbIG.WAV');
   const stopped = await brightness(annunciators);
@@ -256,6 +263,9 @@ test('the engine starts by clicks: pump, ignition, starter; its sounds listed; i
   assert.ok(await count('sound') >= sounds + 3, 'the pump\'s and the ignition\'s sounds are listed');
   await until(played, (p) => p.includes('HxturbIG.WAV'), 'the ignition is played');
   await until(() => variable(131), (v) => v === 1, 'the engine runs');
+  await page.locator('#checklist li.done', { hasText: 'Engine running' }).waitFor();
+  await page.locator('#checklist li.next', { hasText: 'GEN on' }).waitFor();
+  assert.ok(await page.locator('#refused').isHidden(), 'the refusal is gone once a step is done');
   await until(() => brightness(annunciators), (v) => Math.abs(v - stopped) > 1, 'the engine-out lamp goes out');
   await until(() => variable(624), (v) => v > 30, 'the RPM rises');
   await shot('engine-running');
@@ -329,7 +339,8 @@ test('the mouse areas are outlined on demand', async () => {
 });
 
 // Each click on a switch, from the press in the page until the page's canvas shows the switch
-// moved: the median and the worst of 30, written into click-to-photon.txt.
+// moved (as live_benchmark.mjs measures it): the median and the worst of 30, written into
+// click-to-photon.txt.
 test('a click shows on the page within a few updates', async () => {
   const [lights] = await switchesOf('Switchbank');
   const box = { x: Math.floor(lights.x), y: Math.floor(lights.y), w: Math.ceil(lights.w), h: Math.ceil(lights.h) };
@@ -343,12 +354,11 @@ test('a click shows on the page within a few updates', async () => {
         canvas.addEventListener('pointerdown', () => {
           const pressed = performance.now();
           const look = () => {
-            const now = pixels();
-            if (now.some((v, at) => v !== before[at])) done(performance.now() - pressed);
-            else requestAnimationFrame(look);
+            if (pixels().some((v, at) => v !== before[at])) done(performance.now() - pressed);
+            else setTimeout(look, 0);
           };
-          requestAnimationFrame(look);
-        }, { once: true });
+          look();
+        }, { capture: true, once: true });
       });
     }, box);
     await clickAt(lights);

@@ -200,6 +200,7 @@ function showInfo(info) {
 
 function showUpdate(update) {
   if (update.areas) areas = update.areas;
+  if (update.checklist) showChecklist(update.checklist);
   for (const note of update.log || []) showNote(note);
   if (update.state) showState(update.state);
   heard = true;
