@@ -219,6 +219,22 @@ std::vector<bench::PanelArea> switches_of(const Cockpit& cockpit, const std::str
     return found;
 }
 
+// Each mouse area says what it does as a pilot reads it: a key event by its name, a mouse
+// function by how it is used.
+TEST(LiveCockpit, MouseAreasSayWhatTheyDo) {
+    Cockpit cockpit(panel_options());
+    const auto areas = cockpit.areas();
+    const auto knob =
+        std::find_if(areas.begin(), areas.end(), [](const auto& a) { return a.event_id == 0x1015b; });
+    ASSERT_NE(knob, areas.end());
+    EXPECT_EQ(knob->purpose, "altimeter setting up (key event 0x1015b)");
+    const auto throttle = switches_of(cockpit, "Throttle");
+    ASSERT_FALSE(throttle.empty());
+    EXPECT_EQ(throttle[0].purpose.rfind("drag (its mouse function, fn+0x", 0), 0u) << throttle[0].purpose;
+    for (const bench::PanelArea& area : areas)
+        EXPECT_EQ(area.purpose.empty(), !area.child) << area.gauge << " " << area.label;
+}
+
 // The checklist beside the panel follows a cold-and-dark start made out of order: the next step
 // is the first not done, each done step is ticked from the aircraft's state, and each press the
 // start switches refuse is given its reason, in the events list too, until a step is done.

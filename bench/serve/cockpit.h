@@ -54,7 +54,8 @@ struct PanelArea {
     int32_t cursor;
     uint32_t mouse_flags;
     uint32_t event_id;
-    std::string label; // what a click does, as `render --mouse` labels it
+    std::string label;   // what a click does, as `render --mouse` labels it
+    std::string purpose; // the same for a pilot: the event's name, or how the mouse function is used
 };
 
 // A gauge where the panel draws it: panel pixels.

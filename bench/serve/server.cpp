@@ -32,6 +32,7 @@
 #include <thread>
 #include <utility>
 
+#include "bench/aircraft/units.h"
 #include "bench/host/watch.h"
 #include "bench/serve/frames.h"
 #include "bench/serve/page_assets.h"
@@ -912,7 +913,8 @@ void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
               << ",\"y\":" << json_number(a.y) << ",\"w\":" << json_number(a.w)
               << ",\"h\":" << json_number(a.h) << ",\"depth\":" << a.depth
               << ",\"child\":" << (a.child ? "true" : "false") << ",\"cursor\":" << a.cursor
-              << ",\"flags\":" << a.mouse_flags << ",\"label\":" << json_string(a.label) << "}";
+              << ",\"flags\":" << a.mouse_flags << ",\"label\":" << json_string(a.label)
+              << ",\"purpose\":" << json_string(a.purpose) << "}";
         first = false;
     }
     areas << "]";
@@ -958,6 +960,12 @@ void Service::run_clock(std::promise<void>& started) {
         info << (first ? "" : ",") << "\"" << token << "\":" << json_string(name);
         first = false;
     }
+    // Each variable the aircraft writes as a pilot reads it: its unit, and the host's value times
+    // the scale plus the offset.
+    info << "},\"readings\":{";
+    for (int i = 0; i < kReadingCount; ++i)
+        info << (i ? "," : "") << "\"" << kReadings[i].token << "\":[" << json_string(kReadings[i].unit)
+             << "," << json_number(kReadings[i].scale) << "," << json_number(kReadings[i].offset) << "]";
     info << "},\"gauges\":[";
     first = true;
     for (const PanelGauge& g : cockpit->gauges()) {

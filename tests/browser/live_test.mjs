@@ -198,6 +198,9 @@ test('the page draws the panel as it runs', async () => {
   const first = Number(await page.locator('#panel').getAttribute('data-frame'));
   await page.waitForFunction((f) => Number(document.getElementById('panel').dataset.frame) > f + 5, first);
   assert.ok(await brightness() > 20, 'the panel is drawn');
+  // The variables the aircraft writes read in a pilot's units too: the latitude of the runway.
+  await until(() => page.locator('#variables tr[data-token="71"] td.reads').textContent(),
+    (t) => /^52\.3\d* deg N$/.test(t), 'the latitude reads in degrees');
   await shot('opened');
 });
 
@@ -321,6 +324,7 @@ test('a knob click is routed through its mouse area: its event listed, its varia
   const [x, y] = await onScreen(area.x + area.w / 2, area.y + area.h / 2);
   await page.mouse.move(x, y);
   assert.match(await page.locator('#panel').evaluate((c) => c.style.cursor), /url\(/, 'the increase cursor');
+  assert.equal(await page.locator('#panel').getAttribute('title'), `${area.gauge}: altimeter setting up (key event 0x1015b)`);
   const before = Number(await variableInput(76).inputValue());
   await page.mouse.click(x, y);
   await page.locator('#log li', { hasText: 'key event 0x1015b' }).first().waitFor();

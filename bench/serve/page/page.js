@@ -23,6 +23,7 @@ let socket = null;
 let retryMs = kFirstRetryMs;
 let areas = [];
 let names = {};
+let readings = {}; // by token: [unit, scale, offset], the value as a pilot reads it
 let gauges = [];
 let paused = false;
 let recording = '';
@@ -106,7 +107,7 @@ function showVariables(variables) {
     if (!row) {
       row = document.createElement('tr');
       row.dataset.token = token;
-      row.innerHTML = '<td></td><td></td><td><input></td>';
+      row.innerHTML = '<td></td><td></td><td><input></td><td class="reads"></td>';
       row.cells[0].textContent = tokenText(token);
       row.cells[1].textContent = names[token] || '';
       const input = row.querySelector('input');
@@ -117,8 +118,18 @@ function showVariables(variables) {
     }
     const input = row.querySelector('input');
     if (document.activeElement !== input) input.value = value === null ? 'not a number' : readable(value);
+    row.cells[3].textContent = reading(token, value);
     editShown(token, value);
   }
+}
+
+// The value in the unit a pilot reads it in, where the bench knows one.
+function reading(token, value) {
+  const unit = readings[token];
+  if (!unit || value === null) return '';
+  const [name, scale, offset] = unit;
+  const shown = value * scale + offset;
+  return `${Math.abs(shown) >= 100 ? shown.toFixed(0) : Number(shown.toFixed(Math.abs(shown) >= 10 ? 1 : 4))} ${name}`;
 }
 
 function setVariable(token, text) {
@@ -189,6 +200,7 @@ function change(id, value, input) {
 // What the bench serves, as the page's connection opens: the panel's size, names and gauges.
 function showInfo(info) {
   names = info.names;
+  readings = info.readings || {};
   gauges = info.gauges;
   canvas.width = info.width;
   canvas.height = info.height;
@@ -263,7 +275,7 @@ function showCursor(x, y) {
   const area = areaAt(x, y);
   canvas.style.cursor = !area ? 'default' : kCursors[area.cursor] || (area.flags & kDragFlag ? 'ns-resize' : 'pointer');
   const gauge = gauges.find((g) => x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h);
-  canvas.title = area ? `${area.gauge}: ${area.label}` : gauge ? gauge.name : '';
+  canvas.title = area ? `${area.gauge}: ${area.purpose || area.label}` : gauge ? gauge.name : '';
 }
 
 // The connection keeps the mouse's inputs in order; the browser sends at most one move a frame.
