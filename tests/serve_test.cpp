@@ -1065,52 +1065,58 @@ TEST(LiveServer, BoundsWhatARequestMakesItReadAndWrite) {
     EXPECT_NE(served.state_with("\"tick\"").find("[76,29.92]"), std::string::npos) << "no body was taken";
 }
 
-// One client holding many connections open and silent takes no one's place: the server keeps at
-// most so many of them, closing the one that waited longest as another comes, and answers the
-// newest request.
-TEST(LiveServer, ManyConnectionsFromOneClientMakeRoomForTheNext) {
-    Served served;
+// Connections held open and silent, so many from each of the addresses, then a request: how many
+// the server still keeps open, and whether the first of them (the one that waited longest) was
+// closed to make room. Empty when the machine gives none of those addresses to connect from.
+struct Kept {
+    size_t open;
+    bool first_closed;
+};
+std::optional<Kept> keep_open(int port, const std::vector<const char*>& from, int each) {
     net::io_context io;
     std::vector<tcp::socket> idle;
-    for (int i = 0; i < 100; ++i) {
-        idle.emplace_back(io);
-        ASSERT_EQ(connect_to(io, idle.back(), "127.0.0.1", served.port()), 0);
-    }
-    EXPECT_EQ(get(served.port(), "/api/info").status, 200);
-    size_t open = 0;
-    for (tcp::socket& s : idle)
-        open += !closed_by_server(s);
-    EXPECT_LE(open, 48u);
-    EXPECT_GT(open, 0u);
-    EXPECT_TRUE(closed_by_server(idle.front())) << "the one that waited longest made room";
-}
-
-// Many clients together hold no more connections open than the server keeps in all: each client
-// below its own limit, the longest waiting make room for a request from another.
-TEST(LiveServer, ManyClientsTogetherKeepNoMoreThanTheTotal) {
-    Served served;
-    net::io_context io;
-    std::vector<tcp::socket> idle;
-    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
-        for (int i = 0; i < 30; ++i) {
+    for (const char* address : from)
+        for (int i = 0; i < each; ++i) {
             idle.emplace_back(io);
             beast::error_code failure;
             idle.back().open(tcp::v4(), failure);
             if (!failure)
-                idle.back().bind(tcp::endpoint(net::ip::make_address(from), 0), failure);
+                idle.back().bind(tcp::endpoint(net::ip::make_address(address), 0), failure);
             if (failure)
-                GTEST_SKIP() << "this machine gives no other loopback address to connect from";
-            idle.back().connect(tcp::endpoint(net::ip::make_address(bench::kLoopback), served.port()),
-                                failure);
-            ASSERT_FALSE(failure) << failure.message();
+                return std::nullopt;
+            idle.back().connect(tcp::endpoint(net::ip::make_address(bench::kLoopback), port), failure);
+            EXPECT_FALSE(failure) << failure.message();
         }
-    EXPECT_EQ(get(served.port(), "/api/info").status, 200);
-    size_t open = 0;
+    EXPECT_EQ(get(port, "/api/info").status, 200) << "the newest request is answered";
+    Kept kept{0, closed_by_server(idle.front())};
     for (tcp::socket& s : idle)
-        open += !closed_by_server(s);
-    EXPECT_LE(open, 64u);
-    EXPECT_GE(open, 60u);
-    EXPECT_TRUE(closed_by_server(idle.front())) << "the one that waited longest made room";
+        kept.open += !closed_by_server(s);
+    return kept;
+}
+
+// Clients holding many connections open and silent take no one's place: the server keeps at most
+// so many from one client and so many in all, closing the one that waited longest as another
+// comes, and answers the newest request.
+TEST(LiveServer, ManyConnectionsMakeRoomForTheNext) {
+    const struct {
+        const char* what;
+        std::vector<const char*> from;
+        int each;
+        size_t most, least;
+    } cases[] = {
+        {"one client", {"127.0.0.1"}, 100, 48, 1},
+        {"three clients", {"127.0.0.2", "127.0.0.3", "127.0.0.4"}, 30, 64, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Served served;
+        const auto kept = keep_open(served.port(), c.from, c.each);
+        if (!kept)
+            continue; // no other loopback address to connect from
+        EXPECT_LE(kept->open, c.most);
+        EXPECT_GE(kept->open, c.least);
+        EXPECT_TRUE(kept->first_closed) << "the one that waited longest made room";
+    }
 }
 
 // No more pages are served at once than so many: the next is refused until one goes.
