@@ -4,10 +4,12 @@ import http.client
 import os
 import re
 import select
+import shutil
 import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 try:
@@ -26,6 +28,7 @@ NET_BITS = 24
 START_TIMEOUT_S = 60
 STOP_TIMEOUT_S = 30
 MODULE_PX = 4  # a QR module's side in the picture read back
+FAULTY_MODULE = "Zarek_AOA.so"  # replaced by the corpus's module whose callback faults
 # The light and dark halves of a terminal line: the upper module's and the lower's.
 HALVES = {" ": (False, False), "\u2580": (True, False), "\u2584": (False, True), "\u2588": (True, True)}
 
@@ -73,19 +76,8 @@ class Served:
         self.process = subprocess.Popen(
             [*prefix, bench, "serve", layout, "--modules", modules, "--listen", listen],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
-        self.lines = []
-        text = b""
-        deadline = time.monotonic() + START_TIMEOUT_S
-        while b"serve: Ctrl-C stops\n" not in text:
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
-                self.stop()
-                sys.exit(f"remote test: bench serve printed no address in time: {text.decode(errors='replace')}")
-            chunk = os.read(self.process.stdout.fileno(), 65536)
-            if not chunk:
-                sys.exit(f"remote test: bench serve ended: {text.decode(errors='replace')}")
-            text += chunk
-        self.lines = text.decode().splitlines()
+        self.text = b""
+        self.lines = self.read_until(b"serve: Ctrl-C stops\n").decode().splitlines()
         found = [re.fullmatch(r"  (http://([0-9.]+):(\d+)/\?key=([0-9a-f]+))", line) for line in self.lines]
         found = [f for f in found if f]
         if len(found) != 1:
@@ -93,6 +85,20 @@ class Served:
             sys.exit(f"remote test: no address with a key among what bench serve printed: {self.lines}")
         self.address, self.host, self.port, self.key = found[0].groups()
         self.port = int(self.port)
+
+    # What the bench prints until it prints `end` after its first `after` bytes.
+    def read_until(self, end, after=0):
+        deadline = time.monotonic() + START_TIMEOUT_S
+        while end not in self.text[after:]:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                self.stop()
+                sys.exit(f"remote test: bench serve did not print {end} in time: {self.text.decode(errors='replace')}")
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                sys.exit(f"remote test: bench serve ended: {self.text.decode(errors='replace')}")
+            self.text += chunk
+        return self.text
 
     def stop(self):
         if self.process.poll() is None:
@@ -143,7 +149,7 @@ def page_socket(served, cookie):
 
 
 def main():
-    bench, modules, layout, mode = sys.argv[1:5]
+    bench, modules, layout, mode, faulty = sys.argv[1:6]
     prefix = []
     holder = None
     if mode == "netns":
@@ -190,6 +196,27 @@ def main():
         check(page_socket(served, "") == 403, "the page's WebSocket is refused without it")
         check(page_socket(served, old_cookie) == 403, "the page's WebSocket is refused the last start's cookie")
         check(served.stop() == 0, "the bench stops on an interrupt")
+
+        # A module rebuilt into one whose fault ends the serving process: the fresh process serves
+        # on, on the same port, with the same key, and the cookie the key gave still lets the page in.
+        with tempfile.TemporaryDirectory() as scratch:
+            copied = os.path.join(scratch, "gauges")
+            shutil.copytree(modules, copied)
+            ending = Served(prefix, bench, copied, layout, f"{BENCH_ADDRESS[mode]}:{first.port}")
+            status, headers, _ = ask(ending, "GET", f"/?key={ending.key}")
+            cookie = headers.get("Set-Cookie", "").split(";")[0]
+            rebuilt = os.path.join(scratch, FAULTY_MODULE)
+            shutil.copyfile(faulty, rebuilt)
+            os.replace(rebuilt, os.path.join(copied, FAULTY_MODULE))
+            printed = len(ending.text)
+            again = ending.read_until(b"serve: Ctrl-C stops\n", printed)[printed:].decode()
+            check("is live again at" in again and "with the same access key" in again, f"the fresh process: {again}")
+            check(f"  {ending.address}\n" in again, f"the fresh process prints the same address and key: {again}")
+            check(ask(ending, "GET", "/api/state", {"Cookie": cookie})[0] == 200,
+                  "the fresh process lets in the cookie of the first")
+            check(page_socket(ending, cookie) == 101, "the page's WebSocket opens again with it")
+            check(ask(ending, "GET", "/api/state")[0] == 403, "the fresh process refuses a request without it")
+            ending.stop()
     finally:
         if holder:
             holder.kill()

@@ -21,25 +21,19 @@
 namespace bench {
 namespace {
 
-constexpr size_t kSecretBytes = 16; // 128 bits, the key's and the cookie's alike
-constexpr int kHttpPort = 80;       // which browsers leave out of the Host field
-constexpr int kQuietModules = 4;    // the light border a reader needs around the code
+constexpr size_t kKeyWords = 4;  // 128 bits; the cookie has the other access words
+constexpr int kHttpPort = 80;    // which browsers leave out of the Host field
+constexpr int kQuietModules = 4; // the light border a reader needs around the code
 constexpr std::string_view kKeyName = "key=";
 
-std::string hex(const unsigned char* bytes, size_t size) {
+std::string hex(const uint32_t* words, size_t count) {
     std::string out;
-    char two[3];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        out += two;
+    char eight[9];
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(eight, sizeof eight, "%08x", static_cast<unsigned>(words[i]));
+        out += eight;
     }
     return out;
-}
-
-std::string secret() {
-    unsigned char bytes[kSecretBytes];
-    random_bytes(bytes, sizeof bytes);
-    return hex(bytes, sizeof bytes);
 }
 
 // A host as a Host field writes it: an IPv6 address in brackets.
@@ -146,6 +140,15 @@ void random_bytes(void* bytes, size_t size) {
         throw BenchError("serve: the system's random source gave no access key");
 }
 
+AccessSecrets access_secrets(uint32_t* words) {
+    bool made = false;
+    for (size_t i = 0; i < kAccessWords; ++i)
+        made = made || words[i] != 0;
+    if (!made)
+        random_bytes(words, kAccessWords * sizeof *words);
+    return {hex(words, kKeyWords), hex(words + kKeyWords, kAccessWords - kKeyWords)};
+}
+
 bool same_secret(std::string_view a, std::string_view b) {
     // The lengths are no secret: every key and cookie has the same.
     if (a.size() != b.size())
@@ -184,7 +187,7 @@ std::string qr_code_text(const std::string& text) {
 }
 
 ServerAccess::ServerAccess(const std::string& listen, const std::string& bound, int port,
-                           const std::string& shown)
+                           const std::string& shown, const std::optional<AccessSecrets>& secrets)
     : port_(port), shown_(host_field(shown) + ":" + std::to_string(port)) {
     boost::system::error_code failure;
     const auto address = boost::asio::ip::make_address(bound, failure);
@@ -198,8 +201,10 @@ ServerAccess::ServerAccess(const std::string& listen, const std::string& bound, 
         hosts_.push_back("localhost:" + std::to_string(port));
         return;
     }
-    key_ = secret();
-    cookie_ = secret();
+    uint32_t words[kAccessWords] = {};
+    const AccessSecrets made = secrets ? *secrets : access_secrets(words);
+    key_ = made.key;
+    cookie_ = made.cookie;
     // Cookies are told apart by host alone: one server a port.
     cookie_name_ = "bench-" + std::to_string(port);
 }

@@ -1,5 +1,6 @@
 // Who the live server answers: the Host and Origin it serves, and off 127.0.0.1 its access key.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,16 @@ std::optional<ListenAt> read_listen(std::string_view text);
 // Fills `size` bytes from the system's random source; throws BenchError if it fails.
 void random_bytes(void* bytes, size_t size);
 
+// The secrets of one start of `bench serve`: the key that opens the page once (128 bits) and the
+// cookie that lets it in from then on (96 bits), as hexadecimal text.
+struct AccessSecrets {
+    std::string key, cookie;
+};
+inline constexpr size_t kAccessWords = 7;
+// The secrets held in kAccessWords words, made from the random source where they are all zero (so
+// that the fresh process that serves on after a module's fault keeps its first process's).
+AccessSecrets access_secrets(uint32_t* words);
+
 // Whether two texts are equal, taking as long whatever their first difference: a key's bytes are
 // not told by the time a refusal takes.
 bool same_secret(std::string_view a, std::string_view b);
@@ -36,8 +47,10 @@ std::string qr_code_text(const std::string& text);
 class ServerAccess {
 public:
     // `listen` as --listen gave it (a name or an address), `bound` the address bound, `port` the
-    // port bound; `shown` the address to print, which for every address is one of this machine's.
-    ServerAccess(const std::string& listen, const std::string& bound, int port, const std::string& shown);
+    // port bound; `shown` the address to print, which for every address is one of this machine's;
+    // the secrets made afresh if none are given.
+    ServerAccess(const std::string& listen, const std::string& bound, int port, const std::string& shown,
+                 const std::optional<AccessSecrets>& secrets);
 
     bool keyed() const { return !key_.empty(); }
     // The key, for the terminal alone.

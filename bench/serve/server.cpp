@@ -31,6 +31,7 @@
 #include <thread>
 #include <utility>
 
+#include "bench/host/watch.h"
 #include "bench/serve/access.h"
 #include "bench/serve/frames.h"
 #include "bench/serve/page_assets.h"
@@ -478,7 +479,8 @@ Service::Service(ServeOptions given) : options(std::move(given)) {
         throw BenchError("cannot listen on " + options.listen + ":" + std::to_string(options.port) +
                          " (in use? --port chooses another): " + failure.message());
     port = acceptor_.local_endpoint().port();
-    access.emplace(options.listen, at.address().to_string(), port, shown_address(io, at.address()));
+    access.emplace(options.listen, at.address().to_string(), port, shown_address(io, at.address()),
+                   options.secrets);
 
     std::promise<void> started;
     clock_ = std::thread([&] { run_clock(started); });
@@ -914,18 +916,22 @@ int serve_panel(const ServeOptions& options, std::ostream& out) {
         if (!failure)
             server.stop();
     });
-    // The key goes to the terminal alone: never into a file, the page or a message.
+    // The key goes to the terminal alone: never into a file, the page or a message. A fresh process
+    // that serves on after a module's fault keeps the first one's key (and cookie), and prints it
+    // again (the fault may have come before the first printed it).
+    const bool again = !previous_failure().empty();
+    out << "serve: the panel of " << options.cockpit.layout_path << " is live" << (again ? " again" : "")
+        << " at " << server.address(false);
     if (server.state_->access->keyed()) {
         const std::string address = server.address(true);
         const std::string code = qr_code_text(address);
-        out << "serve: the panel of " << options.cockpit.layout_path << " is live at "
-            << server.address(false) << " for the devices that open it with its access key, once:\n  "
+        out << (again ? ", with the same access key:\n  "
+                      : " for the devices that open it with its access key, once:\n  ")
             << address << "\n"
             << (code.empty() ? "(this bench draws no QR code: type the address)\n" : code)
             << "serve: Ctrl-C stops" << std::endl;
     } else {
-        out << "serve: the panel of " << options.cockpit.layout_path << " is live at "
-            << server.address(false) << " (Ctrl-C stops)" << std::endl;
+        out << " (Ctrl-C stops)" << std::endl;
     }
     server.run();
     out << "serve: stopped" << std::endl;

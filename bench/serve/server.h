@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 
+#include "bench/serve/access.h"
 #include "bench/serve/cockpit.h"
 
 namespace bench {
@@ -18,6 +19,8 @@ struct ServeOptions {
     std::string recordings_dir = "";
     // The address (or host name) served: off 127.0.0.1 only to the holders of the access key.
     std::string listen = kLoopback;
+    // The access key and cookie off 127.0.0.1; none: made at the start.
+    std::optional<AccessSecrets> secrets = std::nullopt;
 };
 
 // Where a page opens its WebSocket, over which it is pushed every update and sends its inputs.

@@ -735,10 +735,15 @@ int serve(Args args, std::ostream& out) {
     // out ends the command.
     set_resumable();
     begin_unit(static_cast<uint32_t>(failed_modules().size()), nullptr);
+    // The command's words after the first (of 8) carry its access secrets from process to process,
+    // so that the pages let in stay in.
+    static_assert(1 + kAccessWords <= 8);
+    uint32_t* secrets = carried_words() + 1;
     return serve_panel({{rest[0], modules.value_or(default_module_dir()), flight, record, trace},
                         static_cast<int>(*port_number),
                         recordings.value_or(""),
-                        at->host},
+                        at->host,
+                        access_secrets(secrets)},
                        out);
 }
 
