@@ -3,10 +3,9 @@
 // flies the panel by touch. With BENCH_WINE=1 the bench is the Windows one, run under wine.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { kWaitMs, launch, sleep, until } from './browsing.mjs';
 import { serve, interrupt } from './served.mjs';
 
 const bench = process.env.BENCH;
@@ -14,37 +13,18 @@ const modules = process.env.MODULES;
 const layout = process.env.LAYOUT;
 const out = process.env.OUT;
 const wine = process.env.BENCH_WINE === '1';
-const kWaitMs = 30000;
-const kPollMs = 100;
 const kElsewhere = '127.0.0.2';
 // Tablets either way up, in CSS pixels.
 const kScreens = [
   { width: 1024, height: 768 }, { width: 768, height: 1024 },
   { width: 1280, height: 800 }, { width: 800, height: 1280 },
 ];
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-}
 
 let server;
 let browser;
 let tablet; // the tablet's browser context: a touch screen
 let page;
 let touch; // the page's DevTools session, which sends touches as a finger makes them
-
-async function until(read, holds, what) {
-  const deadline = Date.now() + kWaitMs;
-  let seen;
-  for (;;) {
-    seen = await read();
-    if (holds(seen)) return seen;
-    if (Date.now() > deadline) assert.fail(`${what} (last seen: ${seen})`);
-    await sleep(kPollMs);
-  }
-}
 
 // What the page itself fetches carries its cookie: the test asks through it.
 function fetched(path) { return page.evaluate(async (p) => (await fetch(p)).json(), path); }
@@ -110,11 +90,7 @@ before(async () => {
   mkdirSync(out, { recursive: true });
   server = await serve({ bench, wine, modules, layout, options: ['--listen', kElsewhere] });
   assert.ok(server.keyed, `bench serve printed the address with its key: ${server.output}`);
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launch();
   tablet = await browser.newContext({ viewport: kScreens[0], hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
   page = await tablet.newPage();
   page.setDefaultTimeout(kWaitMs);
