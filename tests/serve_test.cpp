@@ -669,6 +669,10 @@ TEST(LiveServer, OnAnotherAddressOnlyTheKeysHoldersAreAnswered) {
     const Answer welcome = request(port, http::verb::get, "/?window=Console&key=" + key, {}, "", kElsewhere);
     EXPECT_EQ(welcome.status, 303);
     EXPECT_EQ(welcome.headers.at("Location"), "/?window=Console");
+    EXPECT_EQ(
+        request(port, http::verb::get, "//example.com/?key=" + key, {}, "", kElsewhere).headers["Location"],
+        "/")
+        << "the key sends the browser to this server's page alone";
     const std::string set_cookie = welcome.headers.at("Set-Cookie");
     EXPECT_NE(set_cookie.find("; HttpOnly"), std::string::npos);
     EXPECT_NE(set_cookie.find("; SameSite=Strict"), std::string::npos);

@@ -597,13 +597,13 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
     const size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
     const std::string_view query = mark == std::string_view::npos ? "" : target.substr(mark + 1);
-    // The key opens the page once: the browser is sent to its address without the key, holding the
-    // cookie that lets it in from then on.
+    // The key opens the page once: the browser is sent to the page without the key (to this server's
+    // page alone, whatever the path), holding the cookie that lets it in from then on.
     switch (pass(request)) {
     case ServerAccess::Pass::Let: break;
     case ServerAccess::Pass::Welcome: {
         const std::string rest = ServerAccess::without_key(query);
-        response.set(http::field::location, std::string(path) + (rest.empty() ? "" : "?" + rest));
+        response.set(http::field::location, "/" + (rest.empty() ? "" : "?" + rest));
         response.set(http::field::set_cookie, access->set_cookie());
         return reply(http::status::see_other, "", "text/plain");
     }
