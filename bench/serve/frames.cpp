@@ -61,6 +61,11 @@ std::string FrameSet::since(uint32_t since) const {
     return out;
 }
 
+std::shared_ptr<const std::string> FrameSet::whole() const {
+    std::call_once(whole_made_, [this] { whole_ = std::make_shared<const std::string>(since(0)); });
+    return whole_;
+}
+
 TileFrames::TileFrames() : deflater_(std::make_unique<Deflater>()) {}
 TileFrames::~TileFrames() = default;
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct FrameSet {
     // The message for a page that last drew frame `since`: every tile changed after it; every tile
     // for 0 or a number not given yet.
     std::string since(uint32_t since) const;
+    // The message of every tile, for a page that has drawn nothing yet: made once, when a page first
+    // needs it, and the same for every page after (from any thread).
+    std::shared_ptr<const std::string> whole() const;
+
+private:
+    mutable std::once_flag whole_made_;
+    mutable std::shared_ptr<const std::string> whole_;
 };
 
 class TileFrames {

@@ -14,6 +14,7 @@ const layout = process.env.LAYOUT;
 const out = process.env.OUT;
 const wine = process.env.BENCH_WINE === '1';
 const kElsewhere = '127.0.0.2';
+const kLongHoldMs = 3000;
 // Tablets either way up, in CSS pixels.
 const kScreens = [
   { width: 1024, height: 768 }, { width: 768, height: 1024 },
@@ -165,6 +166,11 @@ test('a finger held on a knob half clicks it again and again, and stops as it li
   const before = await variable(76);
   await finger('touchStart', [await middleOf(knob)]);
   await until(() => variable(76), (v) => v > before + 0.035, 'the held knob raises the setting click after click');
+  // Longer than the bench waits to hear from a page that holds something: the page tells it the
+  // finger is still down, and it goes on.
+  await sleep(kLongHoldMs);
+  const later = await variable(76);
+  await until(() => variable(76), (v) => v > later, 'held on past the bench\'s wait, it goes on');
   await finger('touchEnd', []);
   const held = await variable(76);
   await sleep(500);

@@ -11,6 +11,8 @@ const kMaxLog = 200;
 const kFirstRetryMs = 250;
 const kLastRetryMs = 4000;
 const kHeaderBytes = 12;
+// Well inside the two seconds after which the bench lets go of a press it has not heard of.
+const kHoldingEveryMs = 500;
 // The cursors areas ask for: 1 increases, 2 decreases, the others press.
 const kCursors = {
   1: cursorOf('+'),
@@ -294,6 +296,12 @@ window.addEventListener('blur', () => {
   for (const key of held) send(`/api/key?key=${key}&held=0`);
   held.clear();
 });
+
+// While the mouse or a key is held the page says so now and then: the bench lets go of what a
+// page holds once it has not heard from it for a while, as when the page is gone or stuck.
+setInterval(() => {
+  if ((holding !== null || held.size > 0) && socket && socket.readyState === WebSocket.OPEN) socket.send('/api/holding');
+}, kHoldingEveryMs);
 
 $('pause').addEventListener('click', () => send(`/api/clock?do=${paused ? 'run' : 'pause'}`));
 $('step').addEventListener('click', () => send('/api/clock?do=step'));
