@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #if !defined(_WIN32)
+#include <poll.h>
 #include <sys/wait.h>
 #endif
 #include <zlib.h>
@@ -513,23 +514,22 @@ Answer request(int port, http::verb verb, const std::string& target,
     req.prepare_payload();
     beast::flat_buffer buffer;
     http::response<http::string_body> res;
-    stream.async_connect(
-        tcp::endpoint(net::ip::make_address(address), port), [&](beast::error_code failure) {
+    stream.async_connect(tcp::endpoint(net::ip::make_address(address), port), [&](beast::error_code failure) {
+        if (failure)
+            return;
+        http::async_write(stream, req, [&](beast::error_code failure, size_t) {
             if (failure)
                 return;
-            http::async_write(stream, req, [&](beast::error_code failure, size_t) {
+            http::async_read(stream, buffer, res, [&](beast::error_code failure, size_t) {
                 if (failure)
                     return;
-                http::async_read(stream, buffer, res, [&](beast::error_code failure, size_t) {
-                    if (failure)
-                        return;
-                    answer.status = res.result_int();
-                    answer.body = res.body();
-                    for (const auto& field : res)
-                        answer.headers[std::string(field.name_string())] = std::string(field.value());
-                });
+                answer.status = res.result_int();
+                answer.body = res.body();
+                for (const auto& field : res)
+                    answer.headers[std::string(field.name_string())] = std::string(field.value());
             });
         });
+    });
     io.run();
     return answer;
 }
@@ -892,9 +892,16 @@ TEST(LiveServer, OnAnotherAddressOnlyTheKeysHoldersAreAnswered) {
     const Case cases[] = {
         {"the page with the cookie", http::verb::get, "/", {{"Cookie", "other=1; " + cookie}}, 200},
         {"the state with the cookie", http::verb::get, "/api/state", {{"Cookie", cookie}}, 200},
-        {"an input with the cookie", http::verb::post, "/api/set?token=76&value=30.5",
-         {{"Cookie", cookie}, {"Origin", origin}}, 204},
-        {"a key input with the cookie", http::verb::post, "/api/key?key=up&held=0", {{"Cookie", cookie}}, 204},
+        {"an input with the cookie",
+         http::verb::post,
+         "/api/set?token=76&value=30.5",
+         {{"Cookie", cookie}, {"Origin", origin}},
+         204},
+        {"a key input with the cookie",
+         http::verb::post,
+         "/api/key?key=up&held=0",
+         {{"Cookie", cookie}},
+         204},
         {"the page without key or cookie", http::verb::get, "/", {}, 403},
         {"a sound without", http::verb::get, "/sound/Hxclick2.wav", {}, 403},
         {"the state without", http::verb::get, "/api/state", {}, 403},
@@ -905,16 +912,28 @@ TEST(LiveServer, OnAnotherAddressOnlyTheKeysHoldersAreAnswered) {
         {"the key cut short", http::verb::get, "/?key=" + key.substr(0, 31), {}, 403},
         {"the key of the last start", http::verb::get, "/?key=" + old_key, {}, 403},
         {"the cookie of the last start", http::verb::get, "/", {{"Cookie", old_cookie}}, 403},
-        {"the key as the cookie", http::verb::get, "/", {{"Cookie", cookie.substr(0, cookie.find('=') + 1) + key}},
+        {"the key as the cookie",
+         http::verb::get,
+         "/",
+         {{"Cookie", cookie.substr(0, cookie.find('=') + 1) + key}},
          403},
         {"the cookie in capitals", http::verb::get, "/api/state", {{"Cookie", upper(cookie)}}, 403},
         {"another key beside the cookie", http::verb::get, "/?key=1", {{"Cookie", cookie}}, 403},
-        {"the loopback Host", http::verb::get, "/api/state",
-         {{"Cookie", cookie}, {"Host", "127.0.0.1:" + std::to_string(port)}}, 403},
-        {"a name for Host", http::verb::get, "/api/state",
-         {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}}, 403},
-        {"another page's Origin", http::verb::post, "/api/set?token=76&value=1",
-         {{"Cookie", cookie}, {"Origin", "http://example.com"}}, 403},
+        {"the loopback Host",
+         http::verb::get,
+         "/api/state",
+         {{"Cookie", cookie}, {"Host", "127.0.0.1:" + std::to_string(port)}},
+         403},
+        {"a name for Host",
+         http::verb::get,
+         "/api/state",
+         {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}},
+         403},
+        {"another page's Origin",
+         http::verb::post,
+         "/api/set?token=76&value=1",
+         {{"Cookie", cookie}, {"Origin", "http://example.com"}},
+         403},
     };
     for (const Case& c : cases) {
         const Answer answer = request(port, c.verb, c.target, c.headers, "", kElsewhere);
@@ -940,11 +959,14 @@ TEST(LiveServer, OnEveryAddressTheHostIsAnAddress) {
     for (const char* address : {"127.0.0.1", kElsewhere}) {
         SCOPED_TRACE(address);
         EXPECT_EQ(request(port, http::verb::get, "/api/state", {}, "", address).status, 403);
-        const std::string cookie = cookie_from(request(port, http::verb::get, "/?key=" + key, {}, "", address));
+        const std::string cookie =
+            cookie_from(request(port, http::verb::get, "/?key=" + key, {}, "", address));
         ASSERT_FALSE(cookie.empty());
-        EXPECT_EQ(request(port, http::verb::get, "/api/state", {{"Cookie", cookie}}, "", address).status, 200);
+        EXPECT_EQ(request(port, http::verb::get, "/api/state", {{"Cookie", cookie}}, "", address).status,
+                  200);
         EXPECT_EQ(request(port, http::verb::get, "/api/state",
-                          {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}}, "", address)
+                          {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}}, "",
+                          address)
                       .status,
                   403);
     }
@@ -1632,20 +1654,25 @@ TEST(LiveServer, AfterAFaultThePanelIsServedOnTheSamePort) {
         _exit(127);
     }
     close(out[1]);
-    // The port of each "is live at" line, as the serving processes print them.
+    // The port of each "is live" line, as the serving processes print them.
     std::vector<int> ports;
     std::string said;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (ports.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
         char bytes[512];
         const ssize_t n = read(out[0], bytes, sizeof bytes);
         if (n <= 0)
             break;
         said.append(bytes, size_t(n));
         ports.clear();
-        for (size_t at = said.find("is live at http://127.0.0.1:"); at != std::string::npos;
-             at = said.find("is live at http://127.0.0.1:", at + 1))
-            ports.push_back(std::atoi(said.c_str() + at + std::strlen("is live at http://127.0.0.1:")));
+        const std::string at = " at http://127.0.0.1:";
+        for (size_t live = said.find(" is live"); live != std::string::npos;
+             live = said.find(" is live", live + 1))
+            if (const size_t where = said.find(at, live); where != std::string::npos)
+                ports.push_back(std::atoi(said.c_str() + where + at.size()));
     }
     ASSERT_EQ(ports.size(), 2u) << said;
     EXPECT_EQ(ports[0], ports[1]) << said;
