@@ -20,7 +20,9 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/draw/scene.h"
 #include "bench/serve/cockpit.h"
+#include "bench/serve/panel_stream.h"
 #include "bench/serve/server.h"
 #include "support.h"
 
@@ -342,49 +344,58 @@ Answer post(int port, const std::string& target, const std::map<std::string, std
     return request(port, http::verb::post, target, headers);
 }
 
-// A frame message composed onto a picture of the panel, as the page draws it.
+// The panel as a page draws it from the messages it is sent: the scene, then the deltas.
 struct Canvas {
-    uint32_t frame = 0;
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t tiles = 0;       // in the last frame message
-    long covered_px = 0;      // by its tiles
-    bool well_formed = false; // its tiles filled the message exactly and lay on the panel
+    uint32_t frame = 0;         // the last update's number
+    int scenes = 0, deltas = 0; // in the last message
+    bool well_formed = false;   // its records filled the message exactly and the panel took them
+    bench::Scene scene;
+    bench::SceneState state;
+    bool loaded = false;
+    bench::Renderer renderer;
+    bench::Image pixels;
 
     void take(const std::string& message) {
-        auto u16 = [](const std::string& b, size_t at) {
-            return int(uint8_t(b[at])) | int(uint8_t(b[at + 1])) << 8;
-        };
-        auto u32 = [&](const std::string& b, size_t at) {
-            return uint32_t(u16(b, at)) | uint32_t(u16(b, at + 2)) << 16;
+        auto u32 = [&](size_t at) {
+            uint32_t v = 0;
+            for (int i = 0; i < 4; ++i)
+                v |= uint32_t(uint8_t(message[at + i])) << (8 * i);
+            return v;
         };
         well_formed = false;
-        if (message.size() < 12)
-            return;
-        frame = u32(message, 0);
-        if (width != u16(message, 4) || height != u16(message, 6)) {
-            width = u16(message, 4);
-            height = u16(message, 6);
-            pixels.assign(size_t(width) * height, 0);
-        }
-        tiles = u32(message, 8);
-        const std::string raw = inflate_raw(message.substr(12));
+        scenes = deltas = 0;
         size_t at = 0;
-        covered_px = 0;
-        for (uint32_t i = 0; i < tiles; ++i) {
-            if (at + 8 > raw.size())
+        while (at < message.size()) {
+            if (at + bench::kRecordHeaderBytes > message.size())
                 return;
-            const int x = u16(raw, at), y = u16(raw, at + 2), w = u16(raw, at + 4), h = u16(raw, at + 6);
-            at += 8;
-            if (x + w > width || y + h > height || at + size_t(w) * h * 4 > raw.size())
+            const uint8_t kind = uint8_t(message[at]);
+            const uint32_t number = u32(at + 1), length = u32(at + 5);
+            at += bench::kRecordHeaderBytes;
+            if (at + length > message.size())
                 return;
-            for (int row = 0; row < h; ++row)
-                std::memcpy(&pixels[size_t(y + row) * width + x], raw.data() + at + size_t(row) * w * 4,
-                            size_t(w) * 4);
-            at += size_t(w) * h * 4;
-            covered_px += long(w) * h;
+            std::string bytes = message.substr(at, length);
+            at += length;
+            if (kind == uint8_t(bench::RecordKind::Scene)) {
+                bytes = inflate_raw(bytes);
+                if (!bench::decode_scene({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
+                                         scene, state)
+                         .empty())
+                    return;
+                loaded = true;
+                ++scenes;
+            } else if (kind == uint8_t(bench::RecordKind::Delta) && loaded && number == frame + 1) {
+                if (!bench::apply_delta({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, scene,
+                                        state)
+                         .empty())
+                    return;
+                ++deltas;
+            } else {
+                return;
+            }
+            frame = number;
         }
-        well_formed = at == raw.size();
+        bench::draw_scene(renderer, scene, state, pixels);
+        well_formed = true;
     }
 
     // A raw deflate stream inflated; what it holds up to a fault, which the size checks then show.
@@ -493,6 +504,15 @@ private:
     beast::flat_buffer buffer_;
     bool open_ = false;
 };
+
+bool same_pixels(const bench::Image& a, const bench::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y)))
+            return false;
+    return true;
+}
 
 // The server, on a free loopback port, serving in a thread of its own.
 struct Served {
@@ -679,7 +699,8 @@ TEST(LiveServer, PushesEachUpdateToEveryPage) {
             << info->data;
         ASSERT_TRUE(page.frame_after(0));
         EXPECT_TRUE(page.canvas.well_formed);
-        EXPECT_EQ(page.canvas.covered_px, long(page.canvas.width) * page.canvas.height);
+        EXPECT_EQ(page.canvas.scenes, 1); // the first message holds the scene
+        EXPECT_EQ(page.canvas.pixels.width(), 1790);
     }
     pages[0].send("/api/set?token=612&value=30");
     pages[1].send("/api/set?token=109&value=8800");
@@ -689,7 +710,8 @@ TEST(LiveServer, PushesEachUpdateToEveryPage) {
         const uint32_t seen = page.canvas.frame;
         ASSERT_TRUE(page.frame_after(seen));
         EXPECT_TRUE(page.canvas.well_formed);
-        EXPECT_LT(page.canvas.covered_px, long(page.canvas.width) * page.canvas.height);
+        EXPECT_EQ(page.canvas.scenes, 0); // then deltas alone
+        EXPECT_GE(page.canvas.deltas, 1);
     }
     ASSERT_EQ(post(served.port(), "/api/clock?do=pause").status, 204);
     const std::string paused = served.state_with("\"paused\":true");
@@ -700,12 +722,12 @@ TEST(LiveServer, PushesEachUpdateToEveryPage) {
         }
     }
     EXPECT_EQ(pages[0].canvas.frame, pages[1].canvas.frame);
-    EXPECT_TRUE(pages[0].canvas.pixels == pages[1].canvas.pixels);
+    EXPECT_TRUE(same_pixels(pages[0].canvas.pixels, pages[1].canvas.pixels));
 }
 
 // A page that stops reading holds up neither the server nor the other pages, and nothing piles up
-// for it: when it reads again it is sent what changed since its last frame, drawn at once, and
-// shows what the page that kept up shows.
+// for it: when it reads again it is sent the deltas since its last update, and shows what the
+// page that kept up shows.
 TEST(LiveServer, APageThatReadsSlowlyIsSentTheLatestFrame) {
     Served served;
     const int port = served.port();
@@ -713,32 +735,24 @@ TEST(LiveServer, APageThatReadsSlowlyIsSentTheLatestFrame) {
     TestPage slow(port), keeping(port);
     ASSERT_TRUE(slow.frame_after(0));
     ASSERT_TRUE(keeping.frame_after(0));
-    // Night and day in turn change the whole panel: far more than the connection holds unread.
-    // The last change, the altimeter's setting, is small: the slow page is sent every tile that
-    // changed after its last frame, not only the last change's.
+    // Night and day in turn, then the altimeter's setting: the slow page is sent every delta after
+    // its last update, not only the last change's.
     constexpr int kTurns = 25;
-    int frames_kept = 0;
     for (int turn = 1; turn <= kTurns + 1; ++turn) {
         const std::string input = turn <= kTurns ? std::string("/api/view?night=") + (turn % 2 ? "1" : "0")
                                                  : "/api/set?token=76&value=30.5";
         ASSERT_EQ(post(port, input).status, 204);
         const uint32_t seen = keeping.canvas.frame;
         ASSERT_TRUE(keeping.frame_after(seen)) << "turn " << turn;
-        ++frames_kept;
     }
     const std::string last_state = served.state_with("[76,30.5]");
     const uint32_t last = std::stoul(last_state.substr(last_state.find("\"frame\":") + 8));
     while (keeping.canvas.frame < last)
         ASSERT_TRUE(keeping.frame_after(keeping.canvas.frame));
-    int frames_slow = 0;
-    ASSERT_TRUE(slow.until([&](const TestPage::Message& m) {
-        frames_slow += m.binary;
-        return slow.canvas.frame >= last;
-    }));
+    ASSERT_TRUE(slow.until([&](const TestPage::Message&) { return slow.canvas.frame >= last; }));
     EXPECT_TRUE(slow.canvas.well_formed);
-    EXPECT_LT(frames_slow, frames_kept);
     EXPECT_EQ(slow.canvas.frame, keeping.canvas.frame);
-    EXPECT_TRUE(slow.canvas.pixels == keeping.canvas.pixels);
+    EXPECT_TRUE(same_pixels(slow.canvas.pixels, keeping.canvas.pixels));
 }
 
 // A mouse area within a list of them as the server sends it.

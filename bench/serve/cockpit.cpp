@@ -541,6 +541,29 @@ const Image& Cockpit::draw(bool night, bool outlines) {
     return frame_;
 }
 
+Scene Cockpit::scene() const {
+    if (panel_)
+        return scene_of(*panel_);
+    Scene plain;
+    plain.width_px = layout_.width_px;
+    plain.height_px = layout_.height_px;
+    plain.colour = layout_.colour;
+    return plain;
+}
+
+SceneState Cockpit::scene_state(Scene& scene, bool night) const {
+    if (panel_)
+        return state_of(*panel_, scene, View{night});
+    SceneState plain;
+    plain.tick = static_cast<uint32_t>(host_->value(Host::kTickToken));
+    plain.night = night;
+    return plain;
+}
+
+bool Cockpit::scene_fits(const Scene& scene) const {
+    return panel_ ? bench::scene_fits(scene, *panel_) : scene.gauges.empty() && scene.windows.empty();
+}
+
 std::vector<std::pair<uint32_t, double>> Cockpit::variables() const { return host_->variables(); }
 
 std::vector<PanelArea> Cockpit::areas() const {

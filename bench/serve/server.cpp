@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -29,8 +30,8 @@
 #include <thread>
 #include <utility>
 
-#include "bench/serve/frames.h"
 #include "bench/serve/page_assets.h"
+#include "bench/serve/panel_stream.h"
 #include "bench/serve/requests.h"
 
 namespace bench {
@@ -61,6 +62,9 @@ constexpr double kMaxFramesPerSecond = 36;
 constexpr int kMaxTicksAtOnce = 36; // a clock that falls behind skips rather than races
 constexpr auto kReloadLook = std::chrono::milliseconds(500);
 constexpr int kMaxRecordingNames = 100; // recordings of one layout in one second
+// The deltas kept for pages behind the latest update: some 14 s of them. A page further behind, or
+// new, is sent a scene (asked of the clock when the one kept is older than the deltas).
+constexpr size_t kMaxDeltas = 256;
 constexpr double kPausedLook_s = 0.1;
 
 std::string json_string(const std::string& text) {
@@ -100,7 +104,7 @@ const char* note_kind(CockpitNote::Kind kind) {
 
 // What the clock made of a step, for the event loop to take.
 struct Update {
-    std::shared_ptr<const FrameSet> frames; // none when nothing was drawn
+    std::optional<StreamUpdate> panel;      // none when nothing was drawn
     std::optional<std::string> state;       // the state object, its closing brace left off
     std::optional<std::string> areas;       // the mouse areas, when they changed
     std::vector<std::string> notes;         // each note's object, its closing brace left off
@@ -109,7 +113,12 @@ struct Update {
 // What the event loop serves, as the clock last published it; the event loop's own.
 struct Board {
     std::string info = "{}";
-    std::shared_ptr<const FrameSet> frames;
+    // The panel as the pages are sent it: the latest scene and the deltas since, in order, the
+    // last of them the latest update (or the scene's).
+    uint32_t panel_number = 0; // the latest update's
+    uint32_t scene_number = 0;
+    std::shared_ptr<const std::string> scene;
+    std::deque<std::pair<uint32_t, std::shared_ptr<const std::string>>> deltas;
     uint32_t state_number = 0;
     std::string state = "{\"variables\":[]";
     uint32_t areas_number = 0;
@@ -118,8 +127,8 @@ struct Board {
     uint32_t log_number = 0;
 
     void take(Update& update) {
-        if (update.frames)
-            frames = std::move(update.frames);
+        if (update.panel)
+            take_panel(*update.panel);
         if (update.state) {
             state = std::move(*update.state);
             ++state_number;
@@ -134,6 +143,58 @@ struct Board {
             if (log.size() > kMaxLog)
                 log.pop_front();
         }
+    }
+    void take_panel(StreamUpdate& update) {
+        // A delta follows the one before it, or no page can use what came before.
+        if (!update.delta || (!deltas.empty() && deltas.back().first + 1 != update.number))
+            deltas.clear();
+        if (update.delta)
+            deltas.emplace_back(update.number, std::move(update.delta));
+        if (deltas.size() > kMaxDeltas)
+            deltas.pop_front();
+        if (update.scene) {
+            scene = std::move(update.scene);
+            scene_number = update.number;
+        }
+        panel_number = update.number;
+    }
+    // No page follows the panel: what the clock makes next starts with a scene.
+    void forget_panel() {
+        scene.reset();
+        deltas.clear();
+    }
+    // What takes a page that shows update `seen` to the latest, as one message: the deltas since,
+    // or the scene and the deltas after it; none when the page is there, or when it needs a scene
+    // that is not kept (`scene_needed` then says so).
+    std::shared_ptr<const std::string> panel_after(uint32_t& seen, bool& scene_needed) const {
+        scene_needed = false;
+        if (seen != 0 && seen == panel_number)
+            return nullptr;
+        auto follows = [&](uint32_t from) {
+            return from != 0 && !deltas.empty() && deltas.front().first <= from + 1 &&
+                   from < deltas.back().first;
+        };
+        std::string message;
+        uint32_t from = seen;
+        if (!follows(from)) {
+            if (!scene || (scene_number != panel_number && !follows(scene_number))) {
+                scene_needed = true;
+                return nullptr;
+            }
+            message = *scene;
+            from = scene_number;
+        }
+        if (from != panel_number) {
+            const size_t first = from + 1 - deltas.front().first;
+            if (message.empty() && first + 1 == deltas.size()) {
+                seen = panel_number;
+                return deltas.back().second; // a page that keeps up: the same bytes for every page
+            }
+            for (size_t i = first; i < deltas.size(); ++i)
+                message += *deltas[i].second;
+        }
+        seen = panel_number;
+        return message.empty() ? nullptr : std::make_shared<const std::string>(std::move(message));
     }
     // The notes after note `seen`, separated by commas.
     std::string notes_after(uint32_t seen) const {
@@ -192,12 +253,26 @@ public:
     Page* mouse_holder = nullptr; // the page whose press holds the mouse down
     size_t connections = 0;
     std::map<std::string, std::string> sounds; // file name: its bytes
+    // Whether a page is open, and one asked for a scene: set by the event loop, read by the clock.
+    std::atomic<bool> watching_{false}, scene_wanted_{false};
     net::io_context io{1};
 
     http::response<http::string_body> answer(const http::request<http::string_body>& request);
     bool ours(const http::request<http::string_body>& request) const;
     void page_input(Page& page, std::string_view message);
     bool push(Input input);
+    // Whether a page follows the panel, from the event loop: with none, the clock takes no state.
+    void watched(bool watching) {
+        watching_ = watching;
+        if (!watching)
+            board.forget_panel();
+    }
+    // A page needs a scene that the board does not keep: the clock takes one at its next update.
+    void want_scene() {
+        std::lock_guard<std::mutex> held(lock_);
+        scene_wanted_ = true;
+        inputs_waiting_.notify_one();
+    }
 
 private:
     // The clock thread's own: how the pilot set the clock and the view, and where it stands.
@@ -217,7 +292,7 @@ private:
     void accept();
 
     std::thread clock_;
-    TileFrames frames_; // the clock thread's
+    PanelStream stream_; // the clock thread's
     std::mutex lock_;
     std::condition_variable inputs_waiting_;
     bool stopping_ = false;
@@ -235,7 +310,7 @@ class Page : public std::enable_shared_from_this<Page> {
 public:
     Page(Service& service, Counted counted, beast::tcp_stream stream)
         : service_(service), counted_(std::move(counted)), ws_(std::move(stream)) {}
-    ~Page() { service_.pages.erase(this); }
+    ~Page() { leave(); }
 
     void start(http::request<http::string_body> request) {
         ws_.set_option(websocket::stream_base::timeout{kPageHandshake, kPageSilence, true});
@@ -264,12 +339,11 @@ public:
         } else if (!replies_.empty()) {
             message = std::move(replies_.front());
             replies_.pop_front();
-        } else if (board.frames && board.frames->number != frame_seen_) {
+        } else if (bool scene_needed = false;
+                   (message = board.panel_after(panel_seen_, scene_needed)) || scene_needed) {
+            if (!message)
+                return service_.want_scene();
             binary = true;
-            message = board.frames->number == frame_seen_ + 1
-                          ? board.frames->delta
-                          : std::make_shared<const std::string>(board.frames->since(frame_seen_));
-            frame_seen_ = board.frames->number;
         } else if (std::string news = board.news(state_seen_, areas_seen_, log_seen_); !news.empty()) {
             message = std::make_shared<const std::string>(std::move(news));
         } else {
@@ -289,6 +363,7 @@ private:
             return;
         open_ = true;
         service_.pages.insert(this);
+        service_.watched(true);
         read();
         pump();
     }
@@ -315,7 +390,7 @@ private:
         if (!open_)
             return;
         open_ = false;
-        service_.pages.erase(this);
+        leave();
         for (StickKey key : held_keys)
             service_.push(KeyInput{key, false});
         held_keys.clear();
@@ -325,6 +400,11 @@ private:
         }
     }
 
+    void leave() {
+        if (service_.pages.erase(this) && service_.pages.empty())
+            service_.watched(false);
+    }
+
     Service& service_;
     Counted counted_;
     websocket::stream<beast::tcp_stream> ws_;
@@ -332,7 +412,7 @@ private:
     std::shared_ptr<const std::string> writing_; // the message being written
     std::deque<std::shared_ptr<const std::string>> replies_;
     bool open_ = false, info_sent_ = false;
-    uint32_t frame_seen_ = 0, state_seen_ = 0, areas_seen_ = 0, log_seen_ = 0;
+    uint32_t panel_seen_ = 0, state_seen_ = 0, areas_seen_ = 0, log_seen_ = 0;
 };
 
 // A plain HTTP connection: requests answered in turn, each read and written within its deadline,
@@ -564,13 +644,15 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
         if (path == kPageAssets[i].path && get) {
             const std::string live = "ws://" + std::string(kLoopback) + ":" + std::to_string(port) +
                                      " ws://localhost:" + std::to_string(port);
+            // The renderer is WebAssembly: compiled, not evaluated, so scripts stay the page's own.
             response.set("Content-Security-Policy",
-                         "default-src 'self'; connect-src 'self' " + live +
-                             "; img-src 'self' data:; media-src 'self'; frame-ancestors 'none'");
+                         "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self' " +
+                             live + "; img-src 'self' data:; media-src 'self'; frame-ancestors 'none'");
+            const std::string type = kPageAssets[i].type;
             return reply(
                 http::status::ok,
                 std::string(reinterpret_cast<const char*>(kPageAssets[i].bytes), kPageAssets[i].size),
-                (std::string(kPageAssets[i].type) + "; charset=utf-8").c_str());
+                (type.rfind("text/", 0) == 0 ? type + "; charset=utf-8" : type).c_str());
         }
     constexpr std::string_view kSound = "/sound/";
     if (get && path.substr(0, kSound.size()) == kSound) {
@@ -593,9 +675,8 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
         const uint32_t after = *seen > board.log_number ? 0 : static_cast<uint32_t>(*seen);
         return reply(http::status::ok,
                      board.state + ",\"number\":" + std::to_string(board.state_number) +
-                         ",\"areas\":" + std::to_string(board.areas_number) +
-                         ",\"frame\":" + std::to_string(board.frames ? board.frames->number : 0) +
-                         ",\"log\":[" + board.notes_after(after) + "]}",
+                         ",\"areas\":" + std::to_string(board.areas_number) + ",\"frame\":" +
+                         std::to_string(board.panel_number) + ",\"log\":[" + board.notes_after(after) + "]}",
                      "application/json");
     }
     if (path == kLivePath)
@@ -615,8 +696,11 @@ void Service::post(Update update) {
 
 void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
     Update update;
-    if (draw)
-        update.frames = frames_.take(cockpit.draw(clock.night, clock.outlines));
+    if (!watching_) {
+        stream_.stop();
+        scene_wanted_ = false;
+    } else if (draw)
+        update.panel = stream_.take(cockpit, clock.night, scene_wanted_.exchange(false));
     std::ostringstream state;
     state << "{\"time_s\":" << json_number(cockpit.time_s()) << ",\"tick\":" << cockpit.ticks()
           << ",\"paused\":" << (clock.paused ? "true" : "false") << ",\"speed\":" << json_number(clock.speed)
@@ -677,6 +761,13 @@ void Service::run_clock(std::promise<void>& started) {
              << ",\"y\":" << g.y << ",\"w\":" << g.w << ",\"h\":" << g.h << "}";
         first = false;
     }
+    info << "],\"windows\":[";
+    first = true;
+    for (const LayoutWindow& w : cockpit->windows()) {
+        info << (first ? "" : ",") << "{\"name\":" << json_string(w.name) << ",\"x\":" << w.x_px
+             << ",\"y\":" << w.y_px << ",\"w\":" << w.width_px << ",\"h\":" << w.height_px << "}";
+        first = false;
+    }
     info << "]}";
     // The event loop does not run yet: what it serves from the start is written here.
     board.info = info.str();
@@ -699,7 +790,8 @@ void Service::run_clock(std::promise<void>& started) {
             const auto due =
                 clock.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                  std::max(0.0, (1 - clock.owed_ticks) * period_s)));
-            inputs_waiting_.wait_until(held, due, [&] { return stopping_ || !inputs_.empty(); });
+            inputs_waiting_.wait_until(held, due,
+                                       [&] { return stopping_ || !inputs_.empty() || scene_wanted_; });
             if (stopping_)
                 break;
             taken.swap(inputs_);
@@ -817,7 +909,7 @@ void Service::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState&
     }
     const bool frame_due =
         std::chrono::duration<double>(now - clock.last_frame).count() >= 1 / kMaxFramesPerSecond;
-    const bool draw = changed || view_changed || (ticks > 0 && frame_due);
+    const bool draw = changed || view_changed || (ticks > 0 && frame_due) || scene_wanted_;
     if (draw)
         clock.last_frame = now;
     if (draw || ticks > 0)
