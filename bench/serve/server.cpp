@@ -254,7 +254,7 @@ public:
     size_t connections = 0;
     std::map<std::string, std::string> sounds; // file name: its bytes
     // Whether a page is open, and one asked for a scene: set by the event loop, read by the clock.
-    std::atomic<bool> watching_{false}, scene_wanted_{false};
+    std::atomic<bool> page_open{false}, scene_wanted{false};
     net::io_context io{1};
 
     http::response<http::string_body> answer(const http::request<http::string_body>& request);
@@ -263,14 +263,14 @@ public:
     bool push(Input input);
     // Whether a page follows the panel, from the event loop: with none, the clock takes no state.
     void watched(bool watching) {
-        watching_ = watching;
+        page_open = watching;
         if (!watching)
             board.forget_panel();
     }
     // A page needs a scene that the board does not keep: the clock takes one at its next update.
     void want_scene() {
         std::lock_guard<std::mutex> held(lock_);
-        scene_wanted_ = true;
+        scene_wanted = true;
         inputs_waiting_.notify_one();
     }
 
@@ -696,11 +696,11 @@ void Service::post(Update update) {
 
 void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
     Update update;
-    if (!watching_) {
+    if (!page_open) {
         stream_.stop();
-        scene_wanted_ = false;
+        scene_wanted = false;
     } else if (draw)
-        update.panel = stream_.take(cockpit, clock.night, scene_wanted_.exchange(false));
+        update.panel = stream_.take(cockpit, clock.night, scene_wanted.exchange(false));
     std::ostringstream state;
     state << "{\"time_s\":" << json_number(cockpit.time_s()) << ",\"tick\":" << cockpit.ticks()
           << ",\"paused\":" << (clock.paused ? "true" : "false") << ",\"speed\":" << json_number(clock.speed)
@@ -791,7 +791,7 @@ void Service::run_clock(std::promise<void>& started) {
                 clock.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                  std::max(0.0, (1 - clock.owed_ticks) * period_s)));
             inputs_waiting_.wait_until(held, due,
-                                       [&] { return stopping_ || !inputs_.empty() || scene_wanted_; });
+                                       [&] { return stopping_ || !inputs_.empty() || scene_wanted; });
             if (stopping_)
                 break;
             taken.swap(inputs_);
@@ -909,7 +909,7 @@ void Service::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState&
     }
     const bool frame_due =
         std::chrono::duration<double>(now - clock.last_frame).count() >= 1 / kMaxFramesPerSecond;
-    const bool draw = changed || view_changed || (ticks > 0 && frame_due) || scene_wanted_;
+    const bool draw = changed || view_changed || (ticks > 0 && frame_due) || scene_wanted;
     if (draw)
         clock.last_frame = now;
     if (draw || ticks > 0)

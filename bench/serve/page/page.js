@@ -14,6 +14,7 @@ const kMaxLog = 200;
 const kFirstRetryMs = 250;
 const kLastRetryMs = 4000;
 const kRecordHeaderBytes = 9;
+const kWindowMarginPx = 8; // as the page's style keeps around the panel
 const kSceneRecord = 1;
 const kDeltaRecord = 2;
 // The panel window this page shows, or null for the whole panel.
@@ -100,6 +101,7 @@ function drawPanel(renderer) {
   if (canvas.width !== box.width || canvas.height !== box.height) {
     canvas.width = box.width;
     canvas.height = box.height;
+    fitWindow();
   }
   showing = box;
   context.putImageData(image, -box.x, -box.y, box.x, box.y, box.width, box.height);
@@ -114,6 +116,16 @@ function takePanel(live, buffer) {
     live.close();
   });
 }
+
+// A window's page fills the screen with its window, enlarged or shrunk to fit.
+function fitWindow() {
+  if (windowName === null) return;
+  const scale = Math.min((innerWidth - 2 * kWindowMarginPx) / canvas.width,
+    (innerHeight - 2 * kWindowMarginPx) / canvas.height);
+  canvas.style.width = `${Math.max(1, Math.floor(canvas.width * scale))}px`;
+  canvas.style.height = `${Math.max(1, Math.floor(canvas.height * scale))}px`;
+}
+window.addEventListener('resize', fitWindow);
 
 // A view that the pilot changed redraws the panel as it stands.
 function redraw() {
