@@ -514,6 +514,66 @@ bool same_pixels(const bench::Image& a, const bench::Image& b) {
     return true;
 }
 
+// What the pages are sent draws what the cockpit draws, update after update, by day and night:
+// a scene first, then deltas; a scene as well when one is wanted; a scene alone after a reload or
+// once no page followed the panel.
+TEST(PanelStream, ItsRecordsDrawTheCockpitsPicture) {
+    ModuleCopy modules;
+    Cockpit cockpit(panel_options(modules.dir.string()));
+    bench::PanelStream stream;
+    Canvas page;
+    auto shows_the_cockpit = [&](const Canvas& canvas, bool night) {
+        return canvas.well_formed && same_pixels(canvas.pixels, cockpit.draw(night, false));
+    };
+    bench::StreamUpdate update = stream.take(cockpit, false, false);
+    ASSERT_TRUE(update.scene);
+    EXPECT_FALSE(update.delta);
+    page.take(*update.scene);
+    EXPECT_TRUE(shows_the_cockpit(page, false));
+
+    std::optional<bench::PanelArea> battery; // the leftmost switch: BATT
+    for (const bench::PanelArea& area : cockpit.areas())
+        if (area.child && area.gauge == "Power_switches" && (!battery || area.x < battery->x))
+            battery = area;
+    ASSERT_TRUE(battery);
+    for (int i = 1; i <= 12; ++i) {
+        const bool night = i % 4 >= 2;
+        if (i == 3)
+            click(cockpit, *battery);
+        if (i == 7)
+            click(cockpit, *area_of(cockpit, "CFP", kConsoleEvent)); // the console closes
+        cockpit.set(76, 29.92 + 0.01 * i);
+        cockpit.tick();
+        update = stream.take(cockpit, night, i == 9);
+        ASSERT_TRUE(update.delta) << "update " << i;
+        EXPECT_EQ(bool(update.scene), i == 9);
+        page.take(*update.delta);
+        EXPECT_TRUE(shows_the_cockpit(page, night)) << "update " << i;
+        if (update.scene) {
+            Canvas newcomer;
+            newcomer.take(*update.scene);
+            EXPECT_TRUE(shows_the_cockpit(newcomer, night));
+        }
+    }
+
+    modules.rewrite("Zarek_AOA");
+    EXPECT_FALSE(cockpit.reload_changed());
+    ASSERT_TRUE(cockpit.reload_changed());
+    update = stream.take(cockpit, false, false);
+    ASSERT_TRUE(update.scene);
+    EXPECT_FALSE(update.delta);
+    page.take(*update.scene);
+    EXPECT_TRUE(shows_the_cockpit(page, false));
+
+    stream.stop();
+    cockpit.tick();
+    update = stream.take(cockpit, true, false);
+    ASSERT_TRUE(update.scene);
+    EXPECT_FALSE(update.delta);
+    page.take(*update.scene);
+    EXPECT_TRUE(shows_the_cockpit(page, true));
+}
+
 // The server, on a free loopback port, serving in a thread of its own.
 struct Served {
     explicit Served(bench::ServeOptions options = {panel_options(), 0}) : server(std::move(options)) {}
