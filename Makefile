@@ -66,7 +66,7 @@ dist: linux32 asan win32 web
 	@cp -r $(BUILD)/linux32/gauges/. dist/linux/gauges/
 	@cp $(BUILD)/linux32/bin/bench dist/bin/bench
 	@cp $(BUILD)/win32/bin/bench.exe dist/bin/bench.exe
-	@cp $(BUILD)/web/renderer.js $(BUILD)/web/renderer.wasm $(BUILD)/web/panel.mjs dist/web/
+	@cp $(BUILD)/web/renderer.js $(BUILD)/web/renderer.wasm $(BUILD)/web/panel.mjs $(BUILD)/web/package.json dist/web/
 	@[ "$(QUIET_STEPS)" = 1 ] || echo "dist: dist/gauges, dist/linux/gauges, dist/bin, dist/web"
 
 # Every gauge by day and night, every layout, the demo flight animated, the contact sheets.
