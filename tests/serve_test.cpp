@@ -574,6 +574,74 @@ TEST(PanelStream, ItsRecordsDrawTheCockpitsPicture) {
     EXPECT_TRUE(shows_the_cockpit(page, true));
 }
 
+// What a page is sent as it opens, keeps up, falls behind and falls far behind: the records the
+// event loop keeps, each update's named by its number.
+TEST(PanelStream, APageIsSentWhatTakesItToTheLatestUpdate) {
+    using bench::RecordKind;
+    auto record = [](RecordKind kind, uint32_t n) {
+        return bench::stream_record(kind, n, (kind == RecordKind::Scene ? "scene " : "delta ") + std::to_string(n));
+    };
+    auto update = [&](uint32_t n, bool delta, bool scene) {
+        bench::StreamUpdate u;
+        u.number = n;
+        if (delta)
+            u.delta = std::make_shared<const std::string>(record(RecordKind::Delta, n));
+        if (scene)
+            u.scene = std::make_shared<const std::string>(record(RecordKind::Scene, n));
+        return u;
+    };
+    auto deltas = [&](uint32_t from, uint32_t to) {
+        std::string out;
+        for (uint32_t n = from; n <= to; ++n)
+            out += record(RecordKind::Delta, n);
+        return out;
+    };
+    bench::PanelRecords records;
+    auto take = [&](uint32_t n, bool delta, bool scene) {
+        bench::StreamUpdate u = update(n, delta, scene);
+        records.take(u);
+    };
+    // What a page that shows `seen` is sent ("" for nothing, "?" when a scene must be asked for).
+    auto sent = [&](uint32_t seen) {
+        bool scene_needed = false;
+        const auto message = records.after(seen, scene_needed);
+        EXPECT_TRUE(!message || !scene_needed);
+        return scene_needed ? std::string("?") : message ? *message : std::string();
+    };
+
+    EXPECT_EQ(sent(0), "?"); // nothing yet
+    take(1, false, true);
+    EXPECT_EQ(sent(0), record(RecordKind::Scene, 1));
+    EXPECT_EQ(sent(1), "");
+    for (uint32_t n = 2; n <= 5; ++n)
+        take(n, true, false);
+    EXPECT_EQ(sent(4), record(RecordKind::Delta, 5));
+    EXPECT_EQ(sent(1), deltas(2, 5)); // behind: every delta it missed, in one message
+    EXPECT_EQ(sent(0), record(RecordKind::Scene, 1) + deltas(2, 5));
+    EXPECT_EQ(sent(5), "");
+
+    const uint32_t last = 5 + bench::PanelRecords::kMaxDeltas;
+    for (uint32_t n = 6; n <= last; ++n)
+        take(n, true, false);
+    EXPECT_EQ(sent(last - 1), record(RecordKind::Delta, last));
+    EXPECT_EQ(sent(5), deltas(6, last));
+    EXPECT_EQ(sent(4), "?"); // further behind than the deltas kept
+    EXPECT_EQ(sent(0), "?"); // the scene kept is older than them
+    take(last + 1, true, true); // the scene asked for, at an update that pages behind take as a delta
+    EXPECT_EQ(sent(0), record(RecordKind::Scene, last + 1));
+    EXPECT_EQ(sent(4), record(RecordKind::Scene, last + 1));
+    EXPECT_EQ(sent(last), record(RecordKind::Delta, last + 1));
+
+    take(last + 2, false, true); // a reload: a scene alone, which every page takes
+    EXPECT_EQ(sent(last + 1), record(RecordKind::Scene, last + 2));
+    take(last + 4, true, false); // after a gap: no page can take the delta alone
+    EXPECT_EQ(sent(last + 2), "?");
+    EXPECT_EQ(sent(last + 3), record(RecordKind::Delta, last + 4));
+
+    records.forget();
+    EXPECT_EQ(sent(0), "?");
+}
+
 // The server, on a free loopback port, serving in a thread of its own.
 struct Served {
     explicit Served(bench::ServeOptions options = {panel_options(), 0}) : server(std::move(options)) {}

@@ -70,4 +70,55 @@ void PanelStream::stop() {
     last_ = {};
 }
 
+void PanelRecords::take(StreamUpdate& update) {
+    // A delta follows the one before it, or no page can use what came before.
+    if (!update.delta || (!deltas_.empty() && deltas_.back().first + 1 != update.number))
+        deltas_.clear();
+    if (update.delta)
+        deltas_.emplace_back(update.number, std::move(update.delta));
+    if (deltas_.size() > kMaxDeltas)
+        deltas_.pop_front();
+    if (update.scene) {
+        scene_ = std::move(update.scene);
+        scene_number_ = update.number;
+    }
+    number_ = update.number;
+}
+
+void PanelRecords::forget() {
+    scene_.reset();
+    deltas_.clear();
+}
+
+bool PanelRecords::follows(uint32_t from) const {
+    return from != 0 && !deltas_.empty() && deltas_.front().first <= from + 1 && from < deltas_.back().first;
+}
+
+std::shared_ptr<const std::string> PanelRecords::after(uint32_t& seen, bool& scene_needed) const {
+    scene_needed = false;
+    if (seen != 0 && seen == number_)
+        return nullptr;
+    std::string message;
+    uint32_t from = seen;
+    if (!follows(from)) {
+        if (!scene_ || (scene_number_ != number_ && !follows(scene_number_))) {
+            scene_needed = true;
+            return nullptr;
+        }
+        message = *scene_;
+        from = scene_number_;
+    }
+    if (from != number_) {
+        const size_t first = from + 1 - deltas_.front().first;
+        if (message.empty() && first + 1 == deltas_.size()) {
+            seen = number_;
+            return deltas_.back().second; // a page that keeps up: the same bytes for every page
+        }
+        for (size_t i = first; i < deltas_.size(); ++i)
+            message += *deltas_[i].second;
+    }
+    seen = number_;
+    return std::make_shared<const std::string>(std::move(message));
+}
+
 } // namespace bench

@@ -1,10 +1,12 @@
 // The live panel as its pages are sent it: the scene once, deflated, then each update's delta.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bench/draw/scene.h"
 
@@ -48,6 +50,32 @@ private:
     SceneState last_;
     int loads_ = 0;       // the cockpit's panel the scene is of
     uint32_t number_ = 0; // the last update's; numbers are never given twice
+};
+
+// The event loop's: the records the pages are sent, the latest scene and the deltas since, in
+// order, the last of them the latest update's (or the scene's).
+class PanelRecords {
+public:
+    // The deltas kept for pages behind the latest update: some 14 s of them. A page further
+    // behind, or new, is sent a scene (asked of the clock when the one kept is older than that).
+    static constexpr size_t kMaxDeltas = 256;
+
+    void take(StreamUpdate& update);
+    // No page follows the panel: what the clock makes next starts with a scene.
+    void forget();
+    // What takes a page that shows update `seen` (0: none yet) to the latest, as one message: the
+    // deltas since, or the scene and the deltas after it; none when the page is there, or when it
+    // needs a scene that is not kept (`scene_needed` then says so). `seen` becomes the latest.
+    std::shared_ptr<const std::string> after(uint32_t& seen, bool& scene_needed) const;
+    uint32_t number() const { return number_; }
+
+private:
+    bool follows(uint32_t from) const;
+
+    uint32_t number_ = 0; // the latest update's
+    uint32_t scene_number_ = 0;
+    std::shared_ptr<const std::string> scene_;
+    std::deque<std::pair<uint32_t, std::shared_ptr<const std::string>>> deltas_;
 };
 
 } // namespace bench

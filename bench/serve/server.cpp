@@ -62,9 +62,6 @@ constexpr double kMaxFramesPerSecond = 36;
 constexpr int kMaxTicksAtOnce = 36; // a clock that falls behind skips rather than races
 constexpr auto kReloadLook = std::chrono::milliseconds(500);
 constexpr int kMaxRecordingNames = 100; // recordings of one layout in one second
-// The deltas kept for pages behind the latest update: some 14 s of them. A page further behind, or
-// new, is sent a scene (asked of the clock when the one kept is older than the deltas).
-constexpr size_t kMaxDeltas = 256;
 constexpr double kPausedLook_s = 0.1;
 
 std::string json_string(const std::string& text) {
@@ -113,12 +110,7 @@ struct Update {
 // What the event loop serves, as the clock last published it; the event loop's own.
 struct Board {
     std::string info = "{}";
-    // The panel as the pages are sent it: the latest scene and the deltas since, in order, the
-    // last of them the latest update (or the scene's).
-    uint32_t panel_number = 0; // the latest update's
-    uint32_t scene_number = 0;
-    std::shared_ptr<const std::string> scene;
-    std::deque<std::pair<uint32_t, std::shared_ptr<const std::string>>> deltas;
+    PanelRecords panel;
     uint32_t state_number = 0;
     std::string state = "{\"variables\":[]";
     uint32_t areas_number = 0;
@@ -128,7 +120,7 @@ struct Board {
 
     void take(Update& update) {
         if (update.panel)
-            take_panel(*update.panel);
+            panel.take(*update.panel);
         if (update.state) {
             state = std::move(*update.state);
             ++state_number;
@@ -143,58 +135,6 @@ struct Board {
             if (log.size() > kMaxLog)
                 log.pop_front();
         }
-    }
-    void take_panel(StreamUpdate& update) {
-        // A delta follows the one before it, or no page can use what came before.
-        if (!update.delta || (!deltas.empty() && deltas.back().first + 1 != update.number))
-            deltas.clear();
-        if (update.delta)
-            deltas.emplace_back(update.number, std::move(update.delta));
-        if (deltas.size() > kMaxDeltas)
-            deltas.pop_front();
-        if (update.scene) {
-            scene = std::move(update.scene);
-            scene_number = update.number;
-        }
-        panel_number = update.number;
-    }
-    // No page follows the panel: what the clock makes next starts with a scene.
-    void forget_panel() {
-        scene.reset();
-        deltas.clear();
-    }
-    // What takes a page that shows update `seen` to the latest, as one message: the deltas since,
-    // or the scene and the deltas after it; none when the page is there, or when it needs a scene
-    // that is not kept (`scene_needed` then says so).
-    std::shared_ptr<const std::string> panel_after(uint32_t& seen, bool& scene_needed) const {
-        scene_needed = false;
-        if (seen != 0 && seen == panel_number)
-            return nullptr;
-        auto follows = [&](uint32_t from) {
-            return from != 0 && !deltas.empty() && deltas.front().first <= from + 1 &&
-                   from < deltas.back().first;
-        };
-        std::string message;
-        uint32_t from = seen;
-        if (!follows(from)) {
-            if (!scene || (scene_number != panel_number && !follows(scene_number))) {
-                scene_needed = true;
-                return nullptr;
-            }
-            message = *scene;
-            from = scene_number;
-        }
-        if (from != panel_number) {
-            const size_t first = from + 1 - deltas.front().first;
-            if (message.empty() && first + 1 == deltas.size()) {
-                seen = panel_number;
-                return deltas.back().second; // a page that keeps up: the same bytes for every page
-            }
-            for (size_t i = first; i < deltas.size(); ++i)
-                message += *deltas[i].second;
-        }
-        seen = panel_number;
-        return message.empty() ? nullptr : std::make_shared<const std::string>(std::move(message));
     }
     // The notes after note `seen`, separated by commas.
     std::string notes_after(uint32_t seen) const {
@@ -265,7 +205,7 @@ public:
     void watched(bool watching) {
         page_open = watching;
         if (!watching)
-            board.forget_panel();
+            board.panel.forget();
     }
     // A page needs a scene that the board does not keep: the clock takes one at its next update.
     void want_scene() {
@@ -340,7 +280,7 @@ public:
             message = std::move(replies_.front());
             replies_.pop_front();
         } else if (bool scene_needed = false;
-                   (message = board.panel_after(panel_seen_, scene_needed)) || scene_needed) {
+                   (message = board.panel.after(panel_seen_, scene_needed)) || scene_needed) {
             if (!message)
                 return service_.want_scene();
             binary = true;
@@ -676,7 +616,7 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
         return reply(http::status::ok,
                      board.state + ",\"number\":" + std::to_string(board.state_number) +
                          ",\"areas\":" + std::to_string(board.areas_number) + ",\"frame\":" +
-                         std::to_string(board.panel_number) + ",\"log\":[" + board.notes_after(after) + "]}",
+                         std::to_string(board.panel.number()) + ",\"log\":[" + board.notes_after(after) + "]}",
                      "application/json");
     }
     if (path == kLivePath)
