@@ -1,4 +1,4 @@
-// The live panel's scene and deltas as records for the pages, the scene deflated by zlib.
+// The live panel's scene (deflated by zlib) and deltas as records for the pages, and those kept.
 #include "bench/serve/panel_stream.h"
 
 #include <stdexcept>
