@@ -32,7 +32,7 @@ protected:
         host.update(*roll_dive);
     }
 
-    bench::Host host;
+    test::SystemsHost host;
     const bench::Module* module = nullptr;
     bench::Gauge* attitude = nullptr;
     bench::Gauge* roll_dive = nullptr;

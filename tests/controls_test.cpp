@@ -75,7 +75,7 @@ protected:
 
     int icon(const bench::Gauge& g, int element) { return g.element(element)->icon_state; }
 
-    bench::Host host;
+    test::SystemsHost host;
     const bench::Module* module = nullptr;
 };
 

@@ -186,6 +186,66 @@ TEST(ModuleFiles, EveryCutShortCopyIsRefused) {
     }
 }
 
+// The bench runs a private copy of what it read and checked: a build writing over a loaded
+// module's file in place (as cp and linkers do), cutting it short or filling it with garbage
+// reaches none of the code that runs, which draws what the module as loaded draws; and the file
+// may be written at all (Windows lets no one write the file of a loaded DLL).
+TEST(ModuleFiles, WhatIsDoneToALoadedModulesFileReachesNothingThatRuns) {
+    namespace fs = std::filesystem;
+    const fs::path folder = scratch("overwritten");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path file = folder / ("Zarek_AOA" GAUGE_MODULE_SUFFIX);
+    const fs::path art = fs::path(GAUGE_MODULE_DIR) / "Zarek_AOA"; // the Linux modules' bitmaps
+    if (fs::is_directory(art))
+        fs::copy(art, folder / "Zarek_AOA", fs::copy_options::recursive);
+    const std::vector<uint8_t> whole =
+        bench::read_regular_file(test::module_path("Zarek_AOA"), bench::kMaxModuleFileBytes);
+    const std::string original(whole.begin(), whole.end());
+    const struct {
+        const char* what;
+        std::string bytes;
+    } rewrites[] = {
+        {"garbage of the same size", std::string(original.size(), '\x5a')},
+        {"a larger module", original + std::string(1 << 16, '\0')},
+        {"cut short", original.substr(0, original.size() / 10)},
+        {"emptied", ""},
+    };
+    constexpr uint32_t kAoaToken = 349;
+    constexpr int kUpdates = 50;
+    auto value_at = [](int update) { return 24000.0 - 400 * (update % 30); };
+    // The needle as the module draws it, in a host of its own (one host serves its modules at a time).
+    std::vector<double> shipped_deg;
+    {
+        bench::Host reference;
+        bench::Gauge& shipped =
+            reference.start(reference.load(test::module_path("Zarek_AOA")), "Zarek AOA Gauge");
+        for (int update = 0; update < kUpdates; ++update) {
+            reference.set(kAoaToken, value_at(update));
+            reference.update(shipped);
+            shipped_deg.push_back(shipped.element(1)->needle_deg);
+        }
+    }
+    for (const auto& rewrite : rewrites) {
+        SCOPED_TRACE(rewrite.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+        bench::Host host;
+        bench::Gauge& gauge = host.start(host.load(file.string()), "Zarek AOA Gauge");
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << rewrite.bytes;
+            EXPECT_TRUE(out.flush().good()) << "the module's file cannot be written";
+        }
+        for (int update = 0; update < kUpdates; ++update) {
+            host.set(kAoaToken, value_at(update));
+            host.update(gauge);
+            EXPECT_EQ(gauge.element(1)->needle_deg, shipped_deg[update]) << update;
+        }
+        EXPECT_EQ(gauge.module().failure(), "");
+    }
+    fs::remove_all(folder);
+}
+
 TEST(Files, OnlyRegularFilesAreRead) {
     const std::string folder = scratch("reliability_folder");
     std::filesystem::create_directories(folder);

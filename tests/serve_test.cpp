@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -53,11 +54,7 @@ std::vector<std::string> event_notes(Cockpit& cockpit) {
     return events;
 }
 
-std::string event_text(uint32_t id) {
-    char text[32];
-    std::snprintf(text, sizeof text, "key event 0x%x", id);
-    return text;
-}
+std::string event_text(uint32_t id) { return bench::event_text(id, 0); }
 
 void click(Cockpit& cockpit, const bench::PanelArea& area) {
     const int x = static_cast<int>(area.x + area.w / 2), y = static_cast<int>(area.y + area.h / 2);
@@ -209,6 +206,41 @@ TEST(LiveCockpit, TheFlightModelFliesOnThrottleAndArrowKeys) {
     EXPECT_NE(value_of(cockpit, 0x47), latitude);
 }
 
+// Held nose up at full power the aircraft climbs, slows as the air thins, stalls, sinks and
+// picks up speed again, never above its ceiling nor long at no speed; too slow it sinks with the
+// nose falling, whatever the stick does.
+TEST(LiveCockpit, TheFlightModelStallsBelowItsSpeedAndHasACeiling) {
+    Cockpit cockpit(panel_options());
+    cockpit.set(131, 1);
+    cockpit.set(74, 20000);
+    cockpit.set(61, 250);
+    cockpit.set(77, -4); // 4 degrees nose up
+    double highest_ft = 0, slowest_kt = 1e9;
+    for (int i = 0; i < 30 * 60 * bench::kTicksPerSecond; ++i) {
+        cockpit.set(558, 1.0);
+        cockpit.tick();
+        highest_ft = std::max(highest_ft, value_of(cockpit, 74));
+        if (i > 60 * bench::kTicksPerSecond)
+            slowest_kt = std::min(slowest_kt, value_of(cockpit, 61));
+    }
+    EXPECT_GT(highest_ft, 25000);
+    EXPECT_LE(highest_ft, 40000);
+    EXPECT_GT(slowest_kt, 20);
+
+    cockpit.set(74, 20000);
+    cockpit.set(61, 60);
+    cockpit.set(77, -10);
+    cockpit.set(558, 0);
+    cockpit.hold(bench::StickKey::Down, true); // pulling: the nose drops all the same
+    cockpit.tick();
+    const double pitch = value_of(cockpit, 77);
+    for (int i = 0; i < bench::kTicksPerSecond; ++i)
+        cockpit.tick();
+    EXPECT_GT(value_of(cockpit, 77), pitch); // nose down is positive
+    EXPECT_LT(value_of(cockpit, 65), 0);     // sinking
+    EXPECT_LT(value_of(cockpit, 74), 20000);
+}
+
 // A pilot's typed value is the aircraft's from then on, not overwritten by the model.
 TEST(LiveCockpit, ATypedValueIsWhereTheModelFliesOn) {
     Cockpit cockpit(panel_options());
@@ -246,7 +278,26 @@ struct ModuleCopy {
             std::ofstream(path) << junk;
         fs::last_write_time(path, written + std::chrono::seconds(1));
     }
+    // The module's file written over in place, as cp and linkers do, or a new file moved over it.
+    void overwrite(const std::string& stem, const std::string& bytes, bool by_rename = false) {
+        const fs::path path = dir / (stem + GAUGE_MODULE_SUFFIX);
+        const fs::path written_to = by_rename ? dir / (stem + ".new") : path;
+        const auto written = fs::last_write_time(path);
+        {
+            std::ofstream out(written_to, std::ios::binary | std::ios::trunc);
+            out << bytes;
+            ASSERT_TRUE(out.flush().good()) << "cannot write " << written_to;
+        }
+        fs::last_write_time(written_to, written + std::chrono::seconds(1));
+        if (by_rename)
+            fs::rename(written_to, path);
+    }
 };
+
+std::string bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 bool notes_say(Cockpit& cockpit, const std::string& part) {
     for (const auto& n : cockpit.take_notes())
@@ -282,6 +333,50 @@ TEST(LiveCockpit, ARebuiltModuleReloadsKeepingTheVariables) {
     cockpit.tick();
     EXPECT_EQ(cockpit.ticks(), ticks + 1);
     EXPECT_FALSE(cockpit.draw(false, false).empty());
+}
+
+// A module's file written over in place while the panel runs it (garbage of its size, a larger
+// module, cut short, emptied) leaves the panel running what it ran: what does not load is refused
+// and named, what loads is run; a good build put back in place or moved over the file by rename
+// is reloaded after each of them.
+TEST(LiveCockpit, AModuleWrittenOverInPlaceIsTriedAndWhatLoadsRuns) {
+    ModuleCopy modules;
+    Cockpit cockpit(panel_options(modules.dir.string()));
+    const std::string good = bytes_of(test::module_path("HxVarn"));
+    const std::string named = "not reloaded: " + modules.dir.string() + "/HxVarn" GAUGE_MODULE_SUFFIX;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    } rewrites[] = {
+        {"garbage of its size", std::string(good.size(), '\x5a'), false},
+        {"a larger module", good + std::string(1 << 16, '\0'), true},
+        {"cut short", good.substr(0, good.size() / 10), false},
+        {"emptied", "", false},
+    };
+    const auto battery = area_of(cockpit, "Power_switches", 0);
+    ASSERT_TRUE(battery);
+    auto panel_runs = [&] {
+        const double power = value_of(cockpit, 364);
+        click(cockpit, *battery);
+        cockpit.tick();
+        return value_of(cockpit, 364) != power && !cockpit.draw(false, false).empty();
+    };
+    bool by_rename = false;
+    for (const auto& rewrite : rewrites) {
+        SCOPED_TRACE(rewrite.what);
+        modules.overwrite("HxVarn", rewrite.bytes);
+        EXPECT_FALSE(cockpit.reload_changed()); // seen changing
+        EXPECT_EQ(cockpit.reload_changed(), rewrite.loads);
+        EXPECT_TRUE(notes_say(cockpit, rewrite.loads ? "reloaded HxVarn" : named));
+        EXPECT_TRUE(panel_runs());
+
+        modules.overwrite("HxVarn", good, by_rename = !by_rename);
+        EXPECT_FALSE(cockpit.reload_changed());
+        EXPECT_TRUE(cockpit.reload_changed());
+        EXPECT_TRUE(notes_say(cockpit, "reloaded HxVarn"));
+        EXPECT_TRUE(panel_runs());
+    }
 }
 
 // How long a test waits for what the server should soon show: long, for a loaded machine, the
@@ -426,7 +521,8 @@ public:
         std::string data;
     };
 
-    explicit TestPage(int port, const std::string& origin = "") : ws_(io_) {
+    // A receive buffer of so many bytes (0: the system's) makes a page that holds little unread.
+    explicit TestPage(int port, const std::string& origin = "", int receive_buffer_bytes = 0) : ws_(io_) {
         const std::string host = std::string(bench::kLoopback) + ":" + std::to_string(port);
         beast::get_lowest_layer(ws_).expires_after(kPatience);
         ws_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& r) {
@@ -434,14 +530,23 @@ public:
                 r.set(http::field::origin, origin);
         }));
         beast::error_code failure;
-        beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address(bench::kLoopback), port),
-                                             failure);
+        tcp::socket& socket = beast::get_lowest_layer(ws_).socket();
+        if (receive_buffer_bytes > 0) {
+            socket.open(tcp::v4(), failure);
+            if (!failure)
+                socket.set_option(net::socket_base::receive_buffer_size(receive_buffer_bytes), failure);
+        }
+        if (!failure)
+            beast::get_lowest_layer(ws_).connect(
+                tcp::endpoint(net::ip::make_address(bench::kLoopback), port), failure);
         if (!failure)
             ws_.handshake(host, bench::kLivePath, failure);
         open_ = !failure;
         beast::get_lowest_layer(ws_).expires_never();
     }
     bool open() const { return open_; }
+    // The server closed the connection (rather than sent nothing in time).
+    bool ended() const { return ended_; }
 
     // The next message, or none when the connection closed or nothing came in time.
     std::optional<Message> next() {
@@ -459,6 +564,7 @@ public:
         });
         io_.restart();
         io_.run_for(kPatience);
+        ended_ = done && !got;
         if (!done) {
             beast::get_lowest_layer(ws_).cancel();
             io_.restart();
@@ -484,10 +590,12 @@ public:
     bool frame_after(uint32_t number) {
         return until([&](const Message& m) { return m.binary && canvas.frame > number; });
     }
-    void send(const std::string& text) {
+    // False once the connection is gone.
+    bool send(const std::string& text) {
         beast::error_code failure;
         ws_.text(true);
         ws_.write(net::buffer(text), failure);
+        return !failure;
     }
     void close() {
         beast::error_code ignored;
@@ -502,7 +610,7 @@ private:
     net::io_context io_;
     websocket::stream<beast::tcp_stream> ws_;
     beast::flat_buffer buffer_;
-    bool open_ = false;
+    bool open_ = false, ended_ = false;
 };
 
 bool same_pixels(const bench::Image& a, const bench::Image& b) {
@@ -792,27 +900,6 @@ TEST(LiveServer, SurvivesClosedConnectionsAndGarbage) {
     EXPECT_TRUE(failure == net::error::eof || failure == net::error::connection_reset) << failure.message();
 }
 
-// More connections than the server keeps open at once are closed unanswered; once they go, it
-// answers again.
-TEST(LiveServer, ClosesConnectionsBeyondItsLimit) {
-    Served served;
-    net::io_context io;
-    std::vector<tcp::socket> idle;
-    for (int i = 0; i < 70; ++i) {
-        idle.emplace_back(io);
-        ASSERT_EQ(connect_to(io, idle.back(), "127.0.0.1", served.port()), 0);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(get(served.port(), "/api/info").status, -1);
-    idle.clear();
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    int status = -1;
-    while ((status = get(served.port(), "/api/info").status) != 200 &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kPoll);
-    EXPECT_EQ(status, 200);
-}
-
 // Each page is sent the panel's info as it opens, then the whole panel, then only the tiles that
 // changed, as soon as they do; each page's inputs reach the cockpit, and both pages, drawing what
 // they are sent, show the same panel.
@@ -939,6 +1026,358 @@ TEST(LiveServer, APageThatGoesLetsGoOfTheMouse) {
     ASSERT_EQ(move_to(top), 204);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LT(throttle(), 0.1);
+}
+
+// What a socket's peer did: closed it, or not yet.
+bool closed_by_server(tcp::socket& socket) {
+    beast::error_code failure;
+    socket.non_blocking(true, failure);
+    char byte;
+    socket.read_some(net::buffer(&byte, 1), failure);
+    return failure && failure != net::error::would_block && failure != net::error::try_again;
+}
+
+// Bytes sent as they are on a connection of their own, and the answer read, within the patience.
+Answer raw_request(int port, const std::string& bytes) {
+    net::io_context io;
+    beast::tcp_stream stream(io);
+    stream.expires_after(kPatience);
+    Answer answer;
+    beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    stream.async_connect(
+        tcp::endpoint(net::ip::make_address(bench::kLoopback), port), [&](beast::error_code failure) {
+            if (failure)
+                return;
+            net::async_write(stream, net::buffer(bytes), [&](beast::error_code, size_t) {
+                http::async_read(stream, buffer, res, [&](beast::error_code failure, size_t) {
+                    if (failure)
+                        return;
+                    answer.status = res.result_int();
+                    answer.body = res.body();
+                    for (const auto& field : res)
+                        answer.headers[std::string(field.name_string())] = std::string(field.value());
+                });
+            });
+        });
+    io.run();
+    return answer;
+}
+
+// Whatever a request carries or asks for, what it makes the server read and write is bounded:
+// no body is read however it is sent, the header is bounded in bytes and in fields, and an answer
+// is never cut into ranges.
+TEST(LiveServer, BoundsWhatARequestMakesItReadAndWrite) {
+    Served served;
+    const int port = served.port();
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    std::string chunked_64k =
+        "POST /api/set?token=76&value=29.9 HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 64; ++i)
+        chunked_64k += "400\r\n" + std::string(1024, 'x') + "\r\n";
+    chunked_64k += "0\r\n\r\n";
+    std::string fields = "GET /api/info HTTP/1.1\r\n" + host;
+    for (int i = 0; i < 100; ++i)
+        fields += "X-F" + std::to_string(i) + ": 1\r\n";
+    fields += "\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        int status;
+    } cases[] = {
+        {"a chunked body", chunked_64k, 413},
+        {"a chunked body that never ends",
+         "POST /api/set?token=76&value=29.9 HTTP/1.1\r\n" + host +
+             "Transfer-Encoding: chunked\r\n\r\nfffffff\r\n" + std::string(4096, 'x'),
+         413},
+        {"a short body",
+         "POST /api/set?token=76&value=29.9 HTTP/1.1\r\n" + host + "Content-Length: 2\r\n\r\nxx", 413},
+        {"a body it says is huge",
+         "POST /api/set?token=76&value=29.9 HTTP/1.1\r\n" + host + "Content-Length: 900000000\r\n\r\n", 413},
+        {"a hundred header fields", fields, 431},
+        {"a header too long",
+         "GET /api/info HTTP/1.1\r\n" + host + "X-Long: " + std::string(20000, 'x') + "\r\n\r\n", 431},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(raw_request(port, c.bytes).status, c.status) << c.what;
+    std::string ranges = "bytes=0-0";
+    for (int i = 1; i < 100; ++i)
+        ranges += ",0-" + std::to_string(i);
+    const Answer whole = get(port, "/");
+    for (const std::string& range : {ranges, std::string("bytes=0-9")}) {
+        const Answer ranged = get(port, "/", {{"Range", range}});
+        EXPECT_EQ(ranged.status, 200);
+        EXPECT_EQ(ranged.body, whole.body);
+        EXPECT_EQ(ranged.headers.count("Content-Range"), 0u);
+        EXPECT_EQ(ranged.headers.at("Accept-Ranges"), "none");
+    }
+    EXPECT_NE(served.state_with("\"tick\"").find("[76,29.92]"), std::string::npos) << "no body was taken";
+}
+
+// One client holding many connections open and silent takes no one's place: the server keeps at
+// most so many of them, closing the one that waited longest as another comes, and answers the
+// newest request.
+TEST(LiveServer, ManyConnectionsFromOneClientMakeRoomForTheNext) {
+    Served served;
+    net::io_context io;
+    std::vector<tcp::socket> idle;
+    for (int i = 0; i < 100; ++i) {
+        idle.emplace_back(io);
+        ASSERT_EQ(connect_to(io, idle.back(), "127.0.0.1", served.port()), 0);
+    }
+    EXPECT_EQ(get(served.port(), "/api/info").status, 200);
+    size_t open = 0;
+    for (tcp::socket& s : idle)
+        open += !closed_by_server(s);
+    EXPECT_LE(open, 48u);
+    EXPECT_GT(open, 0u);
+    EXPECT_TRUE(closed_by_server(idle.front())) << "the one that waited longest made room";
+}
+
+// Many clients together hold no more connections open than the server keeps in all: each client
+// below its own limit, the longest waiting make room for a request from another.
+TEST(LiveServer, ManyClientsTogetherKeepNoMoreThanTheTotal) {
+    Served served;
+    net::io_context io;
+    std::vector<tcp::socket> idle;
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+        for (int i = 0; i < 30; ++i) {
+            idle.emplace_back(io);
+            beast::error_code failure;
+            idle.back().open(tcp::v4(), failure);
+            if (!failure)
+                idle.back().bind(tcp::endpoint(net::ip::make_address(from), 0), failure);
+            if (failure)
+                GTEST_SKIP() << "this machine gives no other loopback address to connect from";
+            idle.back().connect(tcp::endpoint(net::ip::make_address(bench::kLoopback), served.port()),
+                                failure);
+            ASSERT_FALSE(failure) << failure.message();
+        }
+    EXPECT_EQ(get(served.port(), "/api/info").status, 200);
+    size_t open = 0;
+    for (tcp::socket& s : idle)
+        open += !closed_by_server(s);
+    EXPECT_LE(open, 64u);
+    EXPECT_GE(open, 60u);
+    EXPECT_TRUE(closed_by_server(idle.front())) << "the one that waited longest made room";
+}
+
+// No more pages are served at once than so many: the next is refused until one goes.
+TEST(LiveServer, ServesSixteenPagesAtOnce) {
+    Served served;
+    std::vector<std::unique_ptr<TestPage>> pages;
+    for (int i = 0; i < 16; ++i) {
+        pages.push_back(std::make_unique<TestPage>(served.port()));
+        ASSERT_TRUE(pages.back()->frame_after(0)) << i;
+    }
+    EXPECT_FALSE(TestPage(served.port()).open());
+    pages.front()->close();
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    bool opened = false;
+    while (!(opened = TestPage(served.port()).open()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    EXPECT_TRUE(opened);
+}
+
+// Clients sending their requests a byte at a time hold up no one: requests and a page are served
+// as they go, and each slow one is closed once its time to send a request is up.
+TEST(LiveServer, ClientsSendingAByteAtATimeHoldUpNoOne) {
+    Served served;
+    const int port = served.port();
+    net::io_context io;
+    std::vector<tcp::socket> slow;
+    for (int i = 0; i < 70; ++i) {
+        slow.emplace_back(io);
+        ASSERT_EQ(connect_to(io, slow.back(), "127.0.0.1", port), 0);
+    }
+    std::atomic<bool> dribbling{true};
+    std::thread dribble([&] {
+        const std::string request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        for (size_t at = 0; dribbling; ++at) {
+            for (tcp::socket& s : slow) {
+                beast::error_code ignored;
+                net::write(s, net::buffer(at < request.size() ? &request[at] : "x", 1), ignored);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    TestPage page(port);
+    ASSERT_TRUE(page.frame_after(0));
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(get(port, "/api/info").status, 200) << i;
+    const uint32_t seen = page.canvas.frame;
+    EXPECT_TRUE(page.frame_after(seen + 5));
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    size_t closed = 0;
+    while ((closed = size_t(std::count_if(slow.begin(), slow.end(), closed_by_server))) < slow.size() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kPoll);
+    dribbling = false;
+    dribble.join();
+    EXPECT_EQ(closed, slow.size());
+}
+
+// Pages that never read what they are sent hold up no other page and no request; each is closed
+// once one message has waited too long for it, though it keeps sending.
+TEST(LiveServer, PagesThatNeverReadHoldUpNoOne) {
+    Served served;
+    const int port = served.port();
+    std::vector<std::unique_ptr<TestPage>> stuck;
+    constexpr int kLittle = 4096; // far less than the scene, the first thing a page is sent
+    for (int i = 0; i < 12; ++i) {
+        stuck.push_back(std::make_unique<TestPage>(port, "", kLittle));
+        ASSERT_TRUE(stuck.back()->open());
+    }
+    TestPage keeping(port);
+    ASSERT_TRUE(keeping.frame_after(0));
+    // Night and day in turn, for longer than a message may wait to be read.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (int turn = 1; std::chrono::steady_clock::now() < until; ++turn) {
+        ASSERT_EQ(post(port, std::string("/api/view?night=") + (turn % 2 ? "1" : "0")).status, 204);
+        ASSERT_TRUE(keeping.frame_after(keeping.canvas.frame)) << "turn " << turn;
+        for (auto& page : stuck)
+            page->send("/api/holding");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // What the server had sent before it closed them can still be read, then the end.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (auto& page : stuck) {
+        while (page->next() && std::chrono::steady_clock::now() < deadline) {
+        }
+        EXPECT_TRUE(page->ended());
+    }
+}
+
+// Inputs come at most so fast from one sender: past that a plain request is answered 429 and a
+// page is told; letting go of a key or the mouse is taken all the same.
+TEST(LiveServer, InputsPastTheirRateAreRefused) {
+    Served served;
+    const int port = served.port();
+    int taken = 0, refused = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 600; ++i) {
+        const Answer a = post(port, "/api/view?outlines=0");
+        taken += a.status == 204;
+        if (a.status == 429) {
+            ++refused;
+            EXPECT_EQ(a.headers.at("Retry-After"), "1");
+        }
+    }
+    const double elapsed_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(taken, 120 + 120 * elapsed_s + 2);
+    EXPECT_EQ(taken + refused, 600);
+    EXPECT_EQ(post(port, "/api/key?key=up&held=0").status, 204);
+    EXPECT_EQ(post(port, "/api/mouse?action=up&x=0&y=0").status, 204);
+
+    TestPage page(port);
+    ASSERT_TRUE(page.open());
+    for (int i = 0; i < 300; ++i)
+        page.send("/api/view?outlines=0");
+    EXPECT_TRUE(page.text_with("too many inputs: at most 120 a second"));
+}
+
+// Only the variables the panel has may be set: unknown tokens, however many, are refused and
+// leave the state that every page is sent as it was.
+TEST(LiveServer, SetsOnlyTheVariablesThePanelHas) {
+    Served served;
+    const int port = served.port();
+    EXPECT_EQ(post(port, "/api/set?token=76&value=30.1").status, 204);
+    const std::string before = served.state_with("[76,30.1]");
+    const Answer unknown = post(port, "/api/set?token=424242&value=1");
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_NE(unknown.body.find("no variable 424242 on this panel"), std::string::npos);
+    TestPage page(port);
+    ASSERT_TRUE(page.open());
+    for (int i = 0; i < 100; ++i)
+        page.send("/api/set?token=" + std::to_string(500000 + i) + "&value=1");
+    EXPECT_TRUE(page.text_with("no variable 5000"));
+    EXPECT_EQ(post(port, "/api/set?token=76&value=30.2").status, 204);
+    const std::string after = served.state_with("[76,30.2]");
+    auto tokens = [](const std::string& state) {
+        std::vector<long> found;
+        for (size_t at = state.find("[", state.find("\"variables\"")); at != std::string::npos;
+             at = state.find("[", at + 1))
+            found.push_back(std::strtol(state.c_str() + at + 1, nullptr, 10));
+        return found;
+    };
+    EXPECT_EQ(tokens(after), tokens(before));
+}
+
+// What a page holds down is let go when the page stops saying it holds it, and a press made by a
+// plain request without a release is let go a moment later: a knob stops turning, the stick
+// stops moving. A page that says it holds its key keeps it held.
+TEST(LiveServer, HeldInputsNotSpokenOfAreLetGo) {
+    Served served;
+    const int port = served.port();
+    auto value = [&](uint32_t token) { return variable(get(port, "/api/state").body, token); };
+    auto settled = [&](uint32_t token) {
+        // Unchanged over a second and a half, once the lapse is over.
+        double last = value(token);
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            const double now = value(token);
+            if (now == last)
+                return true;
+            last = now;
+        }
+        return false;
+    };
+    const auto areas = get(port, "/api/areas").body;
+    const size_t knob = areas.find("\"label\":\"0x1015b\"");
+    ASSERT_NE(knob, std::string::npos);
+    const size_t open = areas.rfind("{", knob);
+    auto field = [&](const char* name) {
+        const std::string key = std::string("\"") + name + "\":";
+        return std::strtod(areas.c_str() + areas.find(key, open) + key.size(), nullptr);
+    };
+    const int x = int(field("x") + 1), y = int(field("y") + 1);
+    const double setting = value(76);
+    ASSERT_EQ(post(port, "/api/mouse?action=down&x=" + std::to_string(x) + "&y=" + std::to_string(y)).status,
+              204);
+    ASSERT_TRUE(settled(76));
+    const double turned = value(76);
+    EXPECT_GT(turned, setting + 0.015) << "the knob turned while held";
+    EXPECT_LT(turned, setting + 0.2) << "and stopped";
+
+    TestPage page(port);
+    ASSERT_TRUE(page.frame_after(0));
+    page.send("/api/key?key=down&held=1"); // the nose comes up on the ground
+    for (int i = 0; i < 8; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        page.send("/api/holding");
+    }
+    const double pitch = value(77);
+    EXPECT_LT(pitch, -10) << "held for four seconds, the nose rose";
+    ASSERT_TRUE(settled(77));
+    EXPECT_LT(value(77), pitch) << "it rose on until the page fell silent";
+    EXPECT_GT(value(77), -29) << "then it stopped short of the stop";
+}
+
+long number_in(const std::string& state, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const size_t at = state.find(key);
+    return at == std::string::npos ? -1 : std::strtol(state.c_str() + at + key.size(), nullptr, 10);
+}
+
+// With no page open the clock runs on but nothing is drawn; a page that opens is drawn for at once.
+TEST(LiveServer, DrawsNothingWithNoPageOpen) {
+    Served served;
+    const int port = served.port();
+    const std::string before = get(port, "/api/state").body;
+    const long ticks = number_in(before, "tick");
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string now = before;
+    while (number_in(now, "tick") < ticks + 18 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kPoll);
+        now = get(port, "/api/state").body;
+    }
+    EXPECT_GE(number_in(now, "tick"), ticks + 18);
+    EXPECT_EQ(number_in(now, "frame"), number_in(before, "frame"));
+    TestPage page(port);
+    ASSERT_TRUE(page.frame_after(uint32_t(number_in(now, "frame"))));
+    EXPECT_TRUE(page.frame_after(page.canvas.frame + 5));
 }
 
 long tick_of(const std::string& state) {

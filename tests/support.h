@@ -8,9 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/aircraft/systems.h"
 #include "bench/host/host.h"
 
 namespace test {
+
+// A host whose key events the aircraft's systems model answers, as the bench's flights and live
+// panel run it.
+class SystemsHost : public bench::Host {
+public:
+    SystemsHost() { connect(&systems); }
+    ~SystemsHost() { connect(nullptr); }
+    bench::Systems systems;
+};
 
 inline std::string module_path(const std::string& stem) {
     return std::string(GAUGE_MODULE_DIR) + "/" + stem + GAUGE_MODULE_SUFFIX;

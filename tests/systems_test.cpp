@@ -48,7 +48,7 @@ TEST(Systems, SwitchesAndLeversSetWhatThePanelShows) {
         {"idle", 0x1011c, 0, 558, 0},
         {"gear handle down", 0x10022, 0, 331, 16383},
     };
-    bench::Host host;
+    test::SystemsHost host;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         host.service_key_event(c.event, c.value);
@@ -57,7 +57,7 @@ TEST(Systems, SwitchesAndLeversSetWhatThePanelShows) {
 }
 
 TEST(Systems, GearLegsTravelAfterTheHandleWithTheirLampsRed) {
-    bench::Host host;
+    test::SystemsHost host;
     const bench::Module& module = host.load(test::module_path("HxVarn"));
     bench::Gauge& handle = host.start(module, "Gear_Handle");
     bench::Gauge& lamps = host.start(module, "Gear_lights");
@@ -124,7 +124,7 @@ TEST(Systems, TheEngineRunsSecondsAfterTheStartEventWhenPowerAndFuelAllow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        bench::Host host;
+        test::SystemsHost host;
         host.set(kPowerToken, c.power);
         host.set(297, c.fuel);
         if (c.pump_off)

@@ -76,7 +76,7 @@ protected:
     const Counter& counter(uint32_t token) const;
     std::vector<double> drums(uint32_t token) const;
 
-    bench::Host host;
+    SystemsHost host;
     const bench::Module* module = nullptr;
     bench::Gauge* gauge = nullptr;
 };

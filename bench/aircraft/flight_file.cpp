@@ -485,6 +485,12 @@ FlightPlayer::FlightPlayer(const Flight& flight, Host& host, const Panel* panel)
                                  ": the mouse and the panel's updates are played on a panel: give the "
                                  "layout the flight was recorded on");
     check_files();
+    host_.connect(&systems_);
+}
+
+FlightPlayer::~FlightPlayer() {
+    if (host_.airframe() == &systems_)
+        host_.connect(nullptr);
 }
 
 void FlightPlayer::set_panel(const Panel* panel) {

@@ -10,6 +10,7 @@
 #include "bench/aircraft/engine_model.h"
 #include "bench/aircraft/flight.h"
 #include "bench/aircraft/stick.h"
+#include "bench/aircraft/systems.h"
 #include "bench/draw/panel_mouse.h"
 #include "bench/host/host.h"
 
@@ -111,9 +112,9 @@ class Flight {
 public:
     std::string path;
     double duration_s = 0;
-    std::vector<FlightChange> changes; // by time, in file order at equal times
-    std::vector<FlightClick> clicks;   // likewise
-    std::vector<FlightInput> inputs;   // likewise
+    std::vector<FlightChange> changes;   // by time, in file order at equal times
+    std::vector<FlightClick> clicks;     // likewise
+    std::vector<FlightInput> inputs;     // likewise
     std::vector<FlightFileSeen> modules; // `module` lines, as a recording names what it ran
     std::optional<FlightFileSeen> layout;
     std::optional<FlightPlan> plan;    // from `start` and `leg` lines; its settings stay empty
@@ -140,7 +141,7 @@ struct ReplayedView {
 //     panel routed as the host routes it, typed values written, the gauges updated;
 //  2. the motion (for a flight with a start) moves on and writes the position and heading;
 //  3. the token values that the flight changes at that moment are set (a set once, a ramp on
-//     every tick it runs, so that between changes the host's systems may move a variable);
+//     every tick it runs, so that between changes the aircraft's systems may move a variable);
 //  4. the clicks of that moment are made on the gauges that are running;
 //  5. for a flight with an engine, the engine model moves on and writes its variables;
 //  6. the host advances its tick counter and updates every running gauge;
@@ -150,8 +151,12 @@ struct ReplayedView {
 class FlightPlayer {
 public:
     // The mouse and update inputs need the panel the flight is played on; a flight that has them
-    // throws BenchError without one.
+    // throws BenchError without one. The player connects the aircraft's systems model to the host
+    // for as long as it plays.
     FlightPlayer(const Flight& flight, Host& host, const Panel* panel = nullptr);
+    ~FlightPlayer();
+    FlightPlayer(const FlightPlayer&) = delete;
+    FlightPlayer& operator=(const FlightPlayer&) = delete;
     // The panel made anew (or gone, null), with the same host; what the mouse held is let go.
     void set_panel(const Panel* panel);
     // Plays on until `tick` ticks have been played; a tick already passed plays nothing.
@@ -160,6 +165,7 @@ public:
     long tick() const { return tick_; }
     // Where the motion stands, or null for a flight without a start.
     const FlightState* motion() const { return source_ ? &source_->state() : nullptr; }
+    const Systems& systems() const { return systems_; }
     const ReplayedView& view() const { return view_; }
     // What the replay found it cannot follow exactly since the last call, one line each naming
     // the flight's file and line: the recording's own notes, a window the replay sees otherwise,
@@ -183,6 +189,7 @@ private:
     size_t inputs_made_ = 0;
     std::vector<const FlightInput*> windows_due_; // window lines checked as their tick ends
     std::optional<EngineModel> engine_;
+    Systems systems_;
     PanelMouse mouse_;
     ReplayedView view_;
     std::vector<std::string> warnings_;

@@ -279,6 +279,8 @@ std::string module_file(const std::string& module_dir, const std::string& module
 Panel open_panel(Host& host, const Layout& layout, const std::string& module_dir,
                  std::map<std::string, const Module*> modules) {
     Panel panel{layout, {}, &host, {}};
+    for (const LayoutWindow& window : layout.windows)
+        host.add_window(window.event_id);
     for (const LayoutGauge& place : layout.gauges) {
         auto at_line = [&](const std::string& why) {
             return BenchError(layout.path + ":" + std::to_string(place.line) + ": " + why);
@@ -352,7 +354,7 @@ Panel open_panel(Host& host, const Layout& layout, const std::string& module_dir
 }
 
 bool Panel::open(const LayoutWindow& window) const {
-    return window.open != (host && host->systems().window_toggled(window.event_id));
+    return window.open != (host && host->window_toggled(window.event_id));
 }
 
 bool Panel::shown(size_t i) const {

@@ -10,9 +10,9 @@
 
 #include "bench/host/breadcrumb.h"
 #include "bench/host/checks.h"
+#include "bench/host/files.h"
 #include "bench/host/guard.h"
 #include "bench/host/strip.h"
-#include "bench/host/systems.h"
 
 #define BENCH_CALL __attribute__((stdcall))
 
@@ -321,11 +321,15 @@ std::vector<uint32_t> Host::tokens_read() const {
 }
 
 Module& Host::load(const std::string& path) {
+    return load(path, read_regular_file(path, kMaxModuleFileBytes));
+}
+
+Module& Host::load(const std::string& path, const std::vector<uint8_t>& bytes) {
     auto module = std::make_unique<Module>();
     module->slot_ = take_module_slot(path);
     breadcrumb().stretch_module = module->slot_;
     breadcrumb().stretch_gauge = 0;
-    module->file_ = ModuleFile::open(path, module->slot_);
+    module->file_ = ModuleFile::open(path, bytes, module->slot_);
     module->range_ = &module->file_->range();
     const ImageRange& image = module->file_->range();
     set_module_range(module->slot_, image.begin, image.end);
@@ -505,7 +509,8 @@ void Host::kill(Gauge& gauge) {
 void Host::run_ticks(int ticks) {
     for (int i = 0; i < ticks; ++i) {
         variables_[kTickToken] += 1;
-        systems_.tick(variables_);
+        if (airframe_)
+            airframe_->tick(variables_);
         // One contained stretch for the whole panel's update, in which each gauge's own is nested;
         // a stop is charged to the module of the gauge being updated.
         const uint32_t outer_sites = breadcrumb().depth;
@@ -881,7 +886,10 @@ void Host::service_key_event(uint32_t id, uint32_t value) {
 
 void Host::send_key_event(uint32_t id, uint32_t value) {
     key_events_.push({id, value});
-    systems_.key_event(id, value, variables_);
+    if (window_events_.count(id) && !toggled_windows_.erase(id))
+        toggled_windows_.insert(id);
+    if (airframe_)
+        airframe_->key_event(id, value, variables_);
 }
 
 bool Host::variable_record_found(const Module* module, Address at, uint32_t size) const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,10 +15,25 @@
 #include "bench/host/breadcrumb.h"
 #include "bench/host/module_file.h"
 #include "bench/host/needle.h"
-#include "bench/host/systems.h"
+#include "bench/host/variables.h"
 #include "bench/host/views.h"
 
 namespace bench {
+
+// The aircraft behind the panel, as the host tells it what happens: each key event a module
+// raises and each tick, with the host's variables, which it moves as the aircraft would. The
+// bench's systems model (bench/aircraft/systems.h) is one.
+class Airframe {
+public:
+    virtual void key_event(uint32_t event_id, uint32_t value, Variables& variables) = 0;
+    virtual void tick(Variables& variables) = 0;
+    // Connected to a host, maybe one made anew where another was: nothing it kept of another
+    // host's variables is good any more.
+    virtual void connected() = 0;
+
+protected:
+    ~Airframe() = default;
+};
 
 struct ServiceCall {
     std::string_view service;
@@ -245,6 +261,8 @@ public:
     // Loads and checks a module, hands it the services table and opens it.
     // Throws BenchError naming the file and what is wrong with it.
     Module& load(const std::string& path);
+    // The same from the bytes of the file at `path` as read before.
+    Module& load(const std::string& path, const std::vector<uint8_t>& bytes);
 
     // Starts a gauge of a loaded module: query, install, initialize.
     Gauge& start(const Module& module, const std::string& gauge_name, const GaugeOptions& options = {});
@@ -252,7 +270,7 @@ public:
     void update(Gauge& gauge);
     // Removes a gauge from the panel (kill); its record stays readable until the host goes.
     void kill(Gauge& gauge);
-    // Advances the tick counter by one for each tick, moves the systems model on and updates every
+    // Advances the tick counter by one for each tick, moves the aircraft on and updates every
     // running gauge each time.
     void run_ticks(int ticks);
     // Calls a version 0x2bc gauge's callback with any service id, as start and update do with
@@ -269,9 +287,22 @@ public:
     double value(uint32_t token) const;
     // Every variable the store holds, by token.
     std::vector<std::pair<uint32_t, double>> variables() const;
-    const Systems& systems() const { return systems_; }
-    // The aircraft's systems as another host left them, for a host made anew on the same panel.
-    void keep_systems(const Systems& systems) { systems_ = systems; }
+    // The aircraft that answers the panel's key events and moves on each tick, or none; it must
+    // outlive the host or be disconnected (null) first.
+    void connect(Airframe* airframe) {
+        airframe_ = airframe;
+        if (airframe_)
+            airframe_->connected();
+    }
+    Airframe* airframe() const { return airframe_; }
+
+    // A panel window: the panel system opens and closes it on its window buttons' key event.
+    void add_window(uint32_t event_id) { window_events_.insert(event_id); }
+    // Whether that event has opened or closed its window an odd number of times.
+    bool window_toggled(uint32_t event_id) const { return toggled_windows_.count(event_id) != 0; }
+    const std::set<uint32_t>& toggled_windows() const { return toggled_windows_; }
+    // The windows as another host left them, for a host made anew on the same panel.
+    void keep_windows(const std::set<uint32_t>& toggled) { toggled_windows_ = toggled; }
 
     // The latest service calls, key events and sounds, oldest first; clear_records() empties them.
     const RecentLog<ServiceCall>& calls() const { return calls_; }
@@ -404,7 +435,9 @@ private:
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
     Variables variables_;
-    Systems systems_;
+    Airframe* airframe_ = nullptr;
+    std::set<uint32_t> window_events_;
+    std::set<uint32_t> toggled_windows_;
     RecentLog<ServiceCall> calls_{kRecentCalls};
     RecentLog<KeyEvent> key_events_{kRecentEvents};
     RecentLog<SoundCall> sounds_{kRecentEvents};

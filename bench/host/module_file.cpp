@@ -1,7 +1,13 @@
 // Platform-independent part of a loaded module.
 #include "bench/host/module_file.h"
 
+#include "bench/host/files.h"
+
 namespace bench {
+
+std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, uint16_t slot) {
+    return open(path, read_regular_file(path, kMaxModuleFileBytes), slot);
+}
 
 ModuleFile::ModuleFile(const std::string& path) : path_(path) {
     const size_t slash = path.find_last_of("/\\");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/host/memory.h"
 #include "bench/host/picture.h"
@@ -20,9 +21,14 @@ using SoundFunction = int(__attribute__((stdcall))*)(const char* path, void* mod
 class ModuleFile {
 public:
     // Loads the module at `path`; throws BenchError naming the file when it cannot be loaded.
+    // The file is read once, and checked in those bytes; the system loader maps a private copy of
+    // them, never the file, so that nothing done to the file afterwards reaches the running code.
     // `slot` is the module's in the breadcrumb, for the message should its own code stop as the
     // system loader starts or ends it.
     static std::unique_ptr<ModuleFile> open(const std::string& path, uint16_t slot = 0);
+    // The same for the bytes of the file at `path` as read before.
+    static std::unique_ptr<ModuleFile> open(const std::string& path, const std::vector<uint8_t>& bytes,
+                                            uint16_t slot = 0);
     virtual ~ModuleFile() = default;
 
     // Address of an exported data symbol, or 0.

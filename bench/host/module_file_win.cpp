@@ -1,12 +1,15 @@
-// Windows modules: DLLs mapped by the system loader, linked and started by the bench; bitmaps from their
-// resources.
+// Windows modules: DLLs mapped by the system loader from a private copy, linked and started by the
+// bench; bitmaps from their resources.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "bench/host/breadcrumb.h"
@@ -160,11 +163,117 @@ std::map<HMODULE, int>& started_modules() {
     return held;
 }
 
+namespace fs = std::filesystem;
+
+// Where the bench keeps the private copies of the modules it loads: a folder a copy, named by the
+// process that made it, in the system's temporary folder.
+fs::path copies_folder() {
+    char temp[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathA(sizeof temp, temp);
+    return fs::path(n > 0 && n < sizeof temp ? std::string(temp, n) : std::string(".")) / "bench-modules";
+}
+
+// Whether a process of that id is running.
+bool running(DWORD process_id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD status = 0;
+    const bool alive = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
+    CloseHandle(process);
+    return alive;
+}
+
+// Copies left by benches that ended without removing them (stopped from outside), once a process.
+void sweep_copies(const fs::path& folder) {
+    static bool swept = false;
+    if (std::exchange(swept, true))
+        return;
+    std::error_code failure;
+    for (const auto& entry : fs::directory_iterator(folder, failure)) {
+        const std::string name = entry.path().filename().string();
+        const unsigned long owner = std::strtoul(name.c_str(), nullptr, 10);
+        if (owner != 0 && owner != GetCurrentProcessId() && !running(owner))
+            fs::remove_all(entry.path(), failure);
+    }
+}
+
+// The module's bytes as they were checked, in a file of a folder of the bench's own that the
+// system loader maps: nothing done to the module's own file can then reach the code that runs,
+// and a build may overwrite or remove that file while the bench runs (Windows lets no one write
+// or remove the file of a loaded DLL). The copy keeps the module's file name. Until the loader
+// holds it, the bench holds it open for reading alone, so that no one may change it meanwhile.
+class PrivateCopy {
+public:
+    PrivateCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
+        static int made = 0;
+        const fs::path folder = copies_folder();
+        std::error_code failure;
+        fs::create_directories(folder, failure);
+        sweep_copies(folder);
+        for (int tries = 0; tries < kFolderTries && folder_.empty(); ++tries) {
+            const fs::path mine =
+                folder / (std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made));
+            if (CreateDirectoryA(mine.string().c_str(), nullptr))
+                folder_ = mine;
+        }
+        if (folder_.empty())
+            fail(path, "cannot make a folder in " + folder.string());
+        file_ = (folder_ / fs::path(path).filename()).string();
+        HANDLE out =
+            CreateFileA(file_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        const bool whole =
+            out != INVALID_HANDLE_VALUE &&
+            WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
+        if (out != INVALID_HANDLE_VALUE)
+            CloseHandle(out);
+        if (whole)
+            held_ = CreateFileA(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (held_ == INVALID_HANDLE_VALUE)
+            fail(path, "cannot write " + file_);
+    }
+    ~PrivateCopy() {
+        let_go();
+        DeleteFileA(file_.c_str());
+        RemoveDirectoryA(folder_.string().c_str());
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    const std::string& file() const { return file_; }
+    // Once the loader has mapped it: the mapping keeps it from being written.
+    void let_go() {
+        if (held_ != INVALID_HANDLE_VALUE)
+            CloseHandle(held_);
+        held_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    static constexpr int kFolderTries = 100;
+    [[noreturn]] void fail(const std::string& path, const std::string& why) {
+        const std::string error = last_error_text();
+        let_go();
+        if (!file_.empty())
+            DeleteFileA(file_.c_str());
+        if (!folder_.empty())
+            RemoveDirectoryA(folder_.string().c_str());
+        throw BenchError(path + ": cannot make the private copy the bench loads it from (" + why + ": " +
+                         error + ")");
+    }
+    fs::path folder_;
+    std::string file_;
+    HANDLE held_ = INVALID_HANDLE_VALUE;
+};
+
 class WindowsModule final : public ModuleFile {
 public:
     // The headers and each section as the loader mapped them, checked in the file beforehand.
-    WindowsModule(const std::string& path, uint16_t slot, HMODULE handle, std::vector<HMODULE> held)
-        : ModuleFile(path), handle_(handle), held_(std::move(held)) {
+    WindowsModule(const std::string& path, uint16_t slot, std::unique_ptr<PrivateCopy> copy, HMODULE handle,
+                  std::vector<HMODULE> held)
+        : ModuleFile(path), copy_(std::move(copy)), handle_(handle), held_(std::move(held)) {
         slot_ = slot;
         const auto base = reinterpret_cast<const uint8_t*>(handle_);
         const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
@@ -195,6 +304,7 @@ public:
         FreeLibrary(handle_);
         for (HMODULE library : held_)
             FreeLibrary(library);
+        copy_.reset();
     }
     bool started_ = false;
 
@@ -263,6 +373,7 @@ public:
     }
 
 private:
+    std::unique_ptr<PrivateCopy> copy_;
     HMODULE handle_;
     std::vector<HMODULE> held_;
     ImageRange range_;
@@ -270,25 +381,29 @@ private:
 
 } // namespace
 
-std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, uint16_t slot) {
-    // What the loader would read is checked first: a malformed file must not reach it.
-    if (std::string why = check_pe_image(read_regular_file(path, kMaxModuleFileBytes)); !why.empty())
+std::unique_ptr<ModuleFile> ModuleFile::open(const std::string& path, const std::vector<uint8_t>& bytes,
+                                             uint16_t slot) {
+    // What the loader would read is checked in the bytes read, and the loader is given those bytes
+    // alone: a malformed file must not reach it, nor a file changed since.
+    if (std::string why = check_pe_image(bytes); !why.empty())
         throw BenchError(path + ": not a loadable module (" + why + ")");
+    auto copy = std::make_unique<PrivateCopy>(path, bytes);
     // The system loader maps and relocates the module; the bench links its imports and runs its
     // entry routine itself, so that none of the module's code runs uncontained.
     const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE handle = nullptr;
     const std::string stopped = contain("opening the module", [&] {
-        handle = LoadLibraryExA(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+        handle = LoadLibraryExA(copy->file().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     });
     SetErrorMode(previous);
+    copy->let_go();
     if (!stopped.empty())
         throw BenchError(path + ": " + stop_where() + ": " + stopped);
     if (!handle)
         throw BenchError(path + ": not a loadable module (" + last_error_text() + ")");
     std::vector<HMODULE> held;
     const std::string unlinked = link_imports(handle, held);
-    auto module = std::make_unique<WindowsModule>(path, slot, handle, std::move(held));
+    auto module = std::make_unique<WindowsModule>(path, slot, std::move(copy), handle, std::move(held));
     set_module_range(slot, module->range().begin, module->range().end);
     if (!unlinked.empty())
         throw BenchError(path + ": not a loadable module (" + unlinked + ")");

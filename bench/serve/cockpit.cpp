@@ -2,7 +2,6 @@
 #include "bench/serve/cockpit.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -11,7 +10,6 @@
 #include <cstring>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 #include <utility>
 
 #include "bench/host/files.h"
@@ -33,18 +31,6 @@ constexpr size_t kMaxNotes = 1000;
 // A flight file's times reach a day.
 constexpr long kMaxFlightTicks = 24L * 3600 * kTicksPerSecond;
 
-// A folder of this process's own for a cockpit's copies of its modules.
-fs::path work_folder() {
-    static std::atomic<int> made{0};
-    return fs::temp_directory_path() /
-           ("bench-serve-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-}
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 bool plain_sound_name(const std::string& name) {
     if (name.empty() || name.size() > kMaxSoundName || name[0] == '.')
         return false;
@@ -60,15 +46,6 @@ bool plain_sound_name(const std::string& name) {
 std::string last_name(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string event_text(const KeyEvent& e) {
-    char text[64];
-    if (e.value)
-        std::snprintf(text, sizeof text, "key event 0x%x, value %u", e.id, e.value);
-    else
-        std::snprintf(text, sizeof text, "key event 0x%x", e.id);
-    return text;
 }
 
 // Where the embedded flight's own lines would say what the recording says anew: its length,
@@ -112,8 +89,7 @@ std::string utc_text(std::time_t when, const char* format) {
 
 } // namespace
 
-Cockpit::Cockpit(CockpitOptions options)
-    : options_(std::move(options)), work_(work_folder()), started_(std::time(nullptr)) {
+Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)), started_(std::time(nullptr)) {
     layout_ = read_layout(options_.layout_path);
     // A module whose code ended an earlier process of this command is left out, its gauges with
     // it: the bench's parent started this process afresh for the rest of the panel.
@@ -146,19 +122,21 @@ Cockpit::Cockpit(CockpitOptions options)
             sound_files_[name] = entry.path();
     }
     host_.emplace();
-    open();
+    const ModuleBytes modules = read_modules();
+    open(modules);
     std::map<uint32_t, double> first_values;
     if (flight_) {
         player_.emplace(*flight_, *host_, &*panel_);
         take_player_warnings();
     } else {
+        host_->connect(&systems_);
         // The cockpit as the demo flight finds it before its first click.
         first_values = demo.values_at(0);
         for (const auto& [token, value] : first_values)
             host_->set(token, value);
     }
     watch_modules();
-    begin_session(first_values);
+    begin_session(first_values, modules);
     // A process that takes up from one a module ended leaves that one's files as they are, saying
     // so at the end of its recording, and writes files of its own beside them.
     const size_t restarts = failed_modules().size();
@@ -189,58 +167,49 @@ Cockpit::~Cockpit() {
     panel_.reset();
     renderer_.reset();
     host_.reset();
-    std::error_code ignored;
-    fs::remove_all(work_, ignored);
 }
 
-void Cockpit::copy_modules(const fs::path& into) const {
-    std::error_code failure;
-    fs::create_directories(into, failure);
+Cockpit::ModuleBytes Cockpit::read_modules() const {
+    ModuleBytes modules;
     for (const LayoutGauge& place : layout_.gauges) {
-        const fs::path original = module_file(options_.module_dir, place.module);
-        const fs::path copy = into / original.filename();
-        // A module missing is named by the panel as it opens; one copied already is not again.
-        if (failure || !fs::is_regular_file(original, failure) || fs::exists(copy, failure)) {
-            failure.clear();
+        const std::string path = module_file(options_.module_dir, place.module);
+        if (modules.count(path))
             continue;
+        try {
+            modules[path] = read_regular_file(path, kMaxModuleFileBytes);
+        } catch (const BenchError&) {
         }
-        fs::copy_file(original, copy, failure);
-        const fs::path pictures = original.parent_path() / original.stem();
-        if (!failure && fs::is_directory(pictures))
-            fs::copy(pictures, into / original.stem(), fs::copy_options::recursive, failure);
-        if (failure)
-            throw BenchError(original.string() + ": cannot copy it to run it: " + failure.message());
     }
+    return modules;
 }
 
-std::string Cockpit::as_given(std::string text) const {
-    if (!running_.empty())
-        replace_all(text, running_.string(), options_.module_dir);
-    return text;
+Panel Cockpit::open_panel_from(Host& host, const ModuleBytes& modules, bool at_lines) const {
+    std::map<std::string, const Module*> loaded;
+    for (const LayoutGauge& place : layout_.gauges) {
+        const auto bytes = modules.find(module_file(options_.module_dir, place.module));
+        if (loaded.count(place.module) || bytes == modules.end())
+            continue;
+        try {
+            loaded[place.module] = &host.load(bytes->first, bytes->second);
+        } catch (const BenchError& e) {
+            if (!at_lines)
+                throw;
+            throw BenchError(layout_.path + ":" + std::to_string(place.line) + ": " + e.what());
+        }
+    }
+    return open_panel(host, layout_, options_.module_dir, loaded);
 }
 
-void Cockpit::open() {
+void Cockpit::open(const ModuleBytes& modules) {
     mouse_.release();
-    // The modules of the last load went with their host.
-    std::error_code ignored;
-    if (!running_.empty()) {
-        fs::remove_all(running_, ignored);
-        name_copies_from(running_.string(), "");
-    }
-    running_ = work_ / ("load" + std::to_string(++loads_));
-    try {
-        copy_modules(running_);
-        name_copies_from(running_.string(), options_.module_dir);
-        panel_.emplace(open_panel(*host_, layout_, running_.string()));
-    } catch (const BenchError& e) {
-        throw BenchError(as_given(e.what()));
-    }
+    panel_.emplace(open_panel_from(*host_, modules, true));
+    ++loads_;
     renderer_ = std::make_unique<Renderer>();
 }
 
 // The session's first lines: the flight it follows, the names its lines use, the files it runs
 // and the values the cockpit starts with.
-void Cockpit::begin_session(const std::map<uint32_t, double>& first_values) {
+void Cockpit::begin_session(const std::map<uint32_t, double>& first_values, const ModuleBytes& modules) {
     std::set<std::string> named;
     if (flight_) {
         record_line("The flight the live run follows, " + flight_->path + ", as it was read:", true);
@@ -272,14 +241,10 @@ void Cockpit::begin_session(const std::map<uint32_t, double>& first_values) {
     std::set<std::string> stems;
     for (const LayoutGauge& place : layout_.gauges)
         if (stems.insert(place.module).second) {
-            // The copy the panel runs, which the build cannot have changed since it was loaded.
-            const std::string path = module_file(running_.string(), place.module);
-            try {
-                record_line(file_seen_line(
-                    "module", {0, place.module, file_digest(read_regular_file(path, kMaxModuleFileBytes))}));
-            } catch (const BenchError& e) {
-                record_line(as_given(e.what()), true);
-            }
+            // The bytes the panel runs, which the build cannot have changed since they were read.
+            const auto bytes = modules.find(module_file(options_.module_dir, place.module));
+            if (bytes != modules.end())
+                record_line(file_seen_line("module", {0, place.module, file_digest(bytes->second)}));
         }
     record_line(file_seen_line("layout", {0, fs::path(layout_.path).filename().string(),
                                           file_digest(read_regular_file(layout_.path, kMaxTextFileBytes))}));
@@ -389,8 +354,8 @@ void Cockpit::end_session() {
 
 void Cockpit::take_player_warnings() {
     for (const std::string& warning : player_->take_warnings()) {
-        note(CockpitNote::Module, as_given(warning));
-        record_line("replayed: " + as_given(warning), true);
+        note(CockpitNote::Module, warning);
+        record_line("replayed: " + warning, true);
     }
 }
 
@@ -441,7 +406,7 @@ void Cockpit::guarded(const std::function<void()>& body) {
         body();
     } catch (const BenchError& e) {
         // A fault that stays (a flight stuck at a pole) is noted once.
-        const std::string why = as_given(e.what());
+        const std::string why = e.what();
         if (why != last_failure_) {
             note(CockpitNote::Module, why);
             char at[32];
@@ -454,7 +419,7 @@ void Cockpit::guarded(const std::function<void()>& body) {
 
 void Cockpit::collect() {
     for (const KeyEvent& e : host_->key_events())
-        note(CockpitNote::Event, event_text(e));
+        note(CockpitNote::Event, event_text(e.id, e.value));
     for (const SoundCall& s : host_->sounds()) {
         const std::string name = last_name(s.path);
         note(CockpitNote::Sound, s.path, sound_files_.count(name) ? name : "");
@@ -566,6 +531,15 @@ bool Cockpit::scene_fits(const Scene& scene) const {
 
 std::vector<std::pair<uint32_t, double>> Cockpit::variables() const { return host_->variables(); }
 
+std::vector<std::pair<uint32_t, double>> Cockpit::panel_variables() const {
+    std::map<uint32_t, double> all;
+    for (uint32_t token : host_->tokens_read())
+        all[token] = host_->value(token);
+    for (const auto& [token, value] : host_->variables())
+        all[token] = value;
+    return {all.begin(), all.end()};
+}
+
 std::vector<PanelArea> Cockpit::areas() const {
     std::vector<PanelArea> areas;
     if (!panel_)
@@ -596,41 +570,21 @@ std::vector<PanelGauge> Cockpit::gauges() const {
     return gauges;
 }
 
-bool Cockpit::probe(const std::string& module_path, std::string& why) const {
-    // A copy in a folder of its own, with its pictures, so that the loader takes it as a module
-    // apart from the one running.
-    const fs::path original(module_path);
-    const fs::path folder = work_ / "trial";
-    const fs::path copy = folder / original.filename();
-    std::error_code failure;
-    fs::remove_all(folder, failure);
-    fs::create_directories(folder, failure);
-    fs::copy_file(original, copy, failure);
-    const fs::path pictures = original.parent_path() / original.stem();
-    if (!failure && fs::is_directory(pictures))
-        fs::copy(pictures, folder / original.stem(), fs::copy_options::recursive, failure);
-    if (failure) {
-        why = module_path + ": cannot copy it to try it: " + failure.message();
-        fs::remove_all(folder, failure);
-        return false;
-    }
-    bool loads = true;
-    // Should the trial end this process, the parent names the module's own file.
-    name_copies_from(folder.string(), original.parent_path().string());
+// The panel as the modules' bytes give it, opened in a host of its own beside the one running,
+// with the same variables, and each gauge updated once: what a reload would run, tried first.
+bool Cockpit::probe(const ModuleBytes& modules, std::string& why) const {
     try {
         Host trial;
-        const Module& module = trial.load(copy.string());
-        for (const LayoutGauge& place : layout_.gauges)
-            if (place.module == original.stem().string())
-                trial.update(trial.start(module, place.gauge, {.width_px = place.width_px}));
+        for (const auto& [token, value] : host_->variables())
+            trial.set(token, value);
+        const Panel panel = open_panel_from(trial, modules, false);
+        for (Gauge* gauge : panel.gauges)
+            trial.update(*gauge);
     } catch (const BenchError& e) {
         why = e.what();
-        for (size_t at; (at = why.find(copy.string())) != std::string::npos;)
-            why.replace(at, copy.string().size(), module_path);
-        loads = false;
+        return false;
     }
-    fs::remove_all(folder, failure);
-    return loads;
+    return true;
 }
 
 bool Cockpit::reload_changed() {
@@ -648,13 +602,15 @@ bool Cockpit::reload_changed() {
     }
     if (ready.empty())
         return false;
-    for (const std::string& path : ready) {
+    for (const std::string& path : ready)
         watched_[path].pending = false;
-        std::string why;
-        if (!probe(path, why)) {
-            note(CockpitNote::Module, "not reloaded: " + why);
-            return false;
-        }
+    // Every module is read once more, and the same bytes are tried and then run: whatever the
+    // files do meanwhile, the panel runs what was tried.
+    const ModuleBytes modules = read_modules();
+    std::string why;
+    if (!probe(modules, why)) {
+        note(CockpitNote::Module, "not reloaded: " + why);
+        return false;
     }
     std::string names;
     for (const std::string& path : ready)
@@ -663,7 +619,8 @@ bool Cockpit::reload_changed() {
                                      " here, keeping the host variables; a replay runs on with the modules "
                                      "it has"});
     const auto kept = host_->variables();
-    const Systems kept_systems = host_->systems();
+    const std::set<uint32_t> kept_windows = host_->toggled_windows();
+    Airframe* airframe = host_->airframe();
     mouse_.release();
     if (player_)
         player_->set_panel(nullptr);
@@ -673,9 +630,10 @@ bool Cockpit::reload_changed() {
     host_.emplace();
     for (const auto& [token, value] : kept)
         host_->set(token, value);
-    host_->keep_systems(kept_systems);
+    host_->keep_windows(kept_windows);
+    host_->connect(airframe);
     try {
-        open();
+        open(modules);
     } catch (const BenchError& e) {
         panel_.reset();
         note(CockpitNote::Module, std::string("not reloaded: ") + e.what());

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "bench/aircraft/flight_file.h"
+#include "bench/aircraft/flight_model.h"
+#include "bench/aircraft/systems.h"
 #include "bench/draw/layout.h"
 #include "bench/draw/panel_mouse.h"
 #include "bench/draw/render.h"
 #include "bench/draw/scene.h"
-#include "bench/serve/flight_model.h"
 #include "bench/serve/recorder.h"
 
 namespace bench {
@@ -25,7 +26,7 @@ namespace bench {
 struct CockpitOptions {
     std::string layout_path;
     std::string module_dir;
-    std::optional<std::string> flight_path; // none: the flight model flies
+    std::optional<std::string> flight_path;                // none: the flight model flies
     std::optional<std::string> record_path = std::nullopt; // a recording from the start, into this file
     std::optional<std::string> trace_path = std::nullopt;  // every host variable after every tick
 };
@@ -123,8 +124,10 @@ public:
     const std::string& layout_path() const { return layout_.path; }
     bool flown_by_model() const { return !flight_; }
 
-    // Every variable of the host now, by token, and the names the flight and the model give them.
+    // Every variable of the host now, by token; the same with every one its gauges read (0 until
+    // set), as the live view lists them; and the names the flight and the model give them.
     std::vector<std::pair<uint32_t, double>> variables() const;
+    std::vector<std::pair<uint32_t, double>> panel_variables() const;
     const std::map<uint32_t, std::string>& names() const { return names_; }
     std::vector<PanelArea> areas() const;
     // Every gauge of the layout, in its order, whether or not its panel window is open.
@@ -144,17 +147,21 @@ private:
         bool pending; // changed since loaded, waiting to stay unchanged for a look
     };
 
-    void open();
-    void copy_modules(const std::filesystem::path& into) const;
-    // A message with the paths of the copies the modules run from given as the modules' own.
-    std::string as_given(std::string text) const;
+    // The bytes of every module file the layout names, by path, as read now (a file that cannot be
+    // read is left out, for the panel to name as it opens).
+    using ModuleBytes = std::map<std::string, std::vector<uint8_t>>;
+    ModuleBytes read_modules() const;
+    // Opens the panel in `host` from those bytes; a module that does not load is named by its file,
+    // after the layout's line that names it when `at_lines`.
+    Panel open_panel_from(Host& host, const ModuleBytes& modules, bool at_lines) const;
+    void open(const ModuleBytes& modules);
     void collect();
     void note(CockpitNote::Kind kind, const std::string& text, const std::string& sound = "");
     void guarded(const std::function<void()>& body);
-    bool probe(const std::string& module_path, std::string& why) const;
+    bool probe(const ModuleBytes& modules, std::string& why) const;
     void watch_modules();
     // The session's record: an input at the tick it precedes or ends, and its other lines.
-    void begin_session(const std::map<uint32_t, double>& first_values);
+    void begin_session(const std::map<uint32_t, double>& first_values, const ModuleBytes& modules);
     void record(long tick, const FlightInputKind& input);
     void record_line(const std::string& text, bool comment = false);
     void record_windows(long tick);
@@ -165,12 +172,6 @@ private:
     std::string recording_header() const;
 
     CockpitOptions options_;
-    // The modules run from copies in a folder of the cockpit's own, one folder a load, so that a
-    // build may replace their files as the panel runs: Windows lets no one write or remove the
-    // file of a loaded DLL.
-    std::filesystem::path work_;
-    std::filesystem::path running_;
-    int loads_ = 0;
     Layout layout_;
     std::optional<Flight> flight_;
     std::string flight_text_; // the flight's file as read
@@ -182,7 +183,9 @@ private:
     std::optional<FlightPlayer> player_;
     FlightModel model_;
     EngineModel engine_{EngineSetup{}};
+    Systems systems_; // the aircraft's, when no flight (whose player has its own) flies it
     std::optional<Panel> panel_;
+    int loads_ = 0; // the panels opened so far
     std::unique_ptr<Renderer> renderer_;
     Image frame_;
     std::vector<std::pair<uint32_t, double>> typed_;

@@ -113,6 +113,10 @@ std::optional<Input> read_record(RequestQuery& q) {
     return RecordInput{what == "start"};
 }
 
+std::optional<Input> read_holding(RequestQuery& q) {
+    return q.ok() ? std::optional<Input>(HoldingInput{}) : std::nullopt;
+}
+
 const Route kRoutes[] = {
     {"/api/mouse", {"action", "x", "y"}, "/api/mouse?action=down|move|up&x=X&y=Y", read_mouse},
     {"/api/key", {"key", "held"}, "/api/key?key=up|down|left|right&held=0|1", read_key},
@@ -120,6 +124,7 @@ const Route kRoutes[] = {
     {"/api/clock", {"do", "speed"}, "/api/clock?do=pause|run|step or /api/clock?speed=0.1..16", read_clock},
     {"/api/view", {"night", "outlines"}, "/api/view?night=0|1&outlines=0|1", read_view},
     {"/api/record", {"do"}, "/api/record?do=start|stop", read_record},
+    {"/api/holding", {}, "/api/holding, without a query", read_holding},
 };
 
 } // namespace

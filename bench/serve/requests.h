@@ -57,7 +57,10 @@ struct ViewInput {
 struct RecordInput {
     bool start;
 };
-using Input = std::variant<MouseInput, KeyInput, SetInput, ClockInput, ViewInput, RecordInput>;
+// The sender still holds what it pressed (the mouse button, arrow keys): what a press would be
+// let go for, had it not been heard of for a while.
+struct HoldingInput {};
+using Input = std::variant<MouseInput, KeyInput, SetInput, ClockInput, ViewInput, RecordInput, HoldingInput>;
 
 // The input routes, the same over HTTP (POST PATH?QUERY) and a page's WebSocket (a text message
 // PATH?QUERY): whether the path is one of them.

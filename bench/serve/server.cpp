@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -45,22 +47,48 @@ using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr size_t kMaxConnections = 64; // open at once, pages included; more are closed unanswered
+// Connections open at once, pages included, from one client address and in all (every page of
+// this machine's comes from 127.0.0.1), and pages among them. When a limit is reached, the
+// connection that has waited longest for its request makes room: a client that holds many open
+// and silent, or sends a byte a second, takes no one else's place for long.
+constexpr size_t kMaxConnections = 64;
+constexpr size_t kMaxPerClient = 48;
+constexpr size_t kMaxPages = 16;
 constexpr uint32_t kMaxHeaderBytes = 8192;
-constexpr uint64_t kMaxPayload = 1024; // no request carries a body
-constexpr size_t kMaxMessage = 1024;   // nor is an input any longer as a page's message
-constexpr size_t kMaxInputs = 256;     // inputs waiting for the clock
-constexpr size_t kMaxLog = 300;        // notes a page that opens late is still sent
-constexpr size_t kMaxReplies = 8;      // refusals waiting for a page that does not read them
+constexpr size_t kMaxHeaderFields = 64;
+// What a connection's read buffer holds.
+constexpr size_t kMaxRequestBytes = 2 * kMaxHeaderBytes;
+constexpr uint64_t kMaxPayload = 0;  // no request carries a body, however it is sent
+constexpr size_t kMaxMessage = 1024; // nor is an input any longer as a page's message
+constexpr size_t kMaxInputs = 256;   // inputs waiting for the clock
+constexpr size_t kMaxLog = 300;      // notes a page that opens late is still sent
+constexpr size_t kMaxReplies = 8;    // refusals waiting for a page that does not read them
 // To read a request (or wait for the next one on a kept connection) and to write its answer.
 constexpr auto kRequestDeadline = std::chrono::seconds(5);
 constexpr auto kPageHandshake = std::chrono::seconds(5);
-// A page that sends nothing, not even the answer to a ping, for this long is gone.
+// A page that sends nothing, not even the answer to a ping, for this long is gone; so is one that
+// takes longer than this to read one message.
 constexpr auto kPageSilence = std::chrono::seconds(10);
+constexpr auto kPageWriteDeadline = std::chrono::seconds(10);
+// What the system holds unsent for a page: well over a second of updates, and less than a scene,
+// so that a page that does not read is found out by the deadline above rather than buffered for.
+constexpr int kPageSendBytes = 128 * 1024;
+// Inputs from each page, and from plain requests together: so many a second, in bursts of as many.
+// Letting go (a mouse button or a key up) is always taken.
+constexpr double kInputsPerSecond = 120;
+constexpr double kInputBurst = 120;
+// A press or held key that its sender has not spoken of (by an input or /api/holding) for this
+// long is let go, and a mouse press that has not moved for the longest is let go whatever is said.
+constexpr auto kHoldLapse = std::chrono::milliseconds(2000);
+constexpr auto kLongestPress = std::chrono::seconds(60);
+constexpr auto kHoldLook = std::chrono::milliseconds(250);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 constexpr double kMaxFramesPerSecond = 36;
 constexpr int kMaxTicksAtOnce = 36; // a clock that falls behind skips rather than races
 constexpr auto kReloadLook = std::chrono::milliseconds(500);
+// With no page open nothing is drawn, and the state is made this often (and after each input)
+// for plain requests.
+constexpr auto kUnwatchedState = std::chrono::milliseconds(250);
 constexpr int kMaxRecordingNames = 100; // recordings of one layout in one second
 constexpr double kPausedLook_s = 0.1;
 
@@ -101,10 +129,11 @@ const char* note_kind(CockpitNote::Kind kind) {
 
 // What the clock made of a step, for the event loop to take.
 struct Update {
-    std::optional<StreamUpdate> panel;      // none when nothing was drawn
-    std::optional<std::string> state;       // the state object, its closing brace left off
-    std::optional<std::string> areas;       // the mouse areas, when they changed
-    std::vector<std::string> notes;         // each note's object, its closing brace left off
+    std::optional<StreamUpdate> panel;           // none when nothing was drawn
+    std::optional<std::string> state;            // the state object, its closing brace left off
+    std::optional<std::vector<uint32_t>> tokens; // the panel's variables, in order, when they changed
+    std::optional<std::string> areas;            // the mouse areas, when they changed
+    std::vector<std::string> notes;              // each note's object, its closing brace left off
 };
 
 // What the event loop serves, as the clock last published it; the event loop's own.
@@ -113,6 +142,7 @@ struct Board {
     PanelRecords panel;
     uint32_t state_number = 0;
     std::string state = "{\"variables\":[]";
+    std::vector<uint32_t> tokens; // in order
     uint32_t areas_number = 0;
     std::string areas = "[]";
     std::deque<std::pair<uint32_t, std::string>> log;
@@ -125,6 +155,8 @@ struct Board {
             state = std::move(*update.state);
             ++state_number;
         }
+        if (update.tokens)
+            tokens = std::move(*update.tokens);
         if (update.areas) {
             areas = std::move(*update.areas);
             ++areas_number;
@@ -135,6 +167,9 @@ struct Board {
             if (log.size() > kMaxLog)
                 log.pop_front();
         }
+    }
+    bool has_variable(uint32_t token) const {
+        return std::binary_search(tokens.begin(), tokens.end(), token);
     }
     // The notes after note `seen`, separated by commas.
     std::string notes_after(uint32_t seen) const {
@@ -161,22 +196,60 @@ struct Board {
     }
 };
 
-// A connection while it is open, counted against the limit.
-class Counted {
+// So many inputs a second, in bursts of as many: a sender that goes faster is refused the rest.
+class InputRate {
 public:
-    explicit Counted(size_t& count) : count_(&count) { ++*count_; }
-    Counted(Counted&& other) noexcept : count_(std::exchange(other.count_, nullptr)) {}
-    Counted& operator=(Counted&&) = delete;
-    ~Counted() {
-        if (count_)
-            --*count_;
+    bool take(Clock::time_point now) {
+        allowed_ = std::min(kInputBurst,
+                            allowed_ + std::chrono::duration<double>(now - last_).count() * kInputsPerSecond);
+        last_ = now;
+        if (allowed_ < 1)
+            return false;
+        allowed_ -= 1;
+        return true;
     }
 
 private:
-    size_t* count_;
+    double allowed_ = kInputBurst;
+    Clock::time_point last_ = Clock::now();
+};
+
+// What one sender of inputs (a page, or plain requests) holds down in the cockpit, and when it
+// last spoke of it.
+struct Holder {
+    std::set<StickKey> keys;
+    bool mouse = false;
+    Clock::time_point heard{}, moved{}; // any input or /api/holding; the mouse's last press or move
+    InputRate rate;
+    bool holds() const { return mouse || !keys.empty(); }
+};
+
+// An input refused: the answer's status for a plain request, and why, for both.
+struct Refusal {
+    http::status status;
+    std::string text;
+};
+
+class Service;
+
+// A connection while it is open, counted against the limits of its client and of all.
+class Counted {
+public:
+    Counted(Service& service, net::ip::address client);
+    Counted(Counted&& other) noexcept
+        : service_(std::exchange(other.service_, nullptr)), client_(other.client_) {}
+    Counted& operator=(Counted&&) = delete;
+    ~Counted() { release(); }
+    // Counted no more, as it closes.
+    void release();
+
+private:
+    Service* service_;
+    net::ip::address client_;
 };
 
 class Page;
+class Connection;
 
 class Service {
 public:
@@ -190,23 +263,26 @@ public:
     // as it goes find these still there.
     Board board;
     std::set<Page*> pages;
-    Page* mouse_holder = nullptr; // the page whose press holds the mouse down
+    Holder scripts;                 // what plain requests hold down
+    Holder* mouse_holder = nullptr; // whose press holds the mouse down
     size_t connections = 0;
+    std::map<net::ip::address, size_t> per_client;
+    // Connections waiting for a request, the longest waiting first.
+    std::map<uint64_t, Connection*> waiting;
+    uint64_t waits = 0;
     std::map<std::string, std::string> sounds; // file name: its bytes
-    // Whether a page is open, and one asked for a scene: set by the event loop, read by the clock.
-    std::atomic<bool> page_open{false}, scene_wanted{false};
+    // A page asked for a scene: set by the event loop, taken by the clock.
+    std::atomic<bool> scene_wanted{false};
     net::io_context io{1};
 
     http::response<http::string_body> answer(const http::request<http::string_body>& request);
     bool ours(const http::request<http::string_body>& request) const;
     void page_input(Page& page, std::string_view message);
-    bool push(Input input);
-    // Whether a page follows the panel, from the event loop: with none, the clock takes no state.
-    void watched(bool watching) {
-        page_open = watching;
-        if (!watching)
-            board.panel.forget();
-    }
+    // An input from a sender: taken (given to the clock), or why not.
+    std::optional<Refusal> take(Holder& holder, const Input& input);
+    // Lets go of everything the sender holds down.
+    void release(Holder& holder);
+    void watched(int change);
     // A page needs a scene that the board does not keep: the clock takes one at its next update.
     void want_scene() {
         std::lock_guard<std::mutex> held(lock_);
@@ -218,18 +294,25 @@ private:
     // The clock thread's own: how the pilot set the clock and the view, and where it stands.
     struct ClockState {
         bool paused = false, step = false, night = false, outlines = false;
+        bool watched = false; // a page was open at the last step
         double speed = 1;
         double owed_ticks = 0; // ticks due that the clock has not run yet
-        Clock::time_point last = Clock::now(), last_frame = last, last_look = last;
-        std::string areas; // as last published
-        ReplayedView replayed; // as a replayed recording last set the view
+        Clock::time_point last = Clock::now(), last_frame = last, last_look = last, last_state = last;
+        std::string areas;            // as last published
+        std::vector<uint32_t> tokens; // likewise
+        ReplayedView replayed;        // as a replayed recording last set the view
     };
     void record(Cockpit& cockpit, bool start);
     void run_clock(std::promise<void>& started);
     void step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState& clock);
     void publish(Cockpit& cockpit, ClockState& clock, bool draw);
     void post(Update update);
+    bool push(Input input);
     void accept();
+    // Closes the connection that has waited longest for its request (from that client, if one is
+    // named); false when none waits.
+    bool make_room(const net::ip::address* client);
+    void look_at_holders();
 
     std::thread clock_;
     PanelStream stream_; // the clock thread's
@@ -237,22 +320,43 @@ private:
     std::condition_variable inputs_waiting_;
     bool stopping_ = false;
     std::deque<Input> inputs_;
+    std::atomic<int> watching_{0}; // pages open
+    bool newly_watched_ = false;   // under lock_: a page opened since the clock last looked
 
     tcp::acceptor acceptor_{io};
     net::steady_timer retry_{io};
+    net::steady_timer holders_{io};
 };
+
+Counted::Counted(Service& service, net::ip::address client) : service_(&service), client_(client) {
+    ++service.connections;
+    ++service.per_client[client];
+}
+
+void Counted::release() {
+    if (!service_)
+        return;
+    --service_->connections;
+    if (--service_->per_client[client_] == 0)
+        service_->per_client.erase(client_);
+    service_ = nullptr;
+}
 
 // A page's WebSocket: sent the page's info when it opens, then each update as soon as the
 // clock makes it, and only what changed since what it was last sent. One message is written at
 // a time; what comes while it is written waits as the numbers it has been sent, so a page that
-// reads slowly is sent the latest frame, never a queue of old ones.
+// reads slowly is sent the latest frame, never a queue of old ones; one that takes longer than
+// the deadline to read a message is closed.
 class Page : public std::enable_shared_from_this<Page> {
 public:
     Page(Service& service, Counted counted, beast::tcp_stream stream)
-        : service_(service), counted_(std::move(counted)), ws_(std::move(stream)) {}
-    ~Page() { leave(); }
+        : service_(service), counted_(std::move(counted)), ws_(std::move(stream)), deadline_(service.io) {}
+    ~Page() { service_.pages.erase(this); }
 
     void start(http::request<http::string_body> request) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(net::socket_base::send_buffer_size(kPageSendBytes),
+                                                         ignored);
         ws_.set_option(websocket::stream_base::timeout{kPageHandshake, kPageSilence, true});
         ws_.read_message_max(kMaxMessage);
         ws_.async_accept(request, beast::bind_front_handler(&Page::opened, shared_from_this()));
@@ -291,11 +395,16 @@ public:
         }
         writing_ = std::move(message);
         ws_.binary(binary);
+        deadline_.expires_after(kPageWriteDeadline);
+        deadline_.async_wait([self = shared_from_this()](beast::error_code failure) {
+            if (!failure)
+                self->close();
+        });
         ws_.async_write(net::buffer(*writing_),
                         beast::bind_front_handler(&Page::written, shared_from_this()));
     }
 
-    std::set<StickKey> held_keys;
+    Holder holder;
 
 private:
     void opened(beast::error_code failure) {
@@ -303,7 +412,7 @@ private:
             return;
         open_ = true;
         service_.pages.insert(this);
-        service_.watched(true);
+        service_.watched(+1);
         read();
         pump();
     }
@@ -320,34 +429,34 @@ private:
         read();
     }
     void written(beast::error_code failure, size_t) {
+        deadline_.cancel();
         writing_.reset();
         if (failure)
             return gone();
         pump();
+    }
+    // Too slow to read: closed, which ends its reading and writing (shut down first: Windows keeps
+    // a socket with a write under way open until the write ends).
+    void close() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+        gone();
     }
     // The page is closed or lost: what it held down is let go, as a pilot's hand leaves the controls.
     void gone() {
         if (!open_)
             return;
         open_ = false;
-        leave();
-        for (StickKey key : held_keys)
-            service_.push(KeyInput{key, false});
-        held_keys.clear();
-        if (service_.mouse_holder == this) {
-            service_.mouse_holder = nullptr;
-            service_.push(MouseInput{MouseAction::Up, 0, 0});
-        }
-    }
-
-    void leave() {
-        if (service_.pages.erase(this) && service_.pages.empty())
-            service_.watched(false);
+        service_.pages.erase(this);
+        service_.watched(-1);
+        service_.release(holder);
     }
 
     Service& service_;
     Counted counted_;
     websocket::stream<beast::tcp_stream> ws_;
+    net::steady_timer deadline_; // for the message being written
     beast::flat_buffer in_;
     std::shared_ptr<const std::string> writing_; // the message being written
     std::deque<std::shared_ptr<const std::string>> replies_;
@@ -356,26 +465,46 @@ private:
 };
 
 // A plain HTTP connection: requests answered in turn, each read and written within its deadline,
-// until the client closes it or asks for the page's WebSocket, to which it is handed over.
+// until the client closes it or asks for the page's WebSocket, to which it is handed over. While
+// it waits for a request it may be closed to make room for another connection.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(Service& service, tcp::socket socket)
-        : service_(service), counted_(service.connections), stream_(std::move(socket)) {}
+    Connection(Service& service, tcp::socket socket, net::ip::address client)
+        : service_(service), counted_(service, client), client_(client), stream_(std::move(socket)) {}
+    ~Connection() { stop_waiting(); }
 
     void read() {
         parser_.emplace();
         parser_->header_limit(kMaxHeaderBytes);
         parser_->body_limit(kMaxPayload);
         stream_.expires_after(kRequestDeadline);
+        wait_ = ++service_.waits;
+        service_.waiting[wait_] = this;
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&Connection::received, shared_from_this()));
     }
+    const net::ip::address& client() const { return client_; }
+    // Closed to make room: counted no more from now on.
+    void evict() {
+        stop_waiting();
+        counted_.release();
+        beast::error_code ignored;
+        stream_.socket().close(ignored);
+    }
 
 private:
+    void stop_waiting() {
+        if (wait_)
+            service_.waiting.erase(wait_);
+        wait_ = 0;
+    }
     void received(beast::error_code failure, size_t) {
+        stop_waiting();
+        if (failure == net::error::operation_aborted)
+            return; // closed to make room
         if (failure == http::error::body_limit)
             return refuse(http::status::payload_too_large, "no request here carries a body");
-        if (failure == http::error::header_limit)
+        if (failure == http::error::header_limit || failure == http::error::buffer_overflow)
             return refuse(http::status::request_header_fields_too_large, "the request's header is too long");
         if (failure &&
             &failure.category() == &beast::http::make_error_code(http::error::bad_target).category() &&
@@ -384,7 +513,13 @@ private:
         if (failure)
             return; // closed, cut off or too slow: the connection goes
         http::request<http::string_body> request = parser_->release();
+        if (static_cast<size_t>(std::distance(request.begin(), request.end())) > kMaxHeaderFields)
+            return refuse(http::status::request_header_fields_too_large,
+                          "the request has more header fields than the 64 taken");
         if (websocket::is_upgrade(request) && request.target() == kLivePath && service_.ours(request)) {
+            if (service_.pages.size() >= kMaxPages)
+                return refuse(http::status::service_unavailable,
+                              "as many pages are open as the bench serves");
             stream_.expires_never();
             std::make_shared<Page>(service_, std::move(counted_), std::move(stream_))
                 ->start(std::move(request));
@@ -428,11 +563,13 @@ private:
 
     Service& service_;
     Counted counted_;
+    net::ip::address client_;
     beast::tcp_stream stream_;
-    beast::flat_buffer buffer_;
+    beast::flat_buffer buffer_{kMaxRequestBytes};
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> response_;
     std::array<char, 4096> scratch_;
+    uint64_t wait_ = 0; // its place among the connections waiting, or 0
 };
 
 Service::Service(ServeOptions given) : options(std::move(given)) {
@@ -467,6 +604,7 @@ Service::Service(ServeOptions given) : options(std::move(given)) {
         throw;
     }
     accept();
+    look_at_holders();
 }
 
 Service::~Service() {
@@ -484,6 +622,15 @@ void Service::stop() {
     io.stop();
 }
 
+bool Service::make_room(const net::ip::address* client) {
+    for (const auto& [number, connection] : waiting)
+        if (!client || connection->client() == *client) {
+            connection->evict();
+            return true;
+        }
+    return false;
+}
+
 void Service::accept() {
     acceptor_.async_accept([this](beast::error_code failure, tcp::socket socket) {
         if (failure == net::error::operation_aborted)
@@ -494,14 +641,57 @@ void Service::accept() {
             retry_.async_wait([this](beast::error_code) { accept(); });
             return;
         }
-        if (connections < kMaxConnections) {
+        beast::error_code unknown;
+        const net::ip::address client = socket.remote_endpoint(unknown).address();
+        if (per_client.count(client) && per_client[client] >= kMaxPerClient)
+            make_room(&client);
+        if (connections >= kMaxConnections)
+            make_room(nullptr);
+        const bool room = !unknown && connections < kMaxConnections &&
+                          (!per_client.count(client) || per_client[client] < kMaxPerClient);
+        if (room) {
             // Each update is a few small messages: sent at once, not held back to fill a packet.
             beast::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<Connection>(*this, std::move(socket))->read();
+            std::make_shared<Connection>(*this, std::move(socket), client)->read();
         }
         accept();
     });
+}
+
+// Every little while: what a sender holds down and has not spoken of is let go.
+void Service::look_at_holders() {
+    const auto now = Clock::now();
+    std::vector<Holder*> holders = {&scripts};
+    for (Page* page : pages)
+        holders.push_back(&page->holder);
+    for (Holder* h : holders) {
+        if (h->holds() && now - h->heard > kHoldLapse) {
+            release(*h);
+        } else if (h->mouse && now - h->moved > kLongestPress) {
+            h->mouse = false;
+            if (mouse_holder == h) {
+                mouse_holder = nullptr;
+                push(MouseInput{MouseAction::Up, 0, 0});
+            }
+        }
+    }
+    holders_.expires_after(kHoldLook);
+    holders_.async_wait([this](beast::error_code failure) {
+        if (!failure)
+            look_at_holders();
+    });
+}
+
+void Service::watched(int change) {
+    const int before = watching_.fetch_add(change);
+    if (before + change == 0)
+        board.panel.forget();
+    if (before == 0 && change > 0) {
+        std::lock_guard<std::mutex> held(lock_);
+        newly_watched_ = true;
+        inputs_waiting_.notify_one();
+    }
 }
 
 bool Service::push(Input input) {
@@ -513,6 +703,55 @@ bool Service::push(Input input) {
     return true;
 }
 
+void Service::release(Holder& holder) {
+    for (StickKey key : holder.keys)
+        push(KeyInput{key, false});
+    holder.keys.clear();
+    if (holder.mouse && mouse_holder == &holder) {
+        mouse_holder = nullptr;
+        push(MouseInput{MouseAction::Up, 0, 0});
+    }
+    holder.mouse = false;
+}
+
+std::optional<Refusal> Service::take(Holder& holder, const Input& input) {
+    const auto now = Clock::now();
+    const auto* key = std::get_if<KeyInput>(&input);
+    const auto* mouse = std::get_if<MouseInput>(&input);
+    const bool letting_go = (key && !key->down) || (mouse && mouse->action == MouseAction::Up);
+    holder.heard = now;
+    if (std::holds_alternative<HoldingInput>(input))
+        return std::nullopt;
+    if (const auto* set = std::get_if<SetInput>(&input); set && !board.has_variable(set->token))
+        return Refusal{http::status::bad_request, "no variable " + std::to_string(set->token) +
+                                                      " on this panel: the state lists those it has"};
+    if (!letting_go && !holder.rate.take(now))
+        return Refusal{http::status::too_many_requests,
+                       "too many inputs: at most " + std::to_string(int(kInputsPerSecond)) + " a second"};
+    if (!push(input))
+        return Refusal{http::status::service_unavailable, "too many inputs waiting; try again"};
+    if (key) {
+        if (key->down)
+            holder.keys.insert(key->key);
+        else
+            holder.keys.erase(key->key);
+    } else if (mouse) {
+        if (mouse->action == MouseAction::Down) {
+            if (mouse_holder && mouse_holder != &holder)
+                mouse_holder->mouse = false;
+            mouse_holder = &holder;
+            holder.mouse = true;
+            holder.moved = now;
+        } else if (mouse->action == MouseAction::Move) {
+            holder.moved = now;
+        } else if (mouse_holder == &holder) {
+            mouse_holder = nullptr;
+            holder.mouse = false;
+        }
+    }
+    return std::nullopt;
+}
+
 void Service::page_input(Page& page, std::string_view message) {
     const size_t mark = message.find('?');
     const std::string_view path = message.substr(0, mark);
@@ -520,20 +759,8 @@ void Service::page_input(Page& page, std::string_view message) {
     auto read = read_input(path, query);
     if (const auto* why = std::get_if<std::string>(&read))
         return page.reply(*why);
-    const Input& input = std::get<Input>(read);
-    if (!push(input))
-        return page.reply("too many inputs waiting; try again");
-    if (const auto* k = std::get_if<KeyInput>(&input)) {
-        if (k->down)
-            page.held_keys.insert(k->key);
-        else
-            page.held_keys.erase(k->key);
-    } else if (const auto* m = std::get_if<MouseInput>(&input)) {
-        if (m->action == MouseAction::Down)
-            mouse_holder = &page;
-        else if (m->action == MouseAction::Up && mouse_holder == &page)
-            mouse_holder = nullptr;
-    }
+    if (const auto refused = take(page.holder, std::get<Input>(read)))
+        page.reply(refused->text);
 }
 
 // A page elsewhere may send the browser here: only requests for this address, and from this
@@ -553,6 +780,8 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
     response.keep_alive(request.keep_alive());
     response.set(http::field::cache_control, "no-store");
     response.set("X-Content-Type-Options", "nosniff");
+    // Every answer is whole: a Range header is not read.
+    response.set(http::field::accept_ranges, "none");
     auto reply = [&](http::status status, std::string body, const char* type) {
         response.result(status);
         response.set(http::field::content_type, type);
@@ -575,8 +804,11 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
         auto read = read_input(path, query);
         if (const auto* why = std::get_if<std::string>(&read))
             return refuse(http::status::bad_request, *why);
-        if (!push(std::get<Input>(read)))
-            return refuse(http::status::service_unavailable, "too many inputs waiting; try again");
+        if (const auto refused = take(scripts, std::get<Input>(read))) {
+            if (refused->status == http::status::too_many_requests)
+                response.set(http::field::retry_after, "1");
+            return refuse(refused->status, refused->text);
+        }
         return reply(http::status::no_content, "", "text/plain");
     }
     const bool get = request.method() == http::verb::get;
@@ -636,7 +868,7 @@ void Service::post(Update update) {
 
 void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
     Update update;
-    if (!page_open) {
+    if (watching_.load() == 0) {
         stream_.stop();
         scene_wanted = false;
     } else if (draw)
@@ -648,12 +880,19 @@ void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
           << ",\"outlines\":" << (clock.outlines ? "true" : "false")
           << ",\"recording\":" << json_string(cockpit.recording()) << ",\"variables\":[";
     bool first = true;
-    for (const auto& [token, value] : cockpit.variables()) {
+    std::vector<uint32_t> tokens;
+    for (const auto& [token, value] : cockpit.panel_variables()) {
         state << (first ? "" : ",") << "[" << token << "," << json_number(value) << "]";
+        tokens.push_back(token);
         first = false;
     }
     state << "]";
     update.state = state.str();
+    if (tokens != clock.tokens) {
+        clock.tokens = tokens;
+        update.tokens = std::move(tokens);
+    }
+    clock.last_state = Clock::now();
     std::ostringstream areas;
     areas << "[";
     first = true;
@@ -731,10 +970,11 @@ void Service::run_clock(std::promise<void>& started) {
                 clock.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                  std::max(0.0, (1 - clock.owed_ticks) * period_s)));
             inputs_waiting_.wait_until(held, due,
-                                       [&] { return stopping_ || !inputs_.empty() || scene_wanted; });
+                                       [&] { return stopping_ || !inputs_.empty() || newly_watched_ || scene_wanted; });
             if (stopping_)
                 break;
             taken.swap(inputs_);
+            newly_watched_ = false;
         }
         try {
             step(*cockpit, taken, clock);
@@ -847,12 +1087,18 @@ void Service::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState&
         clock.last_look = now;
         changed = cockpit.reload_changed() || changed;
     }
+    // Drawn only for pages to see: at once when one opens, then as the clock moves or an input
+    // changes the panel. Nobody watching, the state is made for plain requests now and then.
+    const bool watched = watching_.load() > 0;
     const bool frame_due =
         std::chrono::duration<double>(now - clock.last_frame).count() >= 1 / kMaxFramesPerSecond;
-    const bool draw = changed || view_changed || (ticks > 0 && frame_due) || scene_wanted;
+    const bool draw = watched && (changed || view_changed || !clock.watched || (ticks > 0 && frame_due) || scene_wanted);
+    clock.watched = watched;
+    const bool state_due =
+        watched ? draw || ticks > 0 : !taken.empty() || changed || now - clock.last_state >= kUnwatchedState;
     if (draw)
         clock.last_frame = now;
-    if (draw || ticks > 0)
+    if (draw || state_due)
         publish(cockpit, clock, draw);
 }
 

@@ -19,6 +19,8 @@ const kSceneRecord = 1;
 const kDeltaRecord = 2;
 // The panel window this page shows, or null for the whole panel.
 const windowName = new URLSearchParams(location.search).get('window');
+// Well inside the two seconds after which the bench lets go of a press it has not heard of.
+const kHoldingEveryMs = 500;
 // The cursors areas ask for: 1 increases, 2 decreases, the others press.
 const kCursors = {
   1: cursorOf('+'),
@@ -350,6 +352,12 @@ window.addEventListener('blur', () => {
   for (const key of held) send(`/api/key?key=${key}&held=0`);
   held.clear();
 });
+
+// While the mouse or a key is held the page says so now and then: the bench lets go of what a
+// page holds once it has not heard from it for a while, as when the page is gone or stuck.
+setInterval(() => {
+  if ((mouseDown || held.size > 0) && socket && socket.readyState === WebSocket.OPEN) socket.send('/api/holding');
+}, kHoldingEveryMs);
 
 $('pause').addEventListener('click', () => send(`/api/clock?do=${paused ? 'run' : 'pause'}`));
 $('step').addEventListener('click', () => send('/api/clock?do=step'));

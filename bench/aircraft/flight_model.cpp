@@ -1,5 +1,5 @@
 // The live bench's flight model: a few lines of physics that make the panel fly.
-#include "bench/serve/flight_model.h"
+#include "bench/aircraft/flight_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +27,18 @@ constexpr double kFullThrust_kt_s = 10;
 constexpr double kDrag_per_kt2 = kFullThrust_kt_s / (360.0 * 360.0);
 constexpr double kRolling_kt_s = 0.3;
 constexpr double kLiftOff_kt = 120;
+// Below this indicated airspeed the wing holds up less of the aircraft, as the square of the speed,
+// and the rest of it sinks, up to this rate with no speed at all; the nose drops faster than the
+// stick raises it. Indicated airspeed falls with height, so the aircraft stalls high up at any
+// speed it can reach: that is its ceiling.
 constexpr double kStall_kt = 90;
-constexpr double kStallPitch_deg_s = 3;
+constexpr double kStallSink_ft_s = 60;
+constexpr double kStallPitch_deg_s = 6;
+// The air thins with height, and with it the thrust and the drag (the standard atmosphere's density
+// below the tropopause); nothing flies above this.
+constexpr double kDensityLapse_per_ft = 6.8756e-6;
+constexpr double kDensityExponent = 4.2559;
+constexpr double kCeiling_ft = 40000;
 // Thrust grows as the eighth power of the engine's speed: too little to roll at idle, all of it at 100 %.
 constexpr double kThrustExponent = 8;
 constexpr double kFullRpm_pct = 100;
@@ -104,7 +114,10 @@ void FlightModel::advance(Host& host) {
         s.bank_deg = -host.value(kBankToken);
 
     const double rpm = std::clamp(host.value(kRpmToken) / kFullRpm_pct, 0.0, 1.0);
-    const double thrust_kt_s = kFullThrust_kt_s * std::pow(rpm, kThrustExponent);
+    const double density = std::pow(std::max(0.0, 1 - kDensityLapse_per_ft * s.altitude_ft), kDensityExponent);
+    const double thrust_kt_s = kFullThrust_kt_s * std::pow(rpm, kThrustExponent) * density;
+    const double indicated_kt = s.airspeed_kt * std::max(0.0, 1 - kIndicatedLossPerFoot * s.altitude_ft);
+    const double held_up = s.airborne ? std::min(1.0, std::pow(indicated_kt / kStall_kt, 2)) : 1.0;
 
     // The stick.
     const double pitch_step = kPitchRate_deg_s * kTick_s, bank_step = kBankRate_deg_s * kTick_s;
@@ -116,25 +129,32 @@ void FlightModel::advance(Host& host) {
         s.bank_deg -= bank_step;
     if (held_[static_cast<int>(StickKey::Right)])
         s.bank_deg += bank_step;
-    if (s.airborne && s.airspeed_kt < kStall_kt)
+    if (held_up < 1)
         s.pitch_deg -= kStallPitch_deg_s * kTick_s;
     s.pitch_deg = std::clamp(s.pitch_deg, s.airborne ? -kMaxPitch_deg : 0.0, kMaxPitch_deg);
     s.bank_deg = s.airborne ? std::clamp(s.bank_deg, -kMaxBank_deg, kMaxBank_deg) : 0.0;
 
-    // Speed: thrust against drag, gravity along a climbing path, rolling friction on the ground.
-    double accel_kt_s = thrust_kt_s - kDrag_per_kt2 * s.airspeed_kt * s.airspeed_kt;
-    if (s.airborne)
-        accel_kt_s -= kGravity_kt_s * std::sin(radians(s.pitch_deg));
+    // Off the ground above the lift-off speed with the nose up. The path: up at the pitch as far as
+    // the wing holds the aircraft, sinking for the rest; level at the ceiling.
+    if (!s.airborne && s.airspeed_kt >= kLiftOff_kt && s.pitch_deg > 0)
+        s.airborne = true;
+    double climb_ft_s = s.airborne ? s.airspeed_kt * kFeetPerSecondPerKnot * std::sin(radians(s.pitch_deg)) *
+                                             held_up -
+                                         kStallSink_ft_s * (1 - held_up)
+                                   : 0;
+    if (s.altitude_ft >= kCeiling_ft)
+        climb_ft_s = std::min(climb_ft_s, 0.0);
+
+    // Speed: thrust against drag, gravity along the path, rolling friction on the ground.
+    double accel_kt_s = thrust_kt_s - kDrag_per_kt2 * density * s.airspeed_kt * s.airspeed_kt;
+    if (s.airborne && s.airspeed_kt > 0)
+        accel_kt_s -= kGravity_kt_s * std::clamp(climb_ft_s / (s.airspeed_kt * kFeetPerSecondPerKnot), -1.0, 1.0);
     else if (s.airspeed_kt > 0)
         accel_kt_s -= kRolling_kt_s;
     s.airspeed_kt = std::max(0.0, s.airspeed_kt + accel_kt_s * kTick_s);
 
-    // Height: off the ground above the lift-off speed with the nose up, back on it when it sinks to it.
-    if (!s.airborne && s.airspeed_kt >= kLiftOff_kt && s.pitch_deg > 0)
-        s.airborne = true;
-    const double climb_ft_s =
-        s.airborne ? s.airspeed_kt * kFeetPerSecondPerKnot * std::sin(radians(s.pitch_deg)) : 0;
-    s.altitude_ft += climb_ft_s * kTick_s;
+    // Height, back on the ground when it sinks to it.
+    s.altitude_ft = std::min(kCeiling_ft, s.altitude_ft + climb_ft_s * kTick_s);
     if (s.airborne && s.altitude_ft <= kField_ft) {
         s.altitude_ft = kField_ft;
         s.airborne = false;

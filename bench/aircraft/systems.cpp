@@ -1,8 +1,9 @@
 // The systems model: one table row per key event the bench acts on, and what follows tick by tick.
-#include "bench/host/systems.h"
+#include "bench/aircraft/systems.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "bench/host/clock.h"
 
@@ -17,11 +18,12 @@ enum class Effect {
     PumpOn,  // the primary fuel pump runs
     PumpOff, // it stops
     Start,   // the starter turns the engine, which runs some seconds later if it can
-    Window,  // the panel window the event names opens or closes
+    None,    // nothing the gauges show: the event is named, as the live view lists it
 };
 
 struct Row {
     uint32_t event_id;
+    const char* name; // as a pilot calls it
     uint32_t token;
     Effect effect;
     double amount;
@@ -44,49 +46,52 @@ constexpr double kStartTime_s = 3; // from the start event to the engine lightin
 // clang-format off
 constexpr Row kRows[] = {
     // Altimeter setting, token 0x4c, inches of mercury: 0.01 a click, 28.00 to 31.00.
-    {0x1015b, 0x4c, Effect::Add,    +0.01, 28.00, 31.00},
-    {0x1015c, 0x4c, Effect::Add,    -0.01, 28.00, 31.00},
+    {0x1015b, "altimeter setting up",       0x4c, Effect::Add,     +0.01, 28.00, 31.00},
+    {0x1015c, "altimeter setting down",     0x4c, Effect::Add,     -0.01, 28.00, 31.00},
     // Commanded altitude, token 0x6d, feet: 100 a click, 0 to 99900, as far as five drums show.
-    {0x10164, 0x6d, Effect::Add,    +100,  0,     99900},
-    {0x10165, 0x6d, Effect::Add,    -100,  0,     99900},
+    {0x10164, "commanded altitude up",      0x6d, Effect::Add,     +100,  0,     99900},
+    {0x10165, "commanded altitude down",    0x6d, Effect::Add,     -100,  0,     99900},
     // Commanded Mach, token 0x76: 0.01 a click, over the Mach tape's 0.40 to 3.20.
-    {0x1017c, 0x76, Effect::Add,    +0.01, 0.40,  3.20},
-    {0x1017d, 0x76, Effect::Add,    -0.01, 0.40,  3.20},
+    {0x1017c, "commanded Mach up",          0x76, Effect::Add,     +0.01, 0.40,  3.20},
+    {0x1017d, "commanded Mach down",        0x76, Effect::Add,     -0.01, 0.40,  3.20},
     // Commanded airspeed, token 0x74, knots: 1 a click, from the tape's 40 to 999, three drums' most.
-    {0x10168, 0x74, Effect::Add,    +1,    40,    999},
-    {0x10169, 0x74, Effect::Add,    -1,    40,    999},
+    {0x10168, "commanded airspeed up",      0x74, Effect::Add,     +1,    40,    999},
+    {0x10169, "commanded airspeed down",    0x74, Effect::Add,     -1,    40,    999},
     // The attitude indicator's reference bar: token 612, 10 a click within ±100.
-    {0x1030e, 612,  Effect::Add,    +10,   -100,  100},
-    {0x1030f, 612,  Effect::Add,    -10,   -100,  100},
+    {0x1030e, "attitude bar up",            612,  Effect::Add,     +10,   -100,  100},
+    {0x1030f, "attitude bar down",          612,  Effect::Add,     -10,   -100,  100},
     // BATT and GEN: the electrical master and the generator.
-    {0x102c1, 364,  Effect::Toggle, 1,     0,     0},
-    {0x102c2, 565,  Effect::Toggle, 1,     0,     0},
+    {0x102c1, "BATT",                       364,  Effect::Toggle,  1,     0,     0},
+    {0x102c2, "GEN",                        565,  Effect::Toggle,  1,     0,     0},
     // The starter, accepted only with the ignition on.
-    {0x102b0, 131,  Effect::Start,  0,     0,     0},
+    {0x102b0, "engine start",               131,  Effect::Start,   0,     0,     0},
     // The primary fuel pump, on and off.
-    {0x101bf, 0,    Effect::PumpOn, 0,     0,     0},
-    {0x101c3, 0,    Effect::PumpOff, 0,    0,     0},
-    // ENGINE DE-ICE.
-    {0x10023, 742,  Effect::Toggle, 1,     0,     0},
+    {0x101bf, "fuel pump on",               0,    Effect::PumpOn,  0,     0,     0},
+    {0x101c3, "fuel pump off",              0,    Effect::PumpOff, 0,     0,     0},
+    // ENGINE DE-ICE; the fuselage's and the emergency fuel answer nothing the panel shows.
+    {0x10023, "engine de-ice",              742,  Effect::Toggle,  1,     0,     0},
+    {0x10321, "fuselage de-ice",            0,    Effect::None,    0,     0,     0},
+    {0x10323, "emergency fuel",             0,    Effect::None,    0,     0,     0},
     // The switch bank: panel lights, navigation lights, strobe (its second event answers nothing
     // the panel shows), landing light, pitot heat.
-    {0x100d6, 10,   Effect::Toggle, 1,     0,     0},
-    {0x10018, 11,   Effect::Toggle, 1,     0,     0},
-    {0x102bf, 368,  Effect::Toggle, 1,     0,     0},
-    {0x100d7, 14,   Effect::Toggle, 1,     0,     0},
-    {0x10142, 13,   Effect::Toggle, 1,     0,     0},
+    {0x100d6, "panel lights",               10,   Effect::Toggle,  1,     0,     0},
+    {0x10018, "navigation lights",          11,   Effect::Toggle,  1,     0,     0},
+    {0x102bf, "strobe",                     368,  Effect::Toggle,  1,     0,     0},
+    {0x1034b, "strobe, second event",       0,    Effect::None,    0,     0,     0},
+    {0x100d7, "landing light",              14,   Effect::Toggle,  1,     0,     0},
+    {0x10142, "pitot heat",                 13,   Effect::Toggle,  1,     0,     0},
     // The gear handle, up (0) or down; the legs follow it (kLegs).
-    {0x10022, 331,  Effect::Toggle, kGearDown, 0, 0},
+    {0x10022, "gear handle",                331,  Effect::Toggle,  kGearDown, 0, 0},
     // The flap lever's bands: up, take-off (half) and down; the speed brake in or out.
-    {0x1003b, 328,  Effect::Set,    0,     0,     0},
-    {0x1003d, 328,  Effect::Set,    kFlapsFull / 2, 0, 0},
-    {0x10043, 328,  Effect::Set,    kFlapsFull, 0, 0},
-    {0x10035, 325,  Effect::Toggle, 1,     0,     0},
+    {0x1003b, "flaps up",                   328,  Effect::Set,     0,     0,     0},
+    {0x1003d, "flaps take-off",             328,  Effect::Set,     kFlapsFull / 2, 0, 0},
+    {0x10043, "flaps down",                 328,  Effect::Set,     kFlapsFull, 0, 0},
+    {0x10035, "speed brake",                325,  Effect::Toggle,  1,     0,     0},
     // The throttle, its value 0 to 16383 as a setting from 0 to 1.
-    {0x1011c, 558,  Effect::Value,  1 / kThrottleFull, 0, 0},
-    // The panel window buttons: the lower panel and the side panel.
-    {0x10173, 0,    Effect::Window, 0,     0,     0},
-    {0x10174, 0,    Effect::Window, 0,     0,     0},
+    {0x1011c, "throttle",                   558,  Effect::Value,   1 / kThrottleFull, 0, 0},
+    // The panel window buttons, which the panel system itself answers: the lower panel, the side one.
+    {0x10173, "lower panel window",         0,    Effect::None,    0,     0,     0},
+    {0x10174, "side console window",        0,    Effect::None,    0,     0,     0},
 };
 // clang-format on
 
@@ -97,7 +102,29 @@ struct GearLeg {
 };
 constexpr GearLeg kLegs[] = {{332, 6.0}, {333, 5.0}, {334, 7.0}};
 
+const Row* row_of(uint32_t event_id) {
+    for (const Row& row : kRows)
+        if (row.event_id == event_id)
+            return &row;
+    return nullptr;
+}
+
 } // namespace
+
+std::string event_name(uint32_t event_id) {
+    const Row* row = row_of(event_id);
+    return row ? row->name : "";
+}
+
+std::string event_text(uint32_t event_id, uint32_t value) {
+    char code[48];
+    if (value)
+        std::snprintf(code, sizeof code, "key event 0x%x, value %u", event_id, value);
+    else
+        std::snprintf(code, sizeof code, "key event 0x%x", event_id);
+    const std::string name = event_name(event_id);
+    return name.empty() ? code : name + " (" + code + ")";
+}
 
 void Systems::key_event(uint32_t event_id, uint32_t value, Variables& variables) {
     for (const Row& row : kRows) {
@@ -122,10 +149,7 @@ void Systems::key_event(uint32_t event_id, uint32_t value, Variables& variables)
             if (variables.value(row.token) == 0.0 && start_ticks_left_ == 0)
                 start_ticks_left_ = static_cast<int>(kStartTime_s * kTicksPerSecond);
             break;
-        case Effect::Window:
-            if (!toggled_windows_.erase(event_id))
-                toggled_windows_.insert(event_id);
-            break;
+        case Effect::None: break;
         }
     }
 }

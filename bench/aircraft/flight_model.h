@@ -12,11 +12,14 @@ namespace bench {
 class Host;
 
 // The aircraft when no flight file flies it. Each tick the engine's speed (token 624, as the
-// engine model writes it from the throttle) gives thrust against drag and gravity, the held
-// arrow keys move pitch and bank, the bank turns the heading, and the path climbs at the pitch.
-// The position moves with a one-tick leg of the WGS84 flight source, so every gauge that follows
-// position and heading sees a real track. The aircraft starts standing at the demo flight's
-// runway, heading 300; below the lift-off speed it stays on the ground, wings level.
+// engine model writes it from the throttle) gives thrust against drag and gravity, both thinning
+// with height, the held arrow keys move pitch and bank, the bank turns the heading, and the path
+// climbs at the pitch. Below its stalling speed (indicated, which falls with height) the wing
+// holds up less of the aircraft, which sinks and drops its nose whatever the stick does, so that
+// it has a ceiling; nothing flies above 40,000 feet. The position moves with a one-tick leg of the
+// WGS84 flight source, so every gauge that follows position and heading sees a real track. The
+// aircraft starts standing at the demo flight's runway, heading 300; below the lift-off speed it
+// stays on the ground, wings level.
 class FlightModel {
 public:
     FlightModel();
