@@ -22,11 +22,14 @@ logged() {
 # The art draws with cairo through FreeType (libfreetype-dev) from the DejaVu Sans files of
 # fonts-dejavu-core (regular, bold) and fonts-dejavu-extra (condensed), which it names by path.
 # emscripten builds the renderer for the browser, its JavaScript optimizer with node-acorn.
+# libqrencode-dev:i386 draws the live panel's address as a QR code for the 32-bit Linux bench (there
+# is none for MinGW); python3-pyzbar reads it back in its test, which joins network namespaces by
+# a veth pair with iproute2.
 packages="cmake make g++ g++-multilib googletest libgtest-dev pkg-config libcairo2-dev libfreetype-dev
 fonts-dejavu-core fonts-dejavu-extra libstb-dev
 lib32z1-dev libz-mingw-w64-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 libgeographiclib-dev:i386
 ffmpeg python3 python3-pil sox valgrind
-libboost-dev chromium emscripten node-acorn"
+libboost-dev chromium emscripten node-acorn libqrencode-dev:i386 python3-pyzbar iproute2"
 # Node.js may come from elsewhere than Debian (with its own npm): only a missing one is installed.
 command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 

@@ -12,6 +12,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <thread>
 
 #include "bench/draw/scene.h"
+#include "bench/serve/access.h"
 #include "bench/serve/cockpit.h"
 #include "bench/serve/panel_stream.h"
 #include "bench/serve/server.h"
@@ -396,15 +398,16 @@ struct Answer {
     std::map<std::string, std::string> headers;
 };
 
-// One request on a connection of its own, as a script would send it.
+// One request on a connection of its own to the address, as a script would send it.
 Answer request(int port, http::verb verb, const std::string& target,
-               const std::map<std::string, std::string>& headers = {}, const std::string& body = "") {
+               const std::map<std::string, std::string>& headers = {}, const std::string& body = "",
+               const std::string& address = bench::kLoopback) {
     net::io_context io;
     beast::tcp_stream stream(io);
     stream.expires_after(kPatience);
     Answer answer;
     http::request<http::string_body> req{verb, target, 11};
-    req.set(http::field::host, std::string(bench::kLoopback) + ":" + std::to_string(port));
+    req.set(http::field::host, address + ":" + std::to_string(port));
     for (const auto& [name, value] : headers)
         req.set(name, value);
     req.body() = body;
@@ -412,7 +415,7 @@ Answer request(int port, http::verb verb, const std::string& target,
     beast::flat_buffer buffer;
     http::response<http::string_body> res;
     stream.async_connect(
-        tcp::endpoint(net::ip::make_address(bench::kLoopback), port), [&](beast::error_code failure) {
+        tcp::endpoint(net::ip::make_address(address), port), [&](beast::error_code failure) {
             if (failure)
                 return;
             http::async_write(stream, req, [&](beast::error_code failure, size_t) {
@@ -522,12 +525,16 @@ public:
     };
 
     // A receive buffer of so many bytes (0: the system's) makes a page that holds little unread.
-    explicit TestPage(int port, const std::string& origin = "", int receive_buffer_bytes = 0) : ws_(io_) {
-        const std::string host = std::string(bench::kLoopback) + ":" + std::to_string(port);
+    explicit TestPage(int port, const std::string& origin = "", const std::string& address = bench::kLoopback,
+                      const std::string& cookie = "", int receive_buffer_bytes = 0)
+        : ws_(io_) {
+        const std::string host = address + ":" + std::to_string(port);
         beast::get_lowest_layer(ws_).expires_after(kPatience);
-        ws_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& r) {
+        ws_.set_option(websocket::stream_base::decorator([origin, cookie](websocket::request_type& r) {
             if (!origin.empty())
                 r.set(http::field::origin, origin);
+            if (!cookie.empty())
+                r.set(http::field::cookie, cookie);
         }));
         beast::error_code failure;
         tcp::socket& socket = beast::get_lowest_layer(ws_).socket();
@@ -537,8 +544,7 @@ public:
                 socket.set_option(net::socket_base::receive_buffer_size(receive_buffer_bytes), failure);
         }
         if (!failure)
-            beast::get_lowest_layer(ws_).connect(
-                tcp::endpoint(net::ip::make_address(bench::kLoopback), port), failure);
+            beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address(address), port), failure);
         if (!failure)
             ws_.handshake(host, bench::kLivePath, failure);
         open_ = !failure;
@@ -866,6 +872,173 @@ TEST(LiveServer, ListensOnTheLoopbackAddressOnly) {
     tcp::socket socket(io);
     EXPECT_EQ(connect_to(io, socket, "127.0.0.1", served.port()), 0);
     EXPECT_EQ(connect_to(io, socket, "127.0.0.2", served.port()), -1);
+}
+
+// Another address than 127.0.0.1, as a tablet reaches: another of the loopback net here (the test
+// in a network namespace of its own, tests/remote_test.py, reaches the bench over a veth pair).
+constexpr const char* kElsewhere = "127.0.0.2";
+
+bench::ServeOptions elsewhere(const std::string& listen, int port = 0) {
+    return {panel_options(), port, "", listen};
+}
+
+// The key's part of the printed address.
+std::string key_of(const bench::LiveServer& server) {
+    const std::string address = server.address(true);
+    return address.substr(address.find("?key=") + 5);
+}
+
+// The cookie a browser sends back, from a Set-Cookie field.
+std::string cookie_from(const Answer& answer) {
+    const auto field = answer.headers.find("Set-Cookie");
+    return field == answer.headers.end() ? "" : field->second.substr(0, field->second.find(';'));
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// On another address the server answers only the holders of its key: the key opens the page once,
+// sending the browser to the address without it with a cookie of this start, which lets in every
+// request and the page's WebSocket. Without them, with another key (or the key in capitals), or
+// with the cookie and key of the server's last start on the same port, everything is refused, and
+// no refusal tells the key.
+TEST(LiveServer, OnAnotherAddressOnlyTheKeysHoldersAreAnswered) {
+    std::string old_cookie, old_key;
+    int port = 0;
+    {
+        Served first(elsewhere(kElsewhere));
+        port = first.port();
+        old_key = key_of(first.server);
+        old_cookie = cookie_from(request(port, http::verb::get, "/?key=" + old_key, {}, "", kElsewhere));
+        ASSERT_FALSE(old_cookie.empty());
+    }
+    Served served(elsewhere(kElsewhere, port));
+    ASSERT_EQ(served.port(), port);
+    const std::string key = key_of(served.server);
+    ASSERT_EQ(key.size(), 32u); // 128 bits
+    ASSERT_NE(key, old_key);
+    EXPECT_EQ(served.server.address(false), "http://127.0.0.2:" + std::to_string(port) + "/");
+
+    const Answer welcome = request(port, http::verb::get, "/?window=Console&key=" + key, {}, "", kElsewhere);
+    EXPECT_EQ(welcome.status, 303);
+    EXPECT_EQ(welcome.headers.at("Location"), "/?window=Console");
+    EXPECT_EQ(
+        request(port, http::verb::get, "//example.com/?key=" + key, {}, "", kElsewhere).headers["Location"],
+        "/")
+        << "the key sends the browser to this server's page alone";
+    const std::string set_cookie = welcome.headers.at("Set-Cookie");
+    EXPECT_NE(set_cookie.find("; HttpOnly"), std::string::npos);
+    EXPECT_NE(set_cookie.find("; SameSite=Strict"), std::string::npos);
+    const std::string cookie = cookie_from(welcome);
+    EXPECT_EQ(cookie.find(key), std::string::npos) << "the cookie is not the key";
+    EXPECT_EQ(cookie.substr(0, cookie.find('=')), old_cookie.substr(0, old_cookie.find('=')));
+
+    const std::string origin = "http://127.0.0.2:" + std::to_string(port);
+    struct Case {
+        const char* what;
+        http::verb verb;
+        std::string target;
+        std::map<std::string, std::string> headers;
+        int status;
+    };
+    const Case cases[] = {
+        {"the page with the cookie", http::verb::get, "/", {{"Cookie", "other=1; " + cookie}}, 200},
+        {"the state with the cookie", http::verb::get, "/api/state", {{"Cookie", cookie}}, 200},
+        {"an input with the cookie", http::verb::post, "/api/set?token=76&value=30.5",
+         {{"Cookie", cookie}, {"Origin", origin}}, 204},
+        {"a key input with the cookie", http::verb::post, "/api/key?key=up&held=0", {{"Cookie", cookie}}, 204},
+        {"the page without key or cookie", http::verb::get, "/", {}, 403},
+        {"a sound without", http::verb::get, "/sound/Hxclick2.wav", {}, 403},
+        {"the state without", http::verb::get, "/api/state", {}, 403},
+        {"an input without", http::verb::post, "/api/set?token=76&value=1", {}, 403},
+        {"an input with the key", http::verb::post, "/api/set?token=76&value=1&key=" + key, {}, 403},
+        {"another key", http::verb::get, "/?key=" + std::string(32, '0'), {}, 403},
+        {"the key in capitals", http::verb::get, "/?key=" + upper(key), {}, 403},
+        {"the key cut short", http::verb::get, "/?key=" + key.substr(0, 31), {}, 403},
+        {"the key of the last start", http::verb::get, "/?key=" + old_key, {}, 403},
+        {"the cookie of the last start", http::verb::get, "/", {{"Cookie", old_cookie}}, 403},
+        {"the key as the cookie", http::verb::get, "/", {{"Cookie", cookie.substr(0, cookie.find('=') + 1) + key}},
+         403},
+        {"the cookie in capitals", http::verb::get, "/api/state", {{"Cookie", upper(cookie)}}, 403},
+        {"another key beside the cookie", http::verb::get, "/?key=1", {{"Cookie", cookie}}, 403},
+        {"the loopback Host", http::verb::get, "/api/state",
+         {{"Cookie", cookie}, {"Host", "127.0.0.1:" + std::to_string(port)}}, 403},
+        {"a name for Host", http::verb::get, "/api/state",
+         {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}}, 403},
+        {"another page's Origin", http::verb::post, "/api/set?token=76&value=1",
+         {{"Cookie", cookie}, {"Origin", "http://example.com"}}, 403},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = request(port, c.verb, c.target, c.headers, "", kElsewhere);
+        EXPECT_EQ(answer.status, c.status) << c.what;
+        EXPECT_EQ(answer.body.find(key), std::string::npos) << c.what;
+        for (const auto& [name, value] : answer.headers)
+            EXPECT_EQ(value.find(key), std::string::npos) << c.what << ": " << name;
+    }
+    EXPECT_FALSE(TestPage(port, origin, kElsewhere).open()) << "a page without the cookie";
+    EXPECT_FALSE(TestPage(port, origin, kElsewhere, old_cookie).open()) << "with the last start's";
+    TestPage page(port, origin, kElsewhere, cookie);
+    ASSERT_TRUE(page.open());
+    EXPECT_TRUE(page.frame_after(0));
+    EXPECT_TRUE(page.text_with("[76,30.5]")) << "the input sent with the cookie is taken";
+}
+
+// On every address (0.0.0.0) the Host is any address of this machine, never a name; the key is needed
+// on each, the loopback's included.
+TEST(LiveServer, OnEveryAddressTheHostIsAnAddress) {
+    Served served(elsewhere("0.0.0.0"));
+    const int port = served.port();
+    const std::string key = key_of(served.server);
+    for (const char* address : {"127.0.0.1", kElsewhere}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(request(port, http::verb::get, "/api/state", {}, "", address).status, 403);
+        const std::string cookie = cookie_from(request(port, http::verb::get, "/?key=" + key, {}, "", address));
+        ASSERT_FALSE(cookie.empty());
+        EXPECT_EQ(request(port, http::verb::get, "/api/state", {{"Cookie", cookie}}, "", address).status, 200);
+        EXPECT_EQ(request(port, http::verb::get, "/api/state",
+                          {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}}, "", address)
+                      .status,
+                  403);
+    }
+}
+
+// --listen's forms, good and bad.
+TEST(LiveServer, ReadsListenAddresses) {
+    struct Case {
+        const char* text;
+        const char* host; // nullptr: refused
+        int port;         // -1: none given
+    };
+    const Case cases[] = {
+        {"10.0.0.5", "10.0.0.5", -1},
+        {"10.0.0.5:8020", "10.0.0.5", 8020},
+        {"0.0.0.0:0", "0.0.0.0", 0},
+        {"[fd00::5]:9000", "fd00::5", 9000},
+        {"fd00::5", "fd00::5", -1},
+        {"bench.local:65535", "bench.local", 65535},
+        {"", nullptr, 0},
+        {":8018", nullptr, 0},
+        {"10.0.0.5:", nullptr, 0},
+        {"10.0.0.5:65536", nullptr, 0},
+        {"10.0.0.5:80x", nullptr, 0},
+        {"10.0.0.5:-1", nullptr, 0},
+        {"[fd00::5", nullptr, 0},
+        {"[fd00::5]8018", nullptr, 0},
+        {"[fd00::5]:", nullptr, 0},
+        {"user@host", nullptr, 0},
+        {"host/path", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const auto at = bench::read_listen(c.text);
+        ASSERT_EQ(at.has_value(), c.host != nullptr) << c.text;
+        if (!at)
+            continue;
+        EXPECT_EQ(at->host, c.host) << c.text;
+        EXPECT_EQ(at->port.value_or(-1), c.port) << c.text;
+    }
 }
 
 // Connections cut off mid-request and mid-answer, garbage on the wire and a client that stops
@@ -1225,7 +1398,7 @@ TEST(LiveServer, PagesThatNeverReadHoldUpNoOne) {
     std::vector<std::unique_ptr<TestPage>> stuck;
     constexpr int kLittle = 4096; // far less than the scene, the first thing a page is sent
     for (int i = 0; i < 12; ++i) {
-        stuck.push_back(std::make_unique<TestPage>(port, "", kLittle));
+        stuck.push_back(std::make_unique<TestPage>(port, "", bench::kLoopback, "", kLittle));
         ASSERT_TRUE(stuck.back()->open());
     }
     TestPage keeping(port);

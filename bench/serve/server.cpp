@@ -3,7 +3,9 @@
 #include "bench/serve/server.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/host_name.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -32,6 +34,8 @@
 #include <thread>
 #include <utility>
 
+#include "bench/host/watch.h"
+#include "bench/serve/access.h"
 #include "bench/serve/page_assets.h"
 #include "bench/serve/panel_stream.h"
 #include "bench/serve/requests.h"
@@ -259,6 +263,7 @@ public:
 
     ServeOptions options;
     int port = 0;
+    std::optional<ServerAccess> access; // made once the port is bound
     // The event loop's own. Declared before the loop, so that the connections its handlers hold
     // as it goes find these still there.
     Board board;
@@ -277,6 +282,8 @@ public:
 
     http::response<http::string_body> answer(const http::request<http::string_body>& request);
     bool ours(const http::request<http::string_body>& request) const;
+    // Whether the request may have what it asks for: the pass of its key or cookie.
+    ServerAccess::Pass pass(const http::request<http::string_body>& request) const;
     void page_input(Page& page, std::string_view message);
     // An input from a sender: taken (given to the clock), or why not.
     std::optional<Refusal> take(Holder& holder, const Input& input);
@@ -516,7 +523,8 @@ private:
         if (static_cast<size_t>(std::distance(request.begin(), request.end())) > kMaxHeaderFields)
             return refuse(http::status::request_header_fields_too_large,
                           "the request has more header fields than the 64 taken");
-        if (websocket::is_upgrade(request) && request.target() == kLivePath && service_.ours(request)) {
+        if (websocket::is_upgrade(request) && request.target() == kLivePath && service_.ours(request) &&
+            service_.pass(request) == ServerAccess::Pass::Let) {
             if (service_.pages.size() >= kMaxPages)
                 return refuse(http::status::service_unavailable,
                               "as many pages are open as the bench serves");
@@ -572,8 +580,42 @@ private:
     uint64_t wait_ = 0; // its place among the connections waiting, or 0
 };
 
+// The address to listen on: --listen's, or the first its name resolves to.
+net::ip::address listen_address(net::io_context& io, const std::string& listen) {
+    beast::error_code failure;
+    const net::ip::address address = net::ip::make_address(listen, failure);
+    if (!failure)
+        return address;
+    tcp::resolver resolver(io);
+    const auto found = resolver.resolve(listen, "", failure);
+    if (failure || found.empty())
+        throw BenchError("serve: cannot listen on " + listen + ": not an address, nor a name of one (" +
+                         (failure ? failure.message() : "none found") + ")");
+    return found.begin()->endpoint().address();
+}
+
+// The address a device elsewhere reaches this machine at, for a server on every address: the one
+// its traffic to the world would leave from (found without sending anything), or its name.
+std::string shown_address(net::io_context& io, const net::ip::address& bound) {
+    if (!bound.is_unspecified())
+        return bound.to_string();
+    // Documentation addresses, and the discard port: a UDP socket's connect sends nothing.
+    constexpr const char* kWorldV4 = "192.0.2.1";
+    constexpr const char* kWorldV6 = "2001:db8::1";
+    constexpr unsigned short kDiscardPort = 9;
+    beast::error_code failure;
+    net::ip::udp::socket probe(io);
+    probe.connect({net::ip::make_address(bound.is_v4() ? kWorldV4 : kWorldV6), kDiscardPort}, failure);
+    if (!failure) {
+        const auto local = probe.local_endpoint(failure);
+        if (!failure && !local.address().is_unspecified())
+            return local.address().to_string();
+    }
+    return net::ip::host_name();
+}
+
 Service::Service(ServeOptions given) : options(std::move(given)) {
-    const tcp::endpoint at(net::ip::make_address(kLoopback), static_cast<unsigned short>(options.port));
+    const tcp::endpoint at(listen_address(io, options.listen), static_cast<unsigned short>(options.port));
     beast::error_code failure;
     acceptor_.open(at.protocol(), failure);
 #if defined(_WIN32)
@@ -591,9 +633,11 @@ Service::Service(ServeOptions given) : options(std::move(given)) {
     if (!failure)
         acceptor_.listen(net::socket_base::max_listen_connections, failure);
     if (failure)
-        throw BenchError(std::string("cannot listen on ") + kLoopback + ":" + std::to_string(options.port) +
+        throw BenchError("cannot listen on " + options.listen + ":" + std::to_string(options.port) +
                          " (in use? --port chooses another): " + failure.message());
     port = acceptor_.local_endpoint().port();
+    access.emplace(options.listen, at.address().to_string(), port, shown_address(io, at.address()),
+                   options.secrets);
 
     std::promise<void> started;
     clock_ = std::thread([&] { run_clock(started); });
@@ -766,13 +810,16 @@ void Service::page_input(Page& page, std::string_view message) {
 // A page elsewhere may send the browser here: only requests for this address, and from this
 // page, are answered.
 bool Service::ours(const http::request<http::string_body>& request) const {
-    const std::string own[] = {std::string(kLoopback) + ":" + std::to_string(port),
-                               "localhost:" + std::to_string(port)};
-    const auto host = request[http::field::host];
-    const auto origin = request[http::field::origin];
-    const bool host_ours = host == own[0] || host == own[1];
-    const bool origin_ours = origin.empty() || origin == "http://" + own[0] || origin == "http://" + own[1];
-    return host_ours && origin_ours;
+    return access->ours(request[http::field::host], request[http::field::origin]);
+}
+
+// The key is looked for in the query of a GET request alone (an input's query may name a key of
+// its own: /api/key?key=up).
+ServerAccess::Pass Service::pass(const http::request<http::string_body>& request) const {
+    const std::string_view target = request.target();
+    const size_t mark = target.find('?');
+    const bool get = request.method() == http::verb::get && mark != std::string_view::npos;
+    return access->pass(get ? target.substr(mark + 1) : "", request[http::field::cookie]);
 }
 
 http::response<http::string_body> Service::answer(const http::request<http::string_body>& request) {
@@ -793,12 +840,26 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
         return reply(status, why + "\n", "text/plain; charset=utf-8");
     };
     if (!ours(request))
-        return refuse(http::status::forbidden, "this server answers only its own page at http://" +
-                                                   std::string(kLoopback) + ":" + std::to_string(port));
+        return refuse(http::status::forbidden,
+                      "this server answers only its own page at " + access->address(false));
     const std::string_view target = request.target();
     const size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
     const std::string_view query = mark == std::string_view::npos ? "" : target.substr(mark + 1);
+    // The key opens the page once: the browser is sent to the page without the key (to this server's
+    // page alone, whatever the path), holding the cookie that lets it in from then on.
+    switch (pass(request)) {
+    case ServerAccess::Pass::Let: break;
+    case ServerAccess::Pass::Welcome: {
+        const std::string rest = ServerAccess::without_key(query);
+        response.set(http::field::location, "/" + (rest.empty() ? "" : "?" + rest));
+        response.set(http::field::set_cookie, access->set_cookie());
+        return reply(http::status::see_other, "", "text/plain");
+    }
+    case ServerAccess::Pass::Refuse:
+        return refuse(http::status::forbidden, "this server needs its access key: open the address "
+                                               "that bench serve printed (or scan its code) on this device");
+    }
 
     if (request.method() == http::verb::post && is_input_path(path)) {
         auto read = read_input(path, query);
@@ -814,8 +875,7 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
     const bool get = request.method() == http::verb::get;
     for (size_t i = 0; i < kPageAssetCount; ++i)
         if (path == kPageAssets[i].path && get) {
-            const std::string live = "ws://" + std::string(kLoopback) + ":" + std::to_string(port) +
-                                     " ws://localhost:" + std::to_string(port);
+            const std::string live = "ws://" + std::string(request[http::field::host]);
             // The renderer is WebAssembly: compiled, not evaluated, so scripts stay the page's own.
             response.set("Content-Security-Policy",
                          "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self' " +
@@ -1114,6 +1174,8 @@ LiveServer::~LiveServer() = default;
 
 int LiveServer::port() const { return state_->port; }
 
+std::string LiveServer::address(bool with_key) const { return state_->access->address(with_key); }
+
 void LiveServer::run() { state_->io.run(); }
 
 void LiveServer::stop() { state_->stop(); }
@@ -1132,8 +1194,23 @@ int serve_panel(const ServeOptions& options, std::ostream& out) {
         if (!failure)
             server.stop();
     });
-    out << "serve: the panel of " << options.cockpit.layout_path << " is live at http://" << kLoopback << ":"
-        << server.port() << "/ (Ctrl-C stops)" << std::endl;
+    // The key goes to the terminal alone: never into a file, the page or a message. A fresh process
+    // that serves on after a module's fault keeps the first one's key (and cookie), and prints it
+    // again (the fault may have come before the first printed it).
+    const bool again = !previous_failure().empty();
+    out << "serve: the panel of " << options.cockpit.layout_path << " is live" << (again ? " again" : "")
+        << " at " << server.address(false);
+    if (server.state_->access->keyed()) {
+        const std::string address = server.address(true);
+        const std::string code = qr_code_text(address);
+        out << (again ? ", with the same access key:\n  "
+                      : " for the devices that open it with its access key, once:\n  ")
+            << address << "\n"
+            << (code.empty() ? "(this bench draws no QR code: type the address)\n" : code)
+            << "serve: Ctrl-C stops" << std::endl;
+    } else {
+        out << " (Ctrl-C stops)" << std::endl;
+    }
     server.run();
     out << "serve: stopped" << std::endl;
     return 0;

@@ -19,6 +19,7 @@
 #include "bench/host/files.h"
 #include "bench/host/text_lines.h"
 #include "bench/host/watch.h"
+#include "bench/serve/access.h"
 #include "bench/serve/server.h"
 #include "bench/tools/check_module.h"
 #include "bench/tools/exercise.h"
@@ -80,9 +81,9 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       flight (or a recording of the live panel) leaves them at SECONDS (its end without).
 
   serve LAYOUT [--flight FILE] [--record FILE] [--recordings DIR] [--trace FILE]
-        [--port N] [--modules DIR]
+        [--port N] [--listen ADDRESS[:PORT]] [--modules DIR]
       Runs the layout's gauges live, 18 updates a second, and serves the panel to a web
-      browser on this machine only (127.0.0.1); prints the address to open. Click and drag
+      browser on this machine (127.0.0.1); prints the address to open. Click and drag
       the gauges, fly with the arrow keys (up lowers the nose) and the throttle, pause, step
       and speed up the clock, see it by night, edit host variables. Without --flight a small
       flight model flies the aircraft; a module rebuilt on disk is reloaded, the host
@@ -90,7 +91,10 @@ const char* const kUsage = R"(usage: bench COMMAND ...
       as it happens, which render, sheet and serve --flight replay bit for bit; the page's
       record button writes one under a name of the bench's own into the --recordings
       folder (beside the layout without it). --trace writes every host variable after
-      every tick. --port 0 takes any free port (default 8018).
+      every tick. --port 0 takes any free port (default 8018). --listen serves another
+      address (0.0.0.0: all of them) to a tablet or another screen: there the page opens
+      only with a key the bench makes at its start, printed with the address and, on
+      Linux, drawn as a QR code to scan (the Windows bench prints the address alone).
 
   demo-flight
       Prints the built-in demo flight, a starting point for flight files of your own.
@@ -708,11 +712,19 @@ int serve(Args args, std::ostream& out) {
     const auto recordings = args.take("--recordings");
     const auto trace = args.take("--trace");
     const auto port = args.take("--port");
+    const auto listen = args.take("--listen");
     const auto modules = args.take("--modules");
     const std::vector<std::string> rest = args.rest();
     if (rest.size() != 1)
         throw UsageError("serve takes one layout");
-    const auto port_number = port ? parse_whole(*port) : std::optional<long long>(kDefaultPort);
+    const auto at = listen ? read_listen(*listen) : ListenAt{kLoopback, std::nullopt};
+    if (!at)
+        throw UsageError("--listen takes ADDRESS or ADDRESS:PORT ([ADDRESS]:PORT for IPv6), not \"" +
+                         echo(*listen) + "\"");
+    if (at->port && port)
+        throw UsageError("--listen names the port: --port is not needed");
+    const auto port_number =
+        port ? parse_whole(*port) : std::optional<long long>(at->port.value_or(kDefaultPort));
     if (!port_number || *port_number < 0 || *port_number > 65535)
         throw UsageError("--port takes a port number from 0 (any free one) to 65535, not \"" + echo(*port) +
                          "\"");
@@ -723,9 +735,15 @@ int serve(Args args, std::ostream& out) {
     // out ends the command.
     set_resumable();
     begin_unit(static_cast<uint32_t>(failed_modules().size()), nullptr);
+    // The command's words after the first (of 8) carry its access secrets from process to process,
+    // so that the pages let in stay in.
+    static_assert(1 + kAccessWords <= 8);
+    uint32_t* secrets = carried_words() + 1;
     return serve_panel({{rest[0], modules.value_or(default_module_dir()), flight, record, trace},
                         static_cast<int>(*port_number),
-                        recordings.value_or("")},
+                        recordings.value_or(""),
+                        at->host,
+                        access_secrets(secrets)},
                        out);
 }
 

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { kWaitMs, launch, sleep, until } from './browsing.mjs';
 import { serve, interrupt } from './served.mjs';
 
 const bench = process.env.BENCH;
@@ -13,15 +13,6 @@ const modules = process.env.MODULES;
 const layout = process.env.LAYOUT;
 const out = process.env.OUT;
 const wine = process.env.BENCH_WINE === '1';
-// Generous: the suite shares a loaded machine, and chromium starts slowly there.
-const kWaitMs = 30000;
-const kPollMs = 100;
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-}
 
 let server;
 let address;
@@ -97,18 +88,6 @@ function tone(box = null) {
 
 async function brightness(box = null) { return (await tone(box)).mean; }
 
-// Polls `read` until `holds` takes what it reads, within the wait; fails with `what` and the last reading.
-async function until(read, holds, what) {
-  const deadline = Date.now() + kWaitMs;
-  let seen;
-  for (;;) {
-    seen = await read();
-    if (holds(seen)) return seen;
-    if (Date.now() > deadline) assert.fail(`${what} (last seen: ${seen})`);
-    await sleep(kPollMs);
-  }
-}
-
 // The sounds the page has played, by file name.
 function played() { return page.evaluate(() => window.played.slice()); }
 
@@ -170,11 +149,7 @@ before(async () => {
   rmSync(recordings, { recursive: true, force: true });
   server = await serve({ bench, wine, modules, layout, options: ['--recordings', recordings, '--trace', liveTrace] });
   address = server.address;
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-  });
+  browser = await launch(['--autoplay-policy=no-user-gesture-required']);
   page = await browser.newPage({ viewport: { width: 1680, height: 900 } });
   // Every sound the page starts, once the browser has it playing.
   await page.addInitScript(() => {

@@ -6,20 +6,22 @@ const kStopTimeoutMs = 30000;
 
 // The bench serving the layout on a port, in a process group of its own: under wine the
 // command runs in a second process, and an interrupt goes to both, as Ctrl-C does in a console.
-// Resolves once it prints its address; `port` 0 takes any free one.
+// Resolves once it prints its address (and, on an address that needs it, the address with its
+// access key, as `keyed`); `port` 0 takes any free one.
 export function serve({ bench, wine, modules, layout, port = 0, options = [] }) {
   return new Promise((resolve, reject) => {
     const [command, words] = wine ? ['wine', [bench]] : [bench, []];
     const child = spawn(command, [...words, 'serve', layout, '--modules', modules, '--port', String(port), ...options],
       { stdio: ['ignore', 'pipe', 'pipe'], detached: true });
-    const served = { child, address: '', output: '', ended: null };
+    const served = { child, address: '', keyed: '', output: '', ended: null };
     const timer = setTimeout(() => reject(new Error(`bench serve printed no address: ${served.output}`)), kStartTimeoutMs);
     const read = (chunk) => {
       served.output += chunk;
-      const found = served.output.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (found && !served.address) {
+      const found = served.output.match(/live at (http:\/\/\S+:\d+\/)/);
+      if (found && /Ctrl-C stops/.test(served.output) && !served.address) {
         clearTimeout(timer);
-        served.address = found[0];
+        served.address = found[1];
+        served.keyed = (served.output.match(/^ {2}(http:\/\/\S+\/\?key=[0-9a-f]+)\s*$/m) || [])[1] || '';
         resolve(served);
       }
     };

@@ -35,7 +35,7 @@ let gauges = [];
 let paused = false;
 let recording = '';
 let heard = false; // sounds play from the first update on that follows the connection's opening
-let mouseDown = false;
+let holding = null; // the pointer (a mouse, a finger or a pen) whose press holds the panel's mouse down
 let outlines = false;
 let showing = { x: 0, y: 0 }; // the corner of what the page shows, on the panel
 // The renderer, made once; the records are taken, and the panel drawn, in the order they came.
@@ -312,25 +312,31 @@ function showCursor(x, y) {
 // The connection keeps the mouse's inputs in order; the browser sends at most one move a frame.
 function sendMouse(action, [x, y]) { send(`/api/mouse?action=${action}&x=${x}&y=${y}`); }
 
+// Mouse, touch and pen alike: a tap is a click, a finger held on a knob holds it (the bench
+// repeats it), a drag drags. One pointer at a time holds the panel's mouse; a second finger is
+// ignored until the first lets go. The panel neither scrolls nor zooms under a finger (page.css).
 canvas.addEventListener('pointerdown', (event) => {
-  if (event.button !== 0) return;
-  canvas.focus();
+  if (event.button !== 0 || holding !== null) return;
+  event.preventDefault();
+  canvas.focus({ preventScroll: true });
   canvas.setPointerCapture(event.pointerId);
-  mouseDown = true;
+  holding = event.pointerId;
   sendMouse('down', panelPoint(event));
 });
 canvas.addEventListener('pointermove', (event) => {
   const point = panelPoint(event);
-  showCursor(...point);
-  if (mouseDown) sendMouse('move', point);
+  if (event.pointerType === 'mouse') showCursor(...point);
+  if (event.pointerId === holding) sendMouse('move', point);
 });
 for (const ending of ['pointerup', 'pointercancel']) {
   canvas.addEventListener(ending, (event) => {
-    if (!mouseDown) return;
-    mouseDown = false;
+    if (event.pointerId !== holding) return;
+    holding = null;
     sendMouse('up', panelPoint(event));
   });
 }
+// A finger held on a knob would otherwise open the browser's menu.
+canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
 const kArrows = { ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right' };
 function typing(event) { return event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement; }
@@ -356,7 +362,7 @@ window.addEventListener('blur', () => {
 // While the mouse or a key is held the page says so now and then: the bench lets go of what a
 // page holds once it has not heard from it for a while, as when the page is gone or stuck.
 setInterval(() => {
-  if ((mouseDown || held.size > 0) && socket && socket.readyState === WebSocket.OPEN) socket.send('/api/holding');
+  if ((holding !== null || held.size > 0) && socket && socket.readyState === WebSocket.OPEN) socket.send('/api/holding');
 }, kHoldingEveryMs);
 
 $('pause').addEventListener('click', () => send(`/api/clock?do=${paused ? 'run' : 'pause'}`));
