@@ -41,15 +41,15 @@ art: setup
 		-DCMAKE_CXX_COMPILER=g++ && cmake --build $(BUILD)/art-tool -j $(JOBS) && \
 		$(BUILD)/art-tool/gauge_art $(ART)'
 
-linux32: art
+linux32: art web
 	@$(STEP) "linux32: building the modules, the bench and the tests for 32-bit Linux" $(LOGS)/linux32.log \
 		'$(call CONFIGURE,linux32,linux32,) && cmake --build $(BUILD)/linux32 -j $(JOBS)'
 
-asan: art
+asan: art web
 	@$(STEP) "asan: building the same with the address and undefined-behaviour sanitizers" $(LOGS)/asan.log \
 		'$(call CONFIGURE,asan,linux32,-DGAUGE_SANITIZE=ON) && cmake --build $(BUILD)/asan -j $(JOBS)'
 
-win32: art
+win32: art web
 	@$(STEP) "win32: building the DLLs, the Windows bench and its tests" $(LOGS)/win32.log \
 		'$(call CONFIGURE,win32,mingw32,) && cmake --build $(BUILD)/win32 -j $(JOBS)'
 

@@ -27,9 +27,10 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/draw/scene.h"
 #include "bench/serve/access.h"
 #include "bench/serve/cockpit.h"
-#include "bench/serve/frames.h"
+#include "bench/serve/panel_stream.h"
 #include "bench/serve/server.h"
 #include "support.h"
 
@@ -541,49 +542,58 @@ Answer post(int port, const std::string& target, const std::map<std::string, std
     return request(port, http::verb::post, target, headers);
 }
 
-// A frame message composed onto a picture of the panel, as the page draws it.
+// The panel as a page draws it from the messages it is sent: the scene, then the deltas.
 struct Canvas {
-    uint32_t frame = 0;
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t tiles = 0;       // in the last frame message
-    long covered_px = 0;      // by its tiles
-    bool well_formed = false; // its tiles filled the message exactly and lay on the panel
+    uint32_t frame = 0;         // the last update's number
+    int scenes = 0, deltas = 0; // in the last message
+    bool well_formed = false;   // its records filled the message exactly and the panel took them
+    bench::Scene scene;
+    bench::SceneState state;
+    bool loaded = false;
+    bench::Renderer renderer;
+    bench::Image pixels;
 
     void take(const std::string& message) {
-        auto u16 = [](const std::string& b, size_t at) {
-            return int(uint8_t(b[at])) | int(uint8_t(b[at + 1])) << 8;
-        };
-        auto u32 = [&](const std::string& b, size_t at) {
-            return uint32_t(u16(b, at)) | uint32_t(u16(b, at + 2)) << 16;
+        auto u32 = [&](size_t at) {
+            uint32_t v = 0;
+            for (int i = 0; i < 4; ++i)
+                v |= uint32_t(uint8_t(message[at + i])) << (8 * i);
+            return v;
         };
         well_formed = false;
-        if (message.size() < 12)
-            return;
-        frame = u32(message, 0);
-        if (width != u16(message, 4) || height != u16(message, 6)) {
-            width = u16(message, 4);
-            height = u16(message, 6);
-            pixels.assign(size_t(width) * height, 0);
-        }
-        tiles = u32(message, 8);
-        const std::string raw = inflate_raw(message.substr(12));
+        scenes = deltas = 0;
         size_t at = 0;
-        covered_px = 0;
-        for (uint32_t i = 0; i < tiles; ++i) {
-            if (at + 8 > raw.size())
+        while (at < message.size()) {
+            if (at + bench::kRecordHeaderBytes > message.size())
                 return;
-            const int x = u16(raw, at), y = u16(raw, at + 2), w = u16(raw, at + 4), h = u16(raw, at + 6);
-            at += 8;
-            if (x + w > width || y + h > height || at + size_t(w) * h * 4 > raw.size())
+            const uint8_t kind = uint8_t(message[at]);
+            const uint32_t number = u32(at + 1), length = u32(at + 5);
+            at += bench::kRecordHeaderBytes;
+            if (at + length > message.size())
                 return;
-            for (int row = 0; row < h; ++row)
-                std::memcpy(&pixels[size_t(y + row) * width + x], raw.data() + at + size_t(row) * w * 4,
-                            size_t(w) * 4);
-            at += size_t(w) * h * 4;
-            covered_px += long(w) * h;
+            std::string bytes = message.substr(at, length);
+            at += length;
+            if (kind == uint8_t(bench::RecordKind::Scene)) {
+                bytes = inflate_raw(bytes);
+                if (!bench::decode_scene({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
+                                         scene, state)
+                         .empty())
+                    return;
+                loaded = true;
+                ++scenes;
+            } else if (kind == uint8_t(bench::RecordKind::Delta) && loaded && number == frame + 1) {
+                if (!bench::apply_delta({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, scene,
+                                        state)
+                         .empty())
+                    return;
+                ++deltas;
+            } else {
+                return;
+            }
+            frame = number;
         }
-        well_formed = at == raw.size();
+        bench::draw_scene(renderer, scene, state, pixels);
+        well_formed = true;
     }
 
     // A raw deflate stream inflated; what it holds up to a fault, which the size checks then show.
@@ -614,8 +624,9 @@ public:
         std::string data;
     };
 
+    // A receive buffer of so many bytes (0: the system's) makes a page that holds little unread.
     explicit TestPage(int port, const std::string& origin = "", const std::string& address = bench::kLoopback,
-                      const std::string& cookie = "")
+                      const std::string& cookie = "", int receive_buffer_bytes = 0)
         : ws_(io_) {
         const std::string host = address + ":" + std::to_string(port);
         beast::get_lowest_layer(ws_).expires_after(kPatience);
@@ -626,7 +637,14 @@ public:
                 r.set(http::field::cookie, cookie);
         }));
         beast::error_code failure;
-        beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address(address), port), failure);
+        tcp::socket& socket = beast::get_lowest_layer(ws_).socket();
+        if (receive_buffer_bytes > 0) {
+            socket.open(tcp::v4(), failure);
+            if (!failure)
+                socket.set_option(net::socket_base::receive_buffer_size(receive_buffer_bytes), failure);
+        }
+        if (!failure)
+            beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address(address), port), failure);
         if (!failure)
             ws_.handshake(host, bench::kLivePath, failure);
         open_ = !failure;
@@ -700,6 +718,143 @@ private:
     beast::flat_buffer buffer_;
     bool open_ = false, ended_ = false;
 };
+
+bool same_pixels(const bench::Image& a, const bench::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (!std::equal(a.row(y), a.row(y) + a.width(), b.row(y)))
+            return false;
+    return true;
+}
+
+// What the pages are sent draws what the cockpit draws, update after update, by day and night:
+// a scene first, then deltas; a scene as well when one is wanted; a scene alone after a reload or
+// once no page followed the panel.
+TEST(PanelStream, ItsRecordsDrawTheCockpitsPicture) {
+    ModuleCopy modules;
+    Cockpit cockpit(panel_options(modules.dir.string()));
+    bench::PanelStream stream;
+    Canvas page;
+    auto shows_the_cockpit = [&](const Canvas& canvas, bool night) {
+        return canvas.well_formed && same_pixels(canvas.pixels, cockpit.draw(night, false));
+    };
+    bench::StreamUpdate update = stream.take(cockpit, false, false);
+    ASSERT_TRUE(update.scene);
+    EXPECT_FALSE(update.delta);
+    page.take(*update.scene);
+    EXPECT_TRUE(shows_the_cockpit(page, false));
+
+    std::optional<bench::PanelArea> battery; // the leftmost switch: BATT
+    for (const bench::PanelArea& area : cockpit.areas())
+        if (area.child && area.gauge == "Power_switches" && (!battery || area.x < battery->x))
+            battery = area;
+    ASSERT_TRUE(battery);
+    for (int i = 1; i <= 12; ++i) {
+        const bool night = i % 4 >= 2;
+        if (i == 3)
+            click(cockpit, *battery);
+        if (i == 7)
+            click(cockpit, *area_of(cockpit, "CFP", kConsoleEvent)); // the console closes
+        cockpit.set(76, 29.92 + 0.01 * i);
+        cockpit.tick();
+        update = stream.take(cockpit, night, i == 9);
+        ASSERT_TRUE(update.delta) << "update " << i;
+        EXPECT_EQ(bool(update.scene), i == 9);
+        page.take(*update.delta);
+        EXPECT_TRUE(shows_the_cockpit(page, night)) << "update " << i;
+        if (update.scene) {
+            Canvas newcomer;
+            newcomer.take(*update.scene);
+            EXPECT_TRUE(shows_the_cockpit(newcomer, night));
+        }
+    }
+
+    modules.rewrite("Zarek_AOA");
+    EXPECT_FALSE(cockpit.reload_changed());
+    ASSERT_TRUE(cockpit.reload_changed());
+    update = stream.take(cockpit, false, false);
+    ASSERT_TRUE(update.scene);
+    EXPECT_FALSE(update.delta);
+    page.take(*update.scene);
+    EXPECT_TRUE(shows_the_cockpit(page, false));
+
+    stream.stop();
+    cockpit.tick();
+    update = stream.take(cockpit, true, false);
+    ASSERT_TRUE(update.scene);
+    EXPECT_FALSE(update.delta);
+    page.take(*update.scene);
+    EXPECT_TRUE(shows_the_cockpit(page, true));
+}
+
+// What a page is sent as it opens, keeps up, falls behind and falls far behind: the records the
+// event loop keeps, each update's named by its number.
+TEST(PanelStream, APageIsSentWhatTakesItToTheLatestUpdate) {
+    using bench::RecordKind;
+    auto record = [](RecordKind kind, uint32_t n) {
+        return bench::stream_record(kind, n, (kind == RecordKind::Scene ? "scene " : "delta ") + std::to_string(n));
+    };
+    auto update = [&](uint32_t n, bool delta, bool scene) {
+        bench::StreamUpdate u;
+        u.number = n;
+        if (delta)
+            u.delta = std::make_shared<const std::string>(record(RecordKind::Delta, n));
+        if (scene)
+            u.scene = std::make_shared<const std::string>(record(RecordKind::Scene, n));
+        return u;
+    };
+    auto deltas = [&](uint32_t from, uint32_t to) {
+        std::string out;
+        for (uint32_t n = from; n <= to; ++n)
+            out += record(RecordKind::Delta, n);
+        return out;
+    };
+    bench::PanelRecords records;
+    auto take = [&](uint32_t n, bool delta, bool scene) {
+        bench::StreamUpdate u = update(n, delta, scene);
+        records.take(u);
+    };
+    // What a page that shows `seen` is sent ("" for nothing, "?" when a scene must be asked for).
+    auto sent = [&](uint32_t seen) {
+        bool scene_needed = false;
+        const auto message = records.after(seen, scene_needed);
+        EXPECT_TRUE(!message || !scene_needed);
+        return scene_needed ? std::string("?") : message ? *message : std::string();
+    };
+
+    EXPECT_EQ(sent(0), "?"); // nothing yet
+    take(1, false, true);
+    EXPECT_EQ(sent(0), record(RecordKind::Scene, 1));
+    EXPECT_EQ(sent(1), "");
+    for (uint32_t n = 2; n <= 5; ++n)
+        take(n, true, false);
+    EXPECT_EQ(sent(4), record(RecordKind::Delta, 5));
+    EXPECT_EQ(sent(1), deltas(2, 5)); // behind: every delta it missed, in one message
+    EXPECT_EQ(sent(0), record(RecordKind::Scene, 1) + deltas(2, 5));
+    EXPECT_EQ(sent(5), "");
+
+    const uint32_t last = 5 + bench::PanelRecords::kMaxDeltas;
+    for (uint32_t n = 6; n <= last; ++n)
+        take(n, true, false);
+    EXPECT_EQ(sent(last - 1), record(RecordKind::Delta, last));
+    EXPECT_EQ(sent(5), deltas(6, last));
+    EXPECT_EQ(sent(4), "?"); // further behind than the deltas kept
+    EXPECT_EQ(sent(0), "?"); // the scene kept is older than them
+    take(last + 1, true, true); // the scene asked for, at an update that pages behind take as a delta
+    EXPECT_EQ(sent(0), record(RecordKind::Scene, last + 1));
+    EXPECT_EQ(sent(4), record(RecordKind::Scene, last + 1));
+    EXPECT_EQ(sent(last), record(RecordKind::Delta, last + 1));
+
+    take(last + 2, false, true); // a reload: a scene alone, which every page takes
+    EXPECT_EQ(sent(last + 1), record(RecordKind::Scene, last + 2));
+    take(last + 4, true, false); // after a gap: no page can take the delta alone
+    EXPECT_EQ(sent(last + 2), "?");
+    EXPECT_EQ(sent(last + 3), record(RecordKind::Delta, last + 4));
+
+    records.forget();
+    EXPECT_EQ(sent(0), "?");
+}
 
 // The server, on a free loopback port, serving in a thread of its own.
 struct Served {
@@ -1054,7 +1209,8 @@ TEST(LiveServer, PushesEachUpdateToEveryPage) {
             << info->data;
         ASSERT_TRUE(page.frame_after(0));
         EXPECT_TRUE(page.canvas.well_formed);
-        EXPECT_EQ(page.canvas.covered_px, long(page.canvas.width) * page.canvas.height);
+        EXPECT_EQ(page.canvas.scenes, 1); // the first message holds the scene
+        EXPECT_EQ(page.canvas.pixels.width(), 1790);
     }
     pages[0].send("/api/set?token=612&value=30");
     pages[1].send("/api/set?token=109&value=8800");
@@ -1064,7 +1220,8 @@ TEST(LiveServer, PushesEachUpdateToEveryPage) {
         const uint32_t seen = page.canvas.frame;
         ASSERT_TRUE(page.frame_after(seen));
         EXPECT_TRUE(page.canvas.well_formed);
-        EXPECT_LT(page.canvas.covered_px, long(page.canvas.width) * page.canvas.height);
+        EXPECT_EQ(page.canvas.scenes, 0); // then deltas alone
+        EXPECT_GE(page.canvas.deltas, 1);
     }
     ASSERT_EQ(post(served.port(), "/api/clock?do=pause").status, 204);
     const std::string paused = served.state_with("\"paused\":true");
@@ -1075,12 +1232,12 @@ TEST(LiveServer, PushesEachUpdateToEveryPage) {
         }
     }
     EXPECT_EQ(pages[0].canvas.frame, pages[1].canvas.frame);
-    EXPECT_TRUE(pages[0].canvas.pixels == pages[1].canvas.pixels);
+    EXPECT_TRUE(same_pixels(pages[0].canvas.pixels, pages[1].canvas.pixels));
 }
 
 // A page that stops reading holds up neither the server nor the other pages, and nothing piles up
-// for it: when it reads again it is sent what changed since its last frame, drawn at once, and
-// shows what the page that kept up shows.
+// for it: when it reads again it is sent the deltas since its last update, and shows what the
+// page that kept up shows.
 TEST(LiveServer, APageThatReadsSlowlyIsSentTheLatestFrame) {
     Served served;
     const int port = served.port();
@@ -1088,32 +1245,24 @@ TEST(LiveServer, APageThatReadsSlowlyIsSentTheLatestFrame) {
     TestPage slow(port), keeping(port);
     ASSERT_TRUE(slow.frame_after(0));
     ASSERT_TRUE(keeping.frame_after(0));
-    // Night and day in turn change the whole panel: far more than the connection holds unread.
-    // The last change, the altimeter's setting, is small: the slow page is sent every tile that
-    // changed after its last frame, not only the last change's.
+    // Night and day in turn, then the altimeter's setting: the slow page is sent every delta after
+    // its last update, not only the last change's.
     constexpr int kTurns = 25;
-    int frames_kept = 0;
     for (int turn = 1; turn <= kTurns + 1; ++turn) {
         const std::string input = turn <= kTurns ? std::string("/api/view?night=") + (turn % 2 ? "1" : "0")
                                                  : "/api/set?token=76&value=30.5";
         ASSERT_EQ(post(port, input).status, 204);
         const uint32_t seen = keeping.canvas.frame;
         ASSERT_TRUE(keeping.frame_after(seen)) << "turn " << turn;
-        ++frames_kept;
     }
     const std::string last_state = served.state_with("[76,30.5]");
     const uint32_t last = std::stoul(last_state.substr(last_state.find("\"frame\":") + 8));
     while (keeping.canvas.frame < last)
         ASSERT_TRUE(keeping.frame_after(keeping.canvas.frame));
-    int frames_slow = 0;
-    ASSERT_TRUE(slow.until([&](const TestPage::Message& m) {
-        frames_slow += m.binary;
-        return slow.canvas.frame >= last;
-    }));
+    ASSERT_TRUE(slow.until([&](const TestPage::Message&) { return slow.canvas.frame >= last; }));
     EXPECT_TRUE(slow.canvas.well_formed);
-    EXPECT_LT(frames_slow, frames_kept);
     EXPECT_EQ(slow.canvas.frame, keeping.canvas.frame);
-    EXPECT_TRUE(slow.canvas.pixels == keeping.canvas.pixels);
+    EXPECT_TRUE(same_pixels(slow.canvas.pixels, keeping.canvas.pixels));
 }
 
 // A mouse area within a list of them as the server sends it.
@@ -1375,14 +1524,14 @@ TEST(LiveServer, PagesThatNeverReadHoldUpNoOne) {
     Served served;
     const int port = served.port();
     std::vector<std::unique_ptr<TestPage>> stuck;
+    constexpr int kLittle = 4096; // far less than the scene, the first thing a page is sent
     for (int i = 0; i < 12; ++i) {
-        stuck.push_back(std::make_unique<TestPage>(port));
+        stuck.push_back(std::make_unique<TestPage>(port, "", bench::kLoopback, "", kLittle));
         ASSERT_TRUE(stuck.back()->open());
     }
     TestPage keeping(port);
     ASSERT_TRUE(keeping.frame_after(0));
-    // Night and day in turn: the whole panel changes, far more than the stuck connections hold,
-    // for longer than a message may wait to be read.
+    // Night and day in turn, for longer than a message may wait to be read.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     for (int turn = 1; std::chrono::steady_clock::now() < until; ++turn) {
         ASSERT_EQ(post(port, std::string("/api/view?night=") + (turn % 2 ? "1" : "0")).status, 204);
@@ -1530,19 +1679,6 @@ TEST(LiveServer, DrawsNothingWithNoPageOpen) {
     TestPage page(port);
     ASSERT_TRUE(page.frame_after(uint32_t(number_in(now, "frame"))));
     EXPECT_TRUE(page.frame_after(page.canvas.frame + 5));
-}
-
-// A frame's whole message is made once, for every page that has drawn nothing yet.
-TEST(LiveFrames, AWholeFrameIsMadeOnceForEveryPage) {
-    bench::TileFrames frames;
-    const bench::Image picture(100, 70, bench::opaque(0x336699));
-    const auto first = frames.take(picture);
-    const auto second = frames.take(picture);
-    for (const auto* set : {first.get(), second.get()}) {
-        EXPECT_EQ(set->whole().get(), set->whole().get());
-        EXPECT_EQ(*set->whole(), set->since(0));
-    }
-    EXPECT_NE(first->whole().get(), second->whole().get());
 }
 
 long tick_of(const std::string& state) {

@@ -219,6 +219,7 @@ Panel Cockpit::open_panel_from(Host& host, const ModuleBytes& modules, bool at_l
 void Cockpit::open(const ModuleBytes& modules) {
     mouse_.release();
     panel_.emplace(open_panel_from(*host_, modules, true));
+    ++loads_;
     renderer_ = std::make_unique<Renderer>();
 }
 
@@ -531,6 +532,29 @@ const Image& Cockpit::draw(bool night, bool outlines) {
     else
         render_panel(*renderer_, *panel_, View{night}, frame_, outlines);
     return frame_;
+}
+
+Scene Cockpit::scene() const {
+    if (panel_)
+        return scene_of(*panel_);
+    Scene plain;
+    plain.width_px = layout_.width_px;
+    plain.height_px = layout_.height_px;
+    plain.colour = layout_.colour;
+    return plain;
+}
+
+SceneState Cockpit::scene_state(Scene& scene, bool night) const {
+    if (panel_)
+        return state_of(*panel_, scene, View{night});
+    SceneState plain;
+    plain.tick = static_cast<uint32_t>(host_->value(Host::kTickToken));
+    plain.night = night;
+    return plain;
+}
+
+bool Cockpit::scene_fits(const Scene& scene) const {
+    return panel_ ? bench::scene_fits(scene, *panel_) : scene.gauges.empty() && scene.windows.empty();
 }
 
 std::vector<std::pair<uint32_t, double>> Cockpit::variables() const { return host_->variables(); }

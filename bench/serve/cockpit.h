@@ -19,6 +19,7 @@
 #include "bench/draw/layout.h"
 #include "bench/draw/panel_mouse.h"
 #include "bench/draw/render.h"
+#include "bench/draw/scene.h"
 #include "bench/serve/recorder.h"
 
 namespace bench {
@@ -115,6 +116,13 @@ public:
 
     // The panel drawn into a picture the cockpit keeps, good until the next draw.
     const Image& draw(bool night, bool outlines);
+    // The panel's scene and what it shows now by day or by night (bench/draw/scene.h): a panel
+    // that a reload left without modules is its colour alone.
+    Scene scene() const;
+    SceneState scene_state(Scene& scene, bool night) const;
+    bool scene_fits(const Scene& scene) const;
+    // The panel's loads so far: a reload makes another panel, whose scene is another.
+    int loads() const { return loads_; }
     int width_px() const { return layout_.width_px; }
     int height_px() const { return layout_.height_px; }
     double time_s() const;
@@ -130,6 +138,7 @@ public:
     std::vector<PanelArea> areas() const;
     // Every gauge of the layout, in its order, whether or not its panel window is open.
     std::vector<PanelGauge> gauges() const;
+    const std::vector<LayoutWindow>& windows() const { return layout_.windows; }
     // What happened since the last call.
     std::vector<CockpitNote> take_notes();
     // The sound files a module may play: file names in the modules' sound folder.
@@ -188,6 +197,7 @@ private:
     EngineModel engine_{EngineSetup{}};
     Systems systems_; // the aircraft's, when no flight (whose player has its own) flies it
     std::optional<Panel> panel_;
+    int loads_ = 0; // the panels opened so far
     std::unique_ptr<Renderer> renderer_;
     Image frame_;
     std::vector<std::pair<uint32_t, double>> typed_;

@@ -37,8 +37,8 @@
 #include "bench/aircraft/units.h"
 #include "bench/host/watch.h"
 #include "bench/serve/access.h"
-#include "bench/serve/frames.h"
 #include "bench/serve/page_assets.h"
+#include "bench/serve/panel_stream.h"
 #include "bench/serve/requests.h"
 
 namespace bench {
@@ -75,6 +75,9 @@ constexpr auto kPageHandshake = std::chrono::seconds(5);
 // takes longer than this to read one message.
 constexpr auto kPageSilence = std::chrono::seconds(10);
 constexpr auto kPageWriteDeadline = std::chrono::seconds(10);
+// What the system holds unsent for a page: well over a second of updates, and less than a scene,
+// so that a page that does not read is found out by the deadline above rather than buffered for.
+constexpr int kPageSendBytes = 128 * 1024;
 // Inputs from each page, and from plain requests together: so many a second, in bursts of as many.
 // Letting go (a mouse button or a key up) is always taken.
 constexpr double kInputsPerSecond = 120;
@@ -134,7 +137,7 @@ const char* note_kind(CockpitNote::Kind kind) {
 
 // What the clock made of a step, for the event loop to take.
 struct Update {
-    std::shared_ptr<const FrameSet> frames;      // none when nothing was drawn
+    std::optional<StreamUpdate> panel;           // none when nothing was drawn
     std::optional<std::string> state;            // the state object, its closing brace left off
     std::optional<std::vector<uint32_t>> tokens; // the panel's variables, in order, when they changed
     std::optional<std::string> areas;            // the mouse areas, when they changed
@@ -146,7 +149,7 @@ struct Update {
 // What the event loop serves, as the clock last published it; the event loop's own.
 struct Board {
     std::string info = "{}";
-    std::shared_ptr<const FrameSet> frames;
+    PanelRecords panel;
     uint32_t state_number = 0;
     std::string state = "{\"variables\":[]";
     std::vector<uint32_t> tokens; // in order
@@ -158,8 +161,8 @@ struct Board {
     uint32_t log_number = 0;
 
     void take(Update& update) {
-        if (update.frames)
-            frames = std::move(update.frames);
+        if (update.panel)
+            panel.take(*update.panel);
         if (update.state) {
             state = std::move(*update.state);
             ++state_number;
@@ -291,6 +294,8 @@ public:
     std::map<uint64_t, Connection*> waiting;
     uint64_t waits = 0;
     std::map<std::string, std::string> sounds; // file name: its bytes
+    // A page asked for a scene: set by the event loop, taken by the clock.
+    std::atomic<bool> scene_wanted{false};
     net::io_context io{1};
 
     http::response<http::string_body> answer(const http::request<http::string_body>& request);
@@ -303,6 +308,12 @@ public:
     // Lets go of everything the sender holds down.
     void release(Holder& holder);
     void watched(int change);
+    // A page needs a scene that the board does not keep: the clock takes one at its next update.
+    void want_scene() {
+        std::lock_guard<std::mutex> held(lock_);
+        scene_wanted = true;
+        inputs_waiting_.notify_one();
+    }
 
 private:
     // The clock thread's own: how the pilot set the clock and the view, and where it stands.
@@ -330,7 +341,7 @@ private:
     void look_at_holders();
 
     std::thread clock_;
-    TileFrames frames_; // the clock thread's
+    PanelStream stream_; // the clock thread's
     std::mutex lock_;
     std::condition_variable inputs_waiting_;
     bool stopping_ = false;
@@ -369,6 +380,9 @@ public:
     ~Page() { service_.pages.erase(this); }
 
     void start(http::request<http::string_body> request) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(net::socket_base::send_buffer_size(kPageSendBytes),
+                                                         ignored);
         ws_.set_option(websocket::stream_base::timeout{kPageHandshake, kPageSilence, true});
         ws_.read_message_max(kMaxMessage);
         ws_.async_accept(request, beast::bind_front_handler(&Page::opened, shared_from_this()));
@@ -395,13 +409,11 @@ public:
         } else if (!replies_.empty()) {
             message = std::move(replies_.front());
             replies_.pop_front();
-        } else if (board.frames && board.frames->number != frame_seen_) {
+        } else if (bool scene_needed = false;
+                   (message = board.panel.after(panel_seen_, scene_needed)) || scene_needed) {
+            if (!message)
+                return service_.want_scene();
             binary = true;
-            message = frame_seen_ == 0 ? board.frames->whole()
-                      : board.frames->number == frame_seen_ + 1
-                          ? board.frames->delta
-                          : std::make_shared<const std::string>(board.frames->since(frame_seen_));
-            frame_seen_ = board.frames->number;
         } else if (std::string news = board.news(state_seen_, areas_seen_, log_seen_, checklist_seen_);
                    !news.empty()) {
             message = std::make_shared<const std::string>(std::move(news));
@@ -476,7 +488,7 @@ private:
     std::shared_ptr<const std::string> writing_; // the message being written
     std::deque<std::shared_ptr<const std::string>> replies_;
     bool open_ = false, info_sent_ = false;
-    uint32_t frame_seen_ = 0, state_seen_ = 0, areas_seen_ = 0, log_seen_ = 0, checklist_seen_ = 0;
+    uint32_t panel_seen_ = 0, state_seen_ = 0, areas_seen_ = 0, log_seen_ = 0, checklist_seen_ = 0;
 };
 
 // A plain HTTP connection: requests answered in turn, each read and written within its deadline,
@@ -744,7 +756,10 @@ void Service::look_at_holders() {
 }
 
 void Service::watched(int change) {
-    if (watching_.fetch_add(change) == 0 && change > 0) {
+    const int before = watching_.fetch_add(change);
+    if (before + change == 0)
+        board.panel.forget();
+    if (before == 0 && change > 0) {
         std::lock_guard<std::mutex> held(lock_);
         newly_watched_ = true;
         inputs_waiting_.notify_one();
@@ -889,13 +904,15 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
     for (size_t i = 0; i < kPageAssetCount; ++i)
         if (path == kPageAssets[i].path && get) {
             const std::string live = "ws://" + std::string(request[http::field::host]);
+            // The renderer is WebAssembly: compiled, not evaluated, so scripts stay the page's own.
             response.set("Content-Security-Policy",
-                         "default-src 'self'; connect-src 'self' " + live +
-                             "; img-src 'self' data:; media-src 'self'; frame-ancestors 'none'");
+                         "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self' " +
+                             live + "; img-src 'self' data:; media-src 'self'; frame-ancestors 'none'");
+            const std::string type = kPageAssets[i].type;
             return reply(
                 http::status::ok,
                 std::string(reinterpret_cast<const char*>(kPageAssets[i].bytes), kPageAssets[i].size),
-                (std::string(kPageAssets[i].type) + "; charset=utf-8").c_str());
+                (type.rfind("text/", 0) == 0 ? type + "; charset=utf-8" : type).c_str());
         }
     constexpr std::string_view kSound = "/sound/";
     if (get && path.substr(0, kSound.size()) == kSound) {
@@ -920,9 +937,8 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
         const uint32_t after = *seen > board.log_number ? 0 : static_cast<uint32_t>(*seen);
         return reply(http::status::ok,
                      board.state + ",\"number\":" + std::to_string(board.state_number) +
-                         ",\"areas\":" + std::to_string(board.areas_number) +
-                         ",\"frame\":" + std::to_string(board.frames ? board.frames->number : 0) +
-                         ",\"log\":[" + board.notes_after(after) + "]}",
+                         ",\"areas\":" + std::to_string(board.areas_number) + ",\"frame\":" +
+                         std::to_string(board.panel.number()) + ",\"log\":[" + board.notes_after(after) + "]}",
                      "application/json");
     }
     if (path == kLivePath)
@@ -942,8 +958,11 @@ void Service::post(Update update) {
 
 void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
     Update update;
-    if (draw)
-        update.frames = frames_.take(cockpit.draw(clock.night, clock.outlines));
+    if (watching_.load() == 0) {
+        stream_.stop();
+        scene_wanted = false;
+    } else if (draw)
+        update.panel = stream_.take(cockpit, clock.night, scene_wanted.exchange(false));
     std::ostringstream state;
     state << "{\"time_s\":" << json_number(cockpit.time_s()) << ",\"tick\":" << cockpit.ticks()
           << ",\"paused\":" << (clock.paused ? "true" : "false") << ",\"speed\":" << json_number(clock.speed)
@@ -1032,6 +1051,13 @@ void Service::run_clock(std::promise<void>& started) {
              << ",\"y\":" << g.y << ",\"w\":" << g.w << ",\"h\":" << g.h << "}";
         first = false;
     }
+    info << "],\"windows\":[";
+    first = true;
+    for (const LayoutWindow& w : cockpit->windows()) {
+        info << (first ? "" : ",") << "{\"name\":" << json_string(w.name) << ",\"x\":" << w.x_px
+             << ",\"y\":" << w.y_px << ",\"w\":" << w.width_px << ",\"h\":" << w.height_px << "}";
+        first = false;
+    }
     info << "]}";
     // The event loop does not run yet: what it serves from the start is written here.
     board.info = info.str();
@@ -1055,7 +1081,7 @@ void Service::run_clock(std::promise<void>& started) {
                 clock.last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                  std::max(0.0, (1 - clock.owed_ticks) * period_s)));
             inputs_waiting_.wait_until(held, due,
-                                       [&] { return stopping_ || !inputs_.empty() || newly_watched_; });
+                                       [&] { return stopping_ || !inputs_.empty() || newly_watched_ || scene_wanted; });
             if (stopping_)
                 break;
             taken.swap(inputs_);
@@ -1178,7 +1204,7 @@ void Service::step(Cockpit& cockpit, const std::deque<Input>& taken, ClockState&
     const bool watched = watching_.load() > 0;
     const bool frame_due =
         std::chrono::duration<double>(now - clock.last_frame).count() >= 1 / kMaxFramesPerSecond;
-    const bool draw = watched && (changed || view_changed || !clock.watched || (ticks > 0 && frame_due));
+    const bool draw = watched && (changed || view_changed || !clock.watched || (ticks > 0 && frame_due) || scene_wanted);
     clock.watched = watched;
     const bool state_due =
         watched ? draw || ticks > 0 : !taken.empty() || changed || now - clock.last_state >= kUnwatchedState;

@@ -1,4 +1,4 @@
-// The live bench's web server: the page, the panel's frames and state, the pilot's inputs.
+// The live bench's web server: the page and its renderer, the panel's scene and state, the inputs.
 #pragma once
 #include <memory>
 #include <ostream>

@@ -111,6 +111,7 @@ async function keepPicture() {
   const paused = await until(state, (s) => s.paused, 'the clock pauses');
   await page.waitForFunction((f) => Number(document.getElementById('panel').dataset.frame) === f, paused.frame);
   assert.equal((await state()).tick, paused.tick, 'the clock stands');
+  assert.equal(Number(await page.locator('#panel').getAttribute('data-tick')), paused.tick, 'the page shows that tick');
   await page.evaluate((tick) => {
     const canvas = document.getElementById('panel');
     window.kept = window.kept || {};
@@ -212,6 +213,7 @@ test('night dims the panel; its lights show the luminous twins', async () => {
   await page.locator('#night').check();
   await until(() => brightness(), (v) => v < day * 0.7, 'the night view dims the panel');
   await shot('night');
+  await keepPicture();
   const rpm = gauge('RPM');
   const unlit = await brightness(rpm);
   await clickAt((await switchesOf('Switchbank'))[0]); // INSTR PANEL
@@ -283,15 +285,64 @@ test('a knob held down clicks again and again', async () => {
   assert.equal(await variable(76), held, 'let go, it stops');
 });
 
-test('the window buttons close and open the console', async () => {
-  const throttle = gauge('Throttle');
-  const onThrottle = async () => (await childAreas()).some((a) => a.gauge === 'Throttle');
-  await clickAt((await childAreas()).find((a) => a.gauge === 'CFP')); // its X
-  await until(onThrottle, (on) => !on, 'the throttle is no longer clickable');
-  await until(async () => (await tone(throttle)).spread, (v) => v < 1, 'the console is no longer drawn');
-  await shot('console-closed');
-  await clickAt((await childAreas()).find((a) => a.gauge === 'Panel_control' && a.label === '0x10174'));
-  await until(onThrottle, (on) => on, 'the throttle is back');
+// The pixels of a box of a page's panel canvas, as a string to compare.
+function pixelsOf(on, { x, y, w, h }) {
+  return on.evaluate((b) => Array.from(document.getElementById('panel').getContext('2d')
+    .getImageData(b.x, b.y, b.w, b.h).data).join(','), { x, y, w, h });
+}
+
+test('a panel window is a page of its own, in step with the panel', async () => {
+  const { windows } = await (await fetch(`${address}api/info`)).json();
+  const console_ = windows.find((w) => w.name === 'console');
+  assert.ok(console_, 'the layout\'s console window is listed');
+  const link = page.locator('#windows a', { hasText: 'console' });
+  assert.equal(await link.getAttribute('href'), '/?window=console');
+  const other = await browser.newPage({ viewport: { width: 800, height: 900 } });
+  try {
+    await other.goto(`${address}?window=console`);
+    await other.waitForFunction(() => Number(document.getElementById('panel').dataset.frame) > 0);
+    assert.deepEqual(await other.locator('#panel').evaluate((c) => [c.width, c.height]), [console_.w, console_.h]);
+    assert.ok(!(await other.locator('aside').isVisible()), 'the window\'s page shows the window alone');
+    // Paused, both pages show the same update: the window's page, the panel page's box of it.
+    await page.locator('#pause').click();
+    const paused = await until(state, (s) => s.paused, 'the clock pauses');
+    for (const on of [page, other])
+      await on.waitForFunction((f) => Number(document.getElementById('panel').dataset.frame) === f, paused.frame);
+    assert.equal(await pixelsOf(other, { x: 0, y: 0, w: console_.w, h: console_.h }), await pixelsOf(page, console_),
+      'the window\'s page shows the panel\'s pixels of it');
+    await page.locator('#pause').click();
+    await until(state, (s) => !s.paused, 'the clock runs again');
+    await other.screenshot({ path: join(out, 'window-console.png') });
+
+    // Its own page's click on the CFP's X closes the console: the page says so.
+    const throttle = gauge('Throttle');
+    const onThrottle = async () => (await childAreas()).some((a) => a.gauge === 'Throttle');
+    const close = (await childAreas()).find((a) => a.gauge === 'CFP');
+    const box = await other.locator('#panel').boundingBox();
+    const scale = box.width / console_.w;
+    await other.mouse.click(box.x + (close.x + close.w / 2 - console_.x) * scale,
+      box.y + (close.y + close.h / 2 - console_.y) * scale);
+    await until(onThrottle, (on) => !on, 'the throttle is no longer clickable');
+    await until(async () => (await tone(throttle)).spread, (v) => v < 1, 'the console is no longer drawn');
+    await other.locator('#closed', { hasText: 'console window is closed' }).waitFor();
+    await shot('console-closed');
+    await other.screenshot({ path: join(out, 'window-console-closed.png') });
+    await clickAt((await childAreas()).find((a) => a.gauge === 'Panel_control' && a.label === '0x10174'));
+    await until(onThrottle, (on) => on, 'the throttle is back');
+    await other.locator('#closed').waitFor({ state: 'hidden' });
+  } finally {
+    await other.close();
+  }
+});
+
+test('a page for a window the panel does not have says so', async () => {
+  const other = await browser.newPage();
+  try {
+    await other.goto(`${address}?window=nowhere`);
+    await other.locator('#status', { hasText: 'this panel has no window "nowhere"' }).waitFor();
+  } finally {
+    await other.close();
+  }
 });
 
 test('a knob click is routed through its mouse area: its event listed, its variable moved', async () => {
@@ -420,7 +471,7 @@ test('the recorded run replays: render draws the page\'s pictures and traces the
   const said = execFileSync(command, [...words, 'render', layout, '--modules', modules, '--flight', recording,
     '--at', pictures.map(tickTime).join(','), '-o', replayed, '--trace', replayTrace],
   { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
-  assert.match(said, /render: 3 pictures in /);
+  assert.match(said, new RegExp(`render: ${pictures.length} pictures in `));
   for (const tick of pictures) {
     const name = `t${(Math.floor(tick * 100 / 18) / 100).toFixed(1).padStart(6, '0')}.png`;
     assert.equal(await differingPixels(join(replayed, name), tick), 0, `the replay's picture at tick ${tick} is the page's`);
@@ -437,5 +488,27 @@ test('an interrupt stops the bench, which says so; the page says it is gone', as
   assert.match(server.output, /serve: stopped/);
   await page.locator('#status', { hasText: 'connection to the bench is lost' }).waitFor();
   assert.ok(await page.evaluate(() => document.body.classList.contains('offline')), 'the panel is dimmed');
+  assert.ok(await brightness() > 20, 'the page keeps its last picture');
   await shot('bench-gone');
+});
+
+test('a bench started again on its port is picked up by the page by itself', async () => {
+  const port = Number(new URL(address).port);
+  const frame = Number(await page.locator('#panel').getAttribute('data-frame'));
+  // The last bench's port may take a moment to be free again.
+  const deadline = Date.now() + kWaitMs;
+  for (server = null; !server;) {
+    try {
+      server = await serve({ bench, wine, modules, layout, port });
+    } catch (e) {
+      if (Date.now() > deadline) throw e;
+      await sleep(500);
+    }
+  }
+  await page.waitForFunction(() => !document.body.classList.contains('offline'));
+  // The new bench's first update, drawn from the scene it sent.
+  await page.waitForFunction((f) => Number(document.getElementById('panel').dataset.frame) !== f, frame);
+  await until(() => brightness(), (v) => v > 20, 'the panel is drawn again');
+  assert.equal(await page.locator('#status').textContent(), '');
+  await shot('bench-again');
 });

@@ -4,14 +4,14 @@ import { spawn } from 'node:child_process';
 const kStartTimeoutMs = 60000;
 const kStopTimeoutMs = 30000;
 
-// The bench serving the layout on a free port, in a process group of its own: under wine the
+// The bench serving the layout on a port, in a process group of its own: under wine the
 // command runs in a second process, and an interrupt goes to both, as Ctrl-C does in a console.
 // Resolves once it prints its address (and, on an address that needs it, the address with its
-// access key, as `keyed`).
-export function serve({ bench, wine, modules, layout, options = [] }) {
+// access key, as `keyed`); `port` 0 takes any free one.
+export function serve({ bench, wine, modules, layout, port = 0, options = [] }) {
   return new Promise((resolve, reject) => {
     const [command, words] = wine ? ['wine', [bench]] : [bench, []];
-    const child = spawn(command, [...words, 'serve', layout, '--modules', modules, '--port', '0', ...options],
+    const child = spawn(command, [...words, 'serve', layout, '--modules', modules, '--port', String(port), ...options],
       { stdio: ['ignore', 'pipe', 'pipe'], detached: true });
     const served = { child, address: '', keyed: '', output: '', ended: null };
     const timer = setTimeout(() => reject(new Error(`bench serve printed no address: ${served.output}`)), kStartTimeoutMs);

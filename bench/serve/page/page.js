@@ -1,5 +1,8 @@
-// The live panel: one WebSocket to the bench, which pushes every frame and state as it makes them
-// and takes the pilot's inputs; a page whose connection drops says so and connects again.
+// The live panel: one WebSocket to the bench, which pushes the panel's scene once and then every
+// update's delta and state as it makes them, and takes the pilot's inputs. The page draws the panel
+// with the bench's own renderer built for the browser (panel.mjs), the whole panel or, as
+// `/?window=NAME`, one of its panel windows. A page whose connection drops says so, keeps its last
+// picture and connects again.
 'use strict';
 
 const canvas = document.getElementById('panel');
@@ -10,7 +13,12 @@ const kDragFlag = 0x800000;
 const kMaxLog = 200;
 const kFirstRetryMs = 250;
 const kLastRetryMs = 4000;
-const kHeaderBytes = 12;
+const kRecordHeaderBytes = 9;
+const kWindowMarginPx = 8; // as the page's style keeps around the panel
+const kSceneRecord = 1;
+const kDeltaRecord = 2;
+// The panel window this page shows, or null for the whole panel.
+const windowName = new URLSearchParams(location.search).get('window');
 // Well inside the two seconds after which the bench lets go of a press it has not heard of.
 const kHoldingEveryMs = 500;
 // The cursors areas ask for: 1 increases, 2 decreases, the others press.
@@ -29,6 +37,10 @@ let paused = false;
 let recording = '';
 let heard = false; // sounds play from the first update on that follows the connection's opening
 let holding = null; // the pointer (a mouse, a finger or a pen) whose press holds the panel's mouse down
+let outlines = false;
+let showing = { x: 0, y: 0 }; // the corner of what the page shows, on the panel
+// The renderer, made once; the records are taken, and the panel drawn, in the order they came.
+const made = import('/panel.mjs').then(({ PanelRenderer }) => PanelRenderer.create());
 let drawing = Promise.resolve();
 let editing = null; // the value last typed, { token, value }, until the state shows it
 const held = new Set();
@@ -60,35 +72,74 @@ function send(input) {
   return true;
 }
 
-// A frame message: its header, then its tiles as one raw deflate stream, which the browser inflates.
-async function drawFrame(buffer) {
-  const header = new DataView(buffer, 0, kHeaderBytes);
-  const number = header.getUint32(0, true);
-  const width = header.getUint16(4, true);
-  const height = header.getUint16(6, true);
-  const count = header.getUint32(8, true);
-  const inflating = new Blob([new Uint8Array(buffer, kHeaderBytes)]).stream()
-    .pipeThrough(new DecompressionStream('deflate-raw'));
-  const tiles = await new Response(inflating).arrayBuffer();
-  const view = new DataView(tiles);
-  if (canvas.width !== width || canvas.height !== height) {
-    canvas.width = width;
-    canvas.height = height;
+// A binary message: records one after the other, each its kind (u8), the update's number and its
+// length (u32 each) and its bytes: a scene, deflated, which the browser inflates itself, or a delta.
+async function takeRecords(renderer, buffer) {
+  const view = new DataView(buffer);
+  let number = 0;
+  for (let at = 0; at + kRecordHeaderBytes <= buffer.byteLength;) {
+    const kind = view.getUint8(at);
+    number = view.getUint32(at + 1, true);
+    const length = view.getUint32(at + 5, true);
+    const bytes = new Uint8Array(buffer, at + kRecordHeaderBytes, length);
+    at += kRecordHeaderBytes + length;
+    if (kind === kSceneRecord) {
+      const inflating = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+      renderer.loadScene(await new Response(inflating).arrayBuffer());
+    } else if (kind === kDeltaRecord) {
+      renderer.applyDelta(bytes);
+    }
   }
-  let at = 0;
-  for (let i = 0; i < count; ++i) {
-    const x = view.getUint16(at, true), y = view.getUint16(at + 2, true);
-    const w = view.getUint16(at + 4, true), h = view.getUint16(at + 6, true);
-    at += 8;
-    context.putImageData(new ImageData(new Uint8ClampedArray(tiles, at, w * h * 4), w, h), x, y);
-    at += w * h * 4;
-  }
+  drawPanel(renderer);
   canvas.dataset.frame = number;
 }
 
-// Frames are inflated as they come and drawn in the order they came.
-function takeFrame(buffer) {
-  drawing = drawing.then(() => drawFrame(buffer)).catch((e) => status(`a frame could not be drawn: ${e.message}`));
+// The panel as the renderer last took it, or the page's window of it, with the mouse areas
+// outlined when the pilot asks.
+function drawPanel(renderer) {
+  const { width, height, pixels } = renderer.draw({ mouseAreas: outlines });
+  const image = new ImageData(pixels, width, height);
+  let box = { x: 0, y: 0, width, height };
+  if (windowName !== null) {
+    box = renderer.windows.find((w) => w.name === windowName);
+    if (!box) {
+      status(`this panel has no window "${windowName}"`);
+      return;
+    }
+    $('closed').hidden = box.open;
+  }
+  if (canvas.width !== box.width || canvas.height !== box.height) {
+    canvas.width = box.width;
+    canvas.height = box.height;
+    fitWindow();
+  }
+  showing = box;
+  context.putImageData(image, -box.x, -box.y, box.x, box.y, box.width, box.height);
+  canvas.dataset.tick = renderer.tick;
+}
+
+// What the renderer refuses leaves it as it was, behind the bench: the page connects again, and
+// is sent the scene afresh.
+function takePanel(live, buffer) {
+  drawing = drawing.then(async () => takeRecords(await made, buffer)).catch((e) => {
+    status(`the panel could not be drawn: ${e.message}`);
+    live.close();
+  });
+}
+
+// A window's page fills the screen with its window, enlarged or shrunk to fit.
+function fitWindow() {
+  if (windowName === null) return;
+  const scale = Math.min((innerWidth - 2 * kWindowMarginPx) / canvas.width,
+    (innerHeight - 2 * kWindowMarginPx) / canvas.height);
+  canvas.style.width = `${Math.max(1, Math.floor(canvas.width * scale))}px`;
+  canvas.style.height = `${Math.max(1, Math.floor(canvas.height * scale))}px`;
+}
+window.addEventListener('resize', fitWindow);
+
+// A view that the pilot changed redraws the panel as it stands.
+function redraw() {
+  drawing = drawing.then(async () => drawPanel(await made)).catch(() => {});
 }
 
 function tokenText(token) { return `0x${token.toString(16)} (${token})`; }
@@ -181,6 +232,10 @@ function showState(state) {
   shown('speed', String(state.speed), (c, v) => { c.value = v; });
   shown('night', state.night, (c, v) => { c.checked = v; });
   shown('outlines', state.outlines, (c, v) => { c.checked = v; });
+  if (state.outlines !== outlines) {
+    outlines = state.outlines;
+    redraw();
+  }
   showVariables(state.variables);
 }
 
@@ -197,14 +252,21 @@ function change(id, value, input) {
   if (!send(input)) changing.delete(id);
 }
 
-// What the bench serves, as the page's connection opens: the panel's size, names and gauges.
+// What the bench serves, as the page's connection opens: the panel's size, names, gauges and
+// windows. The picture stays as it was until the panel comes.
 function showInfo(info) {
   names = info.names;
   readings = info.readings || {};
   gauges = info.gauges;
-  canvas.width = info.width;
-  canvas.height = info.height;
-  document.title = `Bench: ${info.layout}`;
+  document.title = windowName === null ? `Bench: ${info.layout}` : `Bench: ${windowName} of ${info.layout}`;
+  $('windows').replaceChildren(...info.windows.map((w) => {
+    const link = document.createElement('a');
+    link.href = `/?window=${encodeURIComponent(w.name)}`;
+    link.target = '_blank';
+    link.textContent = w.name;
+    return link;
+  }));
+  $('windows-row').hidden = info.windows.length === 0;
   $('flying').hidden = info.flight !== '';
   $('variables').tBodies[0].replaceChildren();
   $('log').replaceChildren();
@@ -240,7 +302,7 @@ function connect() {
   });
   live.addEventListener('message', (event) => {
     if (typeof event.data === 'string') takeText(event.data);
-    else takeFrame(event.data);
+    else takePanel(live, event.data);
   });
   live.addEventListener('close', () => {
     if (socket === live) socket = null;
@@ -253,8 +315,8 @@ function connect() {
 
 function panelPoint(event) {
   const box = canvas.getBoundingClientRect();
-  return [Math.floor((event.clientX - box.left) * canvas.width / box.width),
-    Math.floor((event.clientY - box.top) * canvas.height / box.height)];
+  return [showing.x + Math.floor((event.clientX - box.left) * canvas.width / box.width),
+    showing.y + Math.floor((event.clientY - box.top) * canvas.height / box.height)];
 }
 
 // The area a click at the point goes to: the innermost child that holds it, in parents that all do.
@@ -353,5 +415,12 @@ $('add').addEventListener('submit', (event) => {
   }
   setVariable(token, $('add-value').value);
 });
+
+// A window's page is the window alone, with what the bench says about it over it.
+if (windowName !== null) {
+  document.body.classList.add('window');
+  $('panel-box').prepend($('status'));
+  $('closed').textContent = `The ${windowName} window is closed: the panel's window buttons open it.`;
+}
 
 connect();
