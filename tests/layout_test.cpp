@@ -307,4 +307,28 @@ TEST_F(RenderCommand, HelpDocumentsEveryCommand) {
     EXPECT_EQ(out.str(), "Fixture Panel\n");
 }
 
+// COMMAND --help (or -h, among its other words) prints that command's own part of the help and
+// runs nothing.
+TEST_F(RenderCommand, EachCommandHasItsOwnHelp) {
+    const struct {
+        std::vector<std::string> args;
+        const char* begins;
+        const char* holds;
+    } cases[] = {
+        {{"serve", "--help"}, "usage: bench serve LAYOUT [--flight FILE]", "--port 0 takes any free port"},
+        {{"serve", "panel.layout", "--port", "x", "-h"}, "usage: bench serve LAYOUT", "fly with the arrow keys"},
+        {{"render", "--help"}, "usage: bench render INPUT [options]", "--frames FPS"},
+        {{"demo-flight", "--help"}, "usage: bench demo-flight\n", "built-in demo flight"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ASSERT_EQ(run(c.args), 0) << err.str();
+        EXPECT_EQ(out.str().rfind(c.begins, 0), 0u) << out.str();
+        EXPECT_NE(out.str().find(c.holds), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find("\n\n"), std::string::npos) << "one command's part alone";
+    }
+    EXPECT_EQ(run({"frobnicate", "--help"}), 2);
+    EXPECT_NE(err.str().find("unknown command"), std::string::npos);
+}
+
 } // namespace

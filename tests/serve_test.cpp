@@ -2,6 +2,10 @@
 // requests and to the pages it pushes updates to.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <poll.h>
+#include <sys/wait.h>
+#endif
 #include <zlib.h>
 
 #include <boost/asio/connect.hpp>
@@ -14,6 +18,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -206,6 +211,102 @@ TEST(LiveCockpit, TheFlightModelFliesOnThrottleAndArrowKeys) {
     EXPECT_GT(value_of(cockpit, 70), 0); // turning right
     EXPECT_GT(bench::fold_deg(value_of(cockpit, 0x56) - heading), 10);
     EXPECT_NE(value_of(cockpit, 0x47), latitude);
+}
+
+// The child areas of a gauge from left to right.
+std::vector<bench::PanelArea> switches_of(const Cockpit& cockpit, const std::string& gauge) {
+    std::vector<bench::PanelArea> found;
+    for (const bench::PanelArea& area : cockpit.areas())
+        if (area.child && area.gauge == gauge)
+            found.push_back(area);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    return found;
+}
+
+// Each mouse area says what it does as a pilot reads it: a key event by its name, a mouse
+// function by how it is used.
+TEST(LiveCockpit, MouseAreasSayWhatTheyDo) {
+    Cockpit cockpit(panel_options());
+    const auto areas = cockpit.areas();
+    const auto knob =
+        std::find_if(areas.begin(), areas.end(), [](const auto& a) { return a.event_id == 0x1015b; });
+    ASSERT_NE(knob, areas.end());
+    EXPECT_EQ(knob->purpose, "altimeter setting up (key event 0x1015b)");
+    const auto throttle = switches_of(cockpit, "Throttle");
+    ASSERT_FALSE(throttle.empty());
+    EXPECT_EQ(throttle[0].purpose.rfind("drag (its mouse function, fn+0x", 0), 0u) << throttle[0].purpose;
+    for (const bench::PanelArea& area : areas)
+        EXPECT_EQ(area.purpose.empty(), !area.child) << area.gauge << " " << area.label;
+}
+
+// The checklist beside the panel follows a cold-and-dark start made out of order: the next step
+// is the first not done, each done step is ticked from the aircraft's state, and each press the
+// start switches refuse is given its reason, in the events list too, until a step is done.
+TEST(LiveCockpit, TheChecklistFollowsTheStartAndSaysWhyAPressIsRefused) {
+    constexpr int kSwitchSettles_ticks = 12;
+    Cockpit cockpit(panel_options());
+    auto next = [&] { return bench::Checklist::next(cockpit.checklist()); };
+    auto press = [&](const bench::PanelArea& area) {
+        cockpit.take_notes();
+        click(cockpit, area);
+        const auto events = event_notes(cockpit);
+        // A refused switch falls back some ticks later, ready for the next press.
+        for (int i = 0; i < kSwitchSettles_ticks; ++i)
+            cockpit.tick();
+        return events;
+    };
+    const auto power = switches_of(cockpit, "Power_switches");
+    const auto start = switches_of(cockpit, "Start_switches");
+    const auto pump = switches_of(cockpit, "Fuel_pump_switch");
+    ASSERT_EQ(start.size(), 2u);
+    ASSERT_FALSE(power.empty());
+    ASSERT_FALSE(pump.empty());
+    const bench::PanelArea& starter = start[0];
+    const bench::PanelArea& ignition = start[1];
+    cockpit.tick();
+    const auto steps = cockpit.checklist();
+    ASSERT_GE(steps.size(), 6u);
+    EXPECT_EQ(steps[0].name, "BATT on");
+    EXPECT_TRUE(steps[1].done) << "the pump runs from the start";
+    EXPECT_EQ(next(), 0u);
+    EXPECT_EQ(cockpit.refused(), "");
+
+    const struct {
+        const char* what;
+        const bench::PanelArea* pressed;
+        const char* refused; // or nullptr: taken
+        size_t next;
+    } presses[] = {
+        {"the starter cold", &starter, "no power: BATT first", 0},
+        {"BATT", &power[0], nullptr, 2},
+        {"the starter before the ignition", &starter, "ignition first, then the starter", 2},
+        {"the pump off", &pump[0], nullptr, 1},
+        {"the ignition without the pump", &ignition, "the fuel pump is off: switch it on first", 1},
+        {"the pump on again", &pump[0], nullptr, 2},
+        {"the ignition", &ignition, nullptr, 3},
+        {"the ignition twice", &ignition,
+         "the ignition was on already, and is off now: press it once, then the starter", 2},
+        {"the ignition again", &ignition, nullptr, 3},
+        {"the starter", &starter, nullptr, 4},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.what);
+        const auto events = press(*p.pressed);
+        if (p.refused) {
+            EXPECT_EQ(cockpit.refused(), p.refused);
+            EXPECT_NE(
+                std::find(events.begin(), events.end(), std::string("start switch refused: ") + p.refused),
+                events.end());
+        } else if (p.next > 1) {
+            EXPECT_EQ(cockpit.refused(), "") << "a step done clears the refusal";
+        }
+        EXPECT_EQ(next(), p.next);
+    }
+    for (int i = 0; i < 10 * bench::kTicksPerSecond && !cockpit.checklist()[4].done; ++i)
+        cockpit.tick();
+    EXPECT_EQ(next(), 5u) << "the engine runs: GEN next";
+    EXPECT_TRUE(press(power[1]).size() > 0);
+    EXPECT_EQ(next(), 6u);
 }
 
 // Held nose up at full power the aircraft climbs, slows as the air thins, stalls, sinks and
@@ -414,23 +515,22 @@ Answer request(int port, http::verb verb, const std::string& target,
     req.prepare_payload();
     beast::flat_buffer buffer;
     http::response<http::string_body> res;
-    stream.async_connect(
-        tcp::endpoint(net::ip::make_address(address), port), [&](beast::error_code failure) {
+    stream.async_connect(tcp::endpoint(net::ip::make_address(address), port), [&](beast::error_code failure) {
+        if (failure)
+            return;
+        http::async_write(stream, req, [&](beast::error_code failure, size_t) {
             if (failure)
                 return;
-            http::async_write(stream, req, [&](beast::error_code failure, size_t) {
+            http::async_read(stream, buffer, res, [&](beast::error_code failure, size_t) {
                 if (failure)
                     return;
-                http::async_read(stream, buffer, res, [&](beast::error_code failure, size_t) {
-                    if (failure)
-                        return;
-                    answer.status = res.result_int();
-                    answer.body = res.body();
-                    for (const auto& field : res)
-                        answer.headers[std::string(field.name_string())] = std::string(field.value());
-                });
+                answer.status = res.result_int();
+                answer.body = res.body();
+                for (const auto& field : res)
+                    answer.headers[std::string(field.name_string())] = std::string(field.value());
             });
         });
+    });
     io.run();
     return answer;
 }
@@ -947,9 +1047,16 @@ TEST(LiveServer, OnAnotherAddressOnlyTheKeysHoldersAreAnswered) {
     const Case cases[] = {
         {"the page with the cookie", http::verb::get, "/", {{"Cookie", "other=1; " + cookie}}, 200},
         {"the state with the cookie", http::verb::get, "/api/state", {{"Cookie", cookie}}, 200},
-        {"an input with the cookie", http::verb::post, "/api/set?token=76&value=30.5",
-         {{"Cookie", cookie}, {"Origin", origin}}, 204},
-        {"a key input with the cookie", http::verb::post, "/api/key?key=up&held=0", {{"Cookie", cookie}}, 204},
+        {"an input with the cookie",
+         http::verb::post,
+         "/api/set?token=76&value=30.5",
+         {{"Cookie", cookie}, {"Origin", origin}},
+         204},
+        {"a key input with the cookie",
+         http::verb::post,
+         "/api/key?key=up&held=0",
+         {{"Cookie", cookie}},
+         204},
         {"the page without key or cookie", http::verb::get, "/", {}, 403},
         {"a sound without", http::verb::get, "/sound/Hxclick2.wav", {}, 403},
         {"the state without", http::verb::get, "/api/state", {}, 403},
@@ -960,16 +1067,28 @@ TEST(LiveServer, OnAnotherAddressOnlyTheKeysHoldersAreAnswered) {
         {"the key cut short", http::verb::get, "/?key=" + key.substr(0, 31), {}, 403},
         {"the key of the last start", http::verb::get, "/?key=" + old_key, {}, 403},
         {"the cookie of the last start", http::verb::get, "/", {{"Cookie", old_cookie}}, 403},
-        {"the key as the cookie", http::verb::get, "/", {{"Cookie", cookie.substr(0, cookie.find('=') + 1) + key}},
+        {"the key as the cookie",
+         http::verb::get,
+         "/",
+         {{"Cookie", cookie.substr(0, cookie.find('=') + 1) + key}},
          403},
         {"the cookie in capitals", http::verb::get, "/api/state", {{"Cookie", upper(cookie)}}, 403},
         {"another key beside the cookie", http::verb::get, "/?key=1", {{"Cookie", cookie}}, 403},
-        {"the loopback Host", http::verb::get, "/api/state",
-         {{"Cookie", cookie}, {"Host", "127.0.0.1:" + std::to_string(port)}}, 403},
-        {"a name for Host", http::verb::get, "/api/state",
-         {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}}, 403},
-        {"another page's Origin", http::verb::post, "/api/set?token=76&value=1",
-         {{"Cookie", cookie}, {"Origin", "http://example.com"}}, 403},
+        {"the loopback Host",
+         http::verb::get,
+         "/api/state",
+         {{"Cookie", cookie}, {"Host", "127.0.0.1:" + std::to_string(port)}},
+         403},
+        {"a name for Host",
+         http::verb::get,
+         "/api/state",
+         {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}},
+         403},
+        {"another page's Origin",
+         http::verb::post,
+         "/api/set?token=76&value=1",
+         {{"Cookie", cookie}, {"Origin", "http://example.com"}},
+         403},
     };
     for (const Case& c : cases) {
         const Answer answer = request(port, c.verb, c.target, c.headers, "", kElsewhere);
@@ -995,11 +1114,14 @@ TEST(LiveServer, OnEveryAddressTheHostIsAnAddress) {
     for (const char* address : {"127.0.0.1", kElsewhere}) {
         SCOPED_TRACE(address);
         EXPECT_EQ(request(port, http::verb::get, "/api/state", {}, "", address).status, 403);
-        const std::string cookie = cookie_from(request(port, http::verb::get, "/?key=" + key, {}, "", address));
+        const std::string cookie =
+            cookie_from(request(port, http::verb::get, "/?key=" + key, {}, "", address));
         ASSERT_FALSE(cookie.empty());
-        EXPECT_EQ(request(port, http::verb::get, "/api/state", {{"Cookie", cookie}}, "", address).status, 200);
+        EXPECT_EQ(request(port, http::verb::get, "/api/state", {{"Cookie", cookie}}, "", address).status,
+                  200);
         EXPECT_EQ(request(port, http::verb::get, "/api/state",
-                          {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}}, "", address)
+                          {{"Cookie", cookie}, {"Host", "bench.example:" + std::to_string(port)}}, "",
+                          address)
                       .status,
                   403);
     }
@@ -1287,52 +1409,58 @@ TEST(LiveServer, BoundsWhatARequestMakesItReadAndWrite) {
     EXPECT_NE(served.state_with("\"tick\"").find("[76,29.92]"), std::string::npos) << "no body was taken";
 }
 
-// One client holding many connections open and silent takes no one's place: the server keeps at
-// most so many of them, closing the one that waited longest as another comes, and answers the
-// newest request.
-TEST(LiveServer, ManyConnectionsFromOneClientMakeRoomForTheNext) {
-    Served served;
+// Connections held open and silent, so many from each of the addresses, then a request: how many
+// the server still keeps open, and whether the first of them (the one that waited longest) was
+// closed to make room. Empty when the machine gives none of those addresses to connect from.
+struct Kept {
+    size_t open;
+    bool first_closed;
+};
+std::optional<Kept> keep_open(int port, const std::vector<const char*>& from, int each) {
     net::io_context io;
     std::vector<tcp::socket> idle;
-    for (int i = 0; i < 100; ++i) {
-        idle.emplace_back(io);
-        ASSERT_EQ(connect_to(io, idle.back(), "127.0.0.1", served.port()), 0);
-    }
-    EXPECT_EQ(get(served.port(), "/api/info").status, 200);
-    size_t open = 0;
-    for (tcp::socket& s : idle)
-        open += !closed_by_server(s);
-    EXPECT_LE(open, 48u);
-    EXPECT_GT(open, 0u);
-    EXPECT_TRUE(closed_by_server(idle.front())) << "the one that waited longest made room";
-}
-
-// Many clients together hold no more connections open than the server keeps in all: each client
-// below its own limit, the longest waiting make room for a request from another.
-TEST(LiveServer, ManyClientsTogetherKeepNoMoreThanTheTotal) {
-    Served served;
-    net::io_context io;
-    std::vector<tcp::socket> idle;
-    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
-        for (int i = 0; i < 30; ++i) {
+    for (const char* address : from)
+        for (int i = 0; i < each; ++i) {
             idle.emplace_back(io);
             beast::error_code failure;
             idle.back().open(tcp::v4(), failure);
             if (!failure)
-                idle.back().bind(tcp::endpoint(net::ip::make_address(from), 0), failure);
+                idle.back().bind(tcp::endpoint(net::ip::make_address(address), 0), failure);
             if (failure)
-                GTEST_SKIP() << "this machine gives no other loopback address to connect from";
-            idle.back().connect(tcp::endpoint(net::ip::make_address(bench::kLoopback), served.port()),
-                                failure);
-            ASSERT_FALSE(failure) << failure.message();
+                return std::nullopt;
+            idle.back().connect(tcp::endpoint(net::ip::make_address(bench::kLoopback), port), failure);
+            EXPECT_FALSE(failure) << failure.message();
         }
-    EXPECT_EQ(get(served.port(), "/api/info").status, 200);
-    size_t open = 0;
+    EXPECT_EQ(get(port, "/api/info").status, 200) << "the newest request is answered";
+    Kept kept{0, closed_by_server(idle.front())};
     for (tcp::socket& s : idle)
-        open += !closed_by_server(s);
-    EXPECT_LE(open, 64u);
-    EXPECT_GE(open, 60u);
-    EXPECT_TRUE(closed_by_server(idle.front())) << "the one that waited longest made room";
+        kept.open += !closed_by_server(s);
+    return kept;
+}
+
+// Clients holding many connections open and silent take no one's place: the server keeps at most
+// so many from one client and so many in all, closing the one that waited longest as another
+// comes, and answers the newest request.
+TEST(LiveServer, ManyConnectionsMakeRoomForTheNext) {
+    const struct {
+        const char* what;
+        std::vector<const char*> from;
+        int each;
+        size_t most, least;
+    } cases[] = {
+        {"one client", {"127.0.0.1"}, 100, 48, 1},
+        {"three clients", {"127.0.0.2", "127.0.0.3", "127.0.0.4"}, 30, 64, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Served served;
+        const auto kept = keep_open(served.port(), c.from, c.each);
+        if (!kept)
+            continue; // no other loopback address to connect from
+        EXPECT_LE(kept->open, c.most);
+        EXPECT_GE(kept->open, c.least);
+        EXPECT_TRUE(kept->first_closed) << "the one that waited longest made room";
+    }
 }
 
 // No more pages are served at once than so many: the next is refused until one goes.
@@ -1639,5 +1767,61 @@ TEST(LiveServer, AReplayedRecordingShowsItsView) {
               std::string::npos);
     fs::remove(path);
 }
+
+#if !defined(_WIN32)
+// A module whose fault ends the serving process: the fresh process that serves the panel on
+// without it listens on the same port, given as any free one, and a page connects to it again.
+TEST(LiveServer, AfterAFaultThePanelIsServedOnTheSamePort) {
+    const fs::path modules = fs::path(testing::TempDir()) / ("faulting_modules_" + std::to_string(getpid()));
+    fs::remove_all(modules);
+    fs::copy(GAUGE_MODULE_DIR, modules, fs::copy_options::recursive);
+    fs::copy_file(std::string(GAUGE_CORPUS_DIR) + "/Zarek_AOA_callback_faults" + GAUGE_MODULE_SUFFIX,
+                  modules / (std::string("Zarek_AOA") + GAUGE_MODULE_SUFFIX),
+                  fs::copy_options::overwrite_existing);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        execl(GAUGE_BENCH, GAUGE_BENCH, "serve", kPanelLayout.c_str(), "--modules", modules.c_str(), "--port",
+              "0", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    // The port of each "is live" line, as the serving processes print them.
+    std::vector<int> ports;
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ports.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0)
+            continue;
+        char bytes[512];
+        const ssize_t n = read(out[0], bytes, sizeof bytes);
+        if (n <= 0)
+            break;
+        said.append(bytes, size_t(n));
+        ports.clear();
+        const std::string at = " at http://127.0.0.1:";
+        for (size_t live = said.find(" is live"); live != std::string::npos;
+             live = said.find(" is live", live + 1))
+            if (const size_t where = said.find(at, live); where != std::string::npos)
+                ports.push_back(std::atoi(said.c_str() + where + at.size()));
+    }
+    ASSERT_EQ(ports.size(), 2u) << said;
+    EXPECT_EQ(ports[0], ports[1]) << said;
+    EXPECT_NE(said.find("Zarek_AOA"), std::string::npos) << said;
+    TestPage page(ports[1]);
+    EXPECT_TRUE(page.frame_after(0)) << "a page connects to the fresh process";
+    page.close();
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out[0]);
+    fs::remove_all(modules);
+}
+#endif
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bench/aircraft/flight.h"
+#include "bench/aircraft/units.h"
 #include "bench/host/host.h"
 
 namespace bench {
@@ -27,10 +28,6 @@ constexpr uint32_t kAmpsToken = 762;
 
 // The host's units: temperatures in degrees Rankine, oil pressure in units of 0.00694 psi, fuel
 // in units of 1.9e-4 pounds.
-constexpr double kRankinePerCelsius = 1.8;
-constexpr double kRankineAtZeroCelsius = 491.67;
-constexpr double kPsiPerOilUnit = 0.00694;
-constexpr double kPoundsPerTankUnit = 1.9e-4;
 
 constexpr double kOutside_c = 15;
 

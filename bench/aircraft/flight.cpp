@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/aircraft/units.h"
 #include "bench/host/host.h"
 
 namespace bench {
@@ -26,8 +27,6 @@ constexpr double kEccentricitySquared = kFlattening * (2 - kFlattening);
 // they stand for always did, so that what the flight produces stays the same to the bit.
 
 // Host units of the position, as the gauges convert them back.
-constexpr double kLatitudeUnitsPerDegree = 10001750.0 / 90.0;
-constexpr double kLongitudeDegreesPerUnit = 1e-8 * 3.552713384847677e-7 * 360.0;
 
 constexpr double kPoleMargin_deg = 0.01;
 constexpr double kPolarLimit_deg = 90.0 - kPoleMargin_deg;

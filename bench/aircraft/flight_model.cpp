@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bench/aircraft/units.h"
 #include "bench/host/host.h"
 
 namespace bench {
@@ -64,15 +65,9 @@ constexpr uint32_t kBankToken = 79;          // degrees, left wing down positive
 constexpr uint32_t kGyroHeadingToken = 81;   // degrees
 constexpr uint32_t kTurnRateToken = 70;      // 900 at standard rate (3 degrees a second), right positive
 constexpr uint32_t kRpmToken = 624;          // percent, as the engine model writes it
-constexpr double kLoadFactorPerG = 617;
-constexpr double kMachUnits = 20480;
-constexpr double kAoaZero = 24000;
-constexpr double kAoaPerUnit = 400;
 constexpr double kAoaAtLiftOff = 12; // units at 1 g and 140 knots
 constexpr double kAoaReference_kt = 140;
 constexpr double kMaxAoa = 30;
-constexpr double kFeetPerMinutePerUnit = 0.797194;
-constexpr double kTurnUnitsPerDegS = 300;
 // Indicated airspeed: the true airspeed less 2 % for each thousand feet.
 constexpr double kIndicatedLossPerFoot = 0.02 / 1000;
 // The speed of sound falls with the temperature, 1.98 K a thousand feet from 288.15 K.

@@ -28,6 +28,8 @@ constexpr size_t kMaxSoundFiles = 64;
 constexpr const char* kSoundFolder = "sound";
 // Notes kept when nobody takes them.
 constexpr size_t kMaxNotes = 1000;
+// The cursors a mouse area asks for that say what a press does.
+constexpr int32_t kIncreaseCursor = 1, kDecreaseCursor = 2;
 // A flight file's times reach a day.
 constexpr long kMaxFlightTicks = 24L * 3600 * kTicksPerSecond;
 
@@ -85,6 +87,20 @@ std::string utc_text(std::time_t when, const char* format) {
     if (const std::tm* utc = std::gmtime(&when))
         std::strftime(text, sizeof text, format, utc);
     return text;
+}
+
+// What a mouse area does, as a pilot reads it: its event by name, or how its function is used.
+std::string purpose_of(const MouseBox& box, const std::string& label) {
+    if (box.event_id) {
+        const std::string name = event_name(box.event_id);
+        return name.empty() ? "key event " + label : name + " (key event " + label + ")";
+    }
+    const char* use = (box.mouse_flags & kDragFlag)     ? "drag"
+                      : (box.mouse_flags & kRepeatFlag) ? "press, or hold to repeat"
+                      : box.cursor == kIncreaseCursor   ? "press to increase"
+                      : box.cursor == kDecreaseCursor   ? "press to decrease"
+                                                        : "press";
+    return std::string(use) + " (its mouse function, " + label + ")";
 }
 
 } // namespace
@@ -418,13 +434,21 @@ void Cockpit::guarded(const std::function<void()>& body) {
 }
 
 void Cockpit::collect() {
-    for (const KeyEvent& e : host_->key_events())
+    for (const KeyEvent& e : host_->key_events()) {
         note(CockpitNote::Event, event_text(e.id, e.value));
+        notes_.back().event_id = e.id;
+        notes_.back().again = pressed_ && e.id == press_event_;
+        if (pressed_)
+            press_event_ = e.id;
+    }
     for (const SoundCall& s : host_->sounds()) {
         const std::string name = last_name(s.path);
         note(CockpitNote::Sound, s.path, sound_files_.count(name) ? name : "");
+        if (const std::string why = checklist_.heard(s.path, *host_, systems()); !why.empty())
+            note(CockpitNote::Event, "start switch refused: " + why);
     }
     host_->clear_records();
+    checklist_.look(*host_, systems());
 }
 
 double Cockpit::time_s() const { return double(ticks_) / kTicksPerSecond; }
@@ -491,6 +515,10 @@ void Cockpit::refresh() {
 
 void Cockpit::mouse(MouseAction action, int x_px, int y_px) {
     record(ticks_ + 1, FlightMouse{action, x_px, y_px});
+    if (action != MouseAction::Move) {
+        pressed_ = action == MouseAction::Down;
+        press_event_ = 0;
+    }
     if (panel_)
         guarded([&] { mouse_.act(*host_, *panel_, action, x_px, y_px, ticks_); });
     record_windows(ticks_ + 1);
@@ -549,10 +577,12 @@ std::vector<PanelArea> Cockpit::areas() const {
         if (!gauge.mouse_registered() || !panel_->shown(i))
             continue;
         const LayoutGauge& place = layout_.gauges[i];
-        for (const MouseBox& box : mouse_boxes(gauge))
+        for (const MouseBox& box : mouse_boxes(gauge)) {
+            const std::string label = box.kind == AreaChild ? mouse_label(gauge, box) : "";
             areas.push_back({gauge.info().name, place.x_px + box.x, place.y_px + box.y, box.w, box.h,
                              box.depth, box.kind == AreaChild, box.cursor, box.mouse_flags, box.event_id,
-                             box.kind == AreaChild ? mouse_label(gauge, box) : ""});
+                             label, box.kind == AreaChild ? purpose_of(box, label) : ""});
+        }
     }
     return areas;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/aircraft/checklist.h"
 #include "bench/aircraft/flight_file.h"
 #include "bench/aircraft/flight_model.h"
 #include "bench/aircraft/systems.h"
@@ -39,6 +40,10 @@ struct CockpitNote {
     std::string text;
     std::string sound; // a file name of the sound folder, or empty
     double time_s;
+    uint32_t event_id = 0; // an event's
+    // The same event again within one press of the mouse (a lever dragged): it takes the place of
+    // the note before, so that one drag is one line.
+    bool again = false;
 };
 
 // A mouse area as the live view outlines it and picks the cursor from: panel pixels.
@@ -50,7 +55,8 @@ struct PanelArea {
     int32_t cursor;
     uint32_t mouse_flags;
     uint32_t event_id;
-    std::string label; // what a click does, as `render --mouse` labels it
+    std::string label;   // what a click does, as `render --mouse` labels it
+    std::string purpose; // the same for a pilot: the event's name, or how the mouse function is used
 };
 
 // A gauge where the panel draws it: panel pixels.
@@ -137,6 +143,10 @@ public:
     std::vector<CockpitNote> take_notes();
     // The sound files a module may play: file names in the modules' sound folder.
     const std::map<std::string, std::filesystem::path>& sound_files() const { return sound_files_; }
+    // The cold-and-dark start's steps as the aircraft stands now, and why the start switches
+    // last refused a press ("" once a step is done after it).
+    std::vector<ChecklistStep> checklist() const { return checklist_.steps(*host_, systems()); }
+    const std::string& refused() const { return checklist_.refused(); }
     // The panel running now, or null while a reload left none.
     const Panel* panel() const { return panel_ ? &*panel_ : nullptr; }
 
@@ -156,6 +166,8 @@ private:
     Panel open_panel_from(Host& host, const ModuleBytes& modules, bool at_lines) const;
     void open(const ModuleBytes& modules);
     void collect();
+    // The aircraft's systems: the flight player's while a flight plays, else the cockpit's own.
+    const Systems& systems() const { return player_ ? player_->systems() : systems_; }
     void note(CockpitNote::Kind kind, const std::string& text, const std::string& sound = "");
     void guarded(const std::function<void()>& body);
     bool probe(const ModuleBytes& modules, std::string& why) const;
@@ -192,6 +204,9 @@ private:
     PanelMouse mouse_;
     bool stick_[4] = {false, false, false, false};
     long ticks_ = 0;
+    Checklist checklist_;
+    bool pressed_ = false;     // the mouse button is down on the panel
+    uint32_t press_event_ = 0; // the last event its press raised, or 0
     FlightRecorder recorder_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace_{nullptr, std::fclose};
     TokenNames recorded_names_;           // the names the session's lines write tokens by

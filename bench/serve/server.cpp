@@ -34,6 +34,7 @@
 #include <thread>
 #include <utility>
 
+#include "bench/aircraft/units.h"
 #include "bench/host/watch.h"
 #include "bench/serve/access.h"
 #include "bench/serve/page_assets.h"
@@ -87,6 +88,7 @@ constexpr auto kHoldLapse = std::chrono::milliseconds(2000);
 constexpr auto kLongestPress = std::chrono::seconds(60);
 constexpr auto kHoldLook = std::chrono::milliseconds(250);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
+constexpr auto kRebindPatience = std::chrono::seconds(5);
 constexpr double kMaxFramesPerSecond = 36;
 constexpr int kMaxTicksAtOnce = 36; // a clock that falls behind skips rather than races
 constexpr auto kReloadLook = std::chrono::milliseconds(500);
@@ -95,6 +97,8 @@ constexpr auto kReloadLook = std::chrono::milliseconds(500);
 constexpr auto kUnwatchedState = std::chrono::milliseconds(250);
 constexpr int kMaxRecordingNames = 100; // recordings of one layout in one second
 constexpr double kPausedLook_s = 0.1;
+// Of the words a serving process carries to the one that takes up after it (all serve's own).
+constexpr int kCarriedPort = 0;
 
 std::string json_string(const std::string& text) {
     std::string out = "\"";
@@ -137,7 +141,9 @@ struct Update {
     std::optional<std::string> state;            // the state object, its closing brace left off
     std::optional<std::vector<uint32_t>> tokens; // the panel's variables, in order, when they changed
     std::optional<std::string> areas;            // the mouse areas, when they changed
-    std::vector<std::string> notes;              // each note's object, its closing brace left off
+    std::optional<std::string> checklist;        // the start's checklist, when it changed
+    // Each note's object, its closing brace left off, and whether it takes the last one's place.
+    std::vector<std::pair<std::string, bool>> notes;
 };
 
 // What the event loop serves, as the clock last published it; the event loop's own.
@@ -149,6 +155,8 @@ struct Board {
     std::vector<uint32_t> tokens; // in order
     uint32_t areas_number = 0;
     std::string areas = "[]";
+    uint32_t checklist_number = 0;
+    std::string checklist = "{}";
     std::deque<std::pair<uint32_t, std::string>> log;
     uint32_t log_number = 0;
 
@@ -165,7 +173,13 @@ struct Board {
             areas = std::move(*update.areas);
             ++areas_number;
         }
-        for (const std::string& note : update.notes) {
+        if (update.checklist) {
+            checklist = std::move(*update.checklist);
+            ++checklist_number;
+        }
+        for (const auto& [note, again] : update.notes) {
+            if (again && !log.empty())
+                log.pop_back();
             ++log_number;
             log.emplace_back(log_number, note + ",\"number\":" + std::to_string(log_number) + "}");
             if (log.size() > kMaxLog)
@@ -185,10 +199,13 @@ struct Board {
     }
     // A page's update message for what changed since the numbers it was last sent (which it is
     // then marked as sent), or "" when nothing did. The notes come before the state they led to.
-    std::string news(uint32_t& state_seen, uint32_t& areas_seen, uint32_t& log_seen) const {
+    std::string news(uint32_t& state_seen, uint32_t& areas_seen, uint32_t& log_seen,
+                     uint32_t& checklist_seen) const {
         std::string out;
         if (areas_seen != areas_number)
             out += ",\"areas\":" + areas;
+        if (checklist_seen != checklist_number)
+            out += ",\"checklist\":" + checklist;
         if (const std::string notes = notes_after(log_seen > log_number ? 0 : log_seen); !notes.empty())
             out += ",\"log\":[" + notes + "]";
         if (state_seen != state_number)
@@ -196,6 +213,7 @@ struct Board {
         state_seen = state_number;
         areas_seen = areas_number;
         log_seen = log_number;
+        checklist_seen = checklist_number;
         return out.empty() ? "" : "{\"type\":\"update\"" + out + "}";
     }
 };
@@ -306,6 +324,7 @@ private:
         double owed_ticks = 0; // ticks due that the clock has not run yet
         Clock::time_point last = Clock::now(), last_frame = last, last_look = last, last_state = last;
         std::string areas;            // as last published
+        std::string checklist;        // likewise
         std::vector<uint32_t> tokens; // likewise
         ReplayedView replayed;        // as a replayed recording last set the view
     };
@@ -395,7 +414,8 @@ public:
             if (!message)
                 return service_.want_scene();
             binary = true;
-        } else if (std::string news = board.news(state_seen_, areas_seen_, log_seen_); !news.empty()) {
+        } else if (std::string news = board.news(state_seen_, areas_seen_, log_seen_, checklist_seen_);
+                   !news.empty()) {
             message = std::make_shared<const std::string>(std::move(news));
         } else {
             return;
@@ -468,7 +488,7 @@ private:
     std::shared_ptr<const std::string> writing_; // the message being written
     std::deque<std::shared_ptr<const std::string>> replies_;
     bool open_ = false, info_sent_ = false;
-    uint32_t panel_seen_ = 0, state_seen_ = 0, areas_seen_ = 0, log_seen_ = 0;
+    uint32_t panel_seen_ = 0, state_seen_ = 0, areas_seen_ = 0, log_seen_ = 0, checklist_seen_ = 0;
 };
 
 // A plain HTTP connection: requests answered in turn, each read and written within its deadline,
@@ -630,6 +650,14 @@ Service::Service(ServeOptions given) : options(std::move(given)) {
 #endif
     if (!failure)
         acceptor_.bind(at, failure);
+    // A process that takes up the panel after a fault binds the port the last one had: Windows may
+    // keep it a moment after that process ended.
+    for (auto until = Clock::now() + kRebindPatience;
+         failure == net::error::address_in_use && !previous_failure().empty() && Clock::now() < until;) {
+        std::this_thread::sleep_for(kAcceptRetry);
+        failure = {};
+        acceptor_.bind(at, failure);
+    }
     if (!failure)
         acceptor_.listen(net::socket_base::max_listen_connections, failure);
     if (failure)
@@ -899,6 +927,8 @@ http::response<http::string_body> Service::answer(const http::request<http::stri
         return reply(http::status::ok,
                      "{\"number\":" + std::to_string(board.areas_number) + ",\"areas\":" + board.areas + "}",
                      "application/json");
+    if (get && path == "/api/checklist")
+        return reply(http::status::ok, board.checklist, "application/json");
     if (get && path == "/api/state") {
         RequestQuery q(query, {"log"});
         const auto seen = q.has("log") ? q.whole("log", 0, 0xffffffffLL) : 0;
@@ -961,7 +991,8 @@ void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
               << ",\"y\":" << json_number(a.y) << ",\"w\":" << json_number(a.w)
               << ",\"h\":" << json_number(a.h) << ",\"depth\":" << a.depth
               << ",\"child\":" << (a.child ? "true" : "false") << ",\"cursor\":" << a.cursor
-              << ",\"flags\":" << a.mouse_flags << ",\"label\":" << json_string(a.label) << "}";
+              << ",\"flags\":" << a.mouse_flags << ",\"label\":" << json_string(a.label)
+              << ",\"purpose\":" << json_string(a.purpose) << "}";
         first = false;
     }
     areas << "]";
@@ -969,10 +1000,24 @@ void Service::publish(Cockpit& cockpit, ClockState& clock, bool draw) {
         clock.areas = areas.str();
         update.areas = clock.areas;
     }
+    const std::vector<ChecklistStep> steps = cockpit.checklist();
+    std::string checklist = "{\"next\":" + std::to_string(Checklist::next(steps)) +
+                            ",\"refused\":" + json_string(cockpit.refused()) + ",\"steps\":[";
+    for (size_t i = 0; i < steps.size(); ++i)
+        checklist += std::string(i ? "," : "") + "{\"name\":" + json_string(steps[i].name) +
+                     ",\"how\":" + json_string(steps[i].how) +
+                     ",\"done\":" + (steps[i].done ? "true" : "false") + "}";
+    checklist += "]}";
+    if (checklist != clock.checklist) {
+        clock.checklist = checklist;
+        update.checklist = std::move(checklist);
+    }
     for (const CockpitNote& n : cockpit.take_notes())
-        update.notes.push_back("{\"kind\":\"" + std::string(note_kind(n.kind)) +
-                               "\",\"text\":" + json_string(n.text) + ",\"sound\":" + json_string(n.sound) +
-                               ",\"time_s\":" + json_number(n.time_s));
+        update.notes.emplace_back(
+            "{\"kind\":\"" + std::string(note_kind(n.kind)) + "\",\"text\":" + json_string(n.text) +
+                ",\"sound\":" + json_string(n.sound) + ",\"time_s\":" + json_number(n.time_s) +
+                ",\"event\":" + std::to_string(n.event_id) + ",\"again\":" + (n.again ? "true" : "false"),
+            n.again);
     post(std::move(update));
 }
 
@@ -993,6 +1038,12 @@ void Service::run_clock(std::promise<void>& started) {
         info << (first ? "" : ",") << "\"" << token << "\":" << json_string(name);
         first = false;
     }
+    // Each variable the aircraft writes as a pilot reads it: its unit, and the host's value times
+    // the scale plus the offset.
+    info << "},\"readings\":{";
+    for (int i = 0; i < kReadingCount; ++i)
+        info << (i ? "," : "") << "\"" << kReadings[i].token << "\":[" << json_string(kReadings[i].unit)
+             << "," << json_number(kReadings[i].scale) << "," << json_number(kReadings[i].offset) << "]";
     info << "},\"gauges\":[";
     first = true;
     for (const PanelGauge& g : cockpit->gauges()) {
@@ -1041,8 +1092,9 @@ void Service::run_clock(std::promise<void>& started) {
         } catch (const std::exception& e) {
             // Nothing the bench itself throws here ends the server: it is listed, and the clock runs on.
             Update update;
-            update.notes.push_back("{\"kind\":\"module\",\"text\":" + json_string(e.what()) +
-                                   ",\"sound\":\"\",\"time_s\":" + json_number(cockpit->time_s()));
+            update.notes.emplace_back("{\"kind\":\"module\",\"text\":" + json_string(e.what()) +
+                                          ",\"sound\":\"\",\"time_s\":" + json_number(cockpit->time_s()),
+                                      false);
             post(std::move(update));
         }
     }
@@ -1184,7 +1236,14 @@ int serve_panel(const ServeOptions& options, std::ostream& out) {
 #if !defined(_WIN32)
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    LiveServer server(options);
+    // The serving process that takes up the panel after a fault serves it where the last one did,
+    // so that its pages connect again: the port is carried from process to process.
+    ServeOptions given = options;
+    uint32_t& carried_port = carried_words()[kCarriedPort];
+    if (!previous_failure().empty() && carried_port != 0)
+        given.port = static_cast<int>(carried_port);
+    LiveServer server(given);
+    carried_port = static_cast<uint32_t>(server.port());
     // Ctrl-C, a terminating signal (and on Windows Ctrl-Break) end the serving.
     net::signal_set ending(server.state_->io, SIGINT, SIGTERM);
 #if defined(SIGBREAK)

@@ -747,6 +747,21 @@ int serve(Args args, std::ostream& out) {
                        out);
 }
 
+// A command's own part of the usage text, from its line to the blank line after it; empty for a
+// command the text does not have.
+std::string usage_of(const std::string& command) {
+    const std::string usage = kUsage;
+    const std::string start = "\n\n  " + command + " ";
+    size_t at = usage.find(start);
+    if (at == std::string::npos)
+        at = usage.find("\n\n  " + command + "\n");
+    if (at == std::string::npos || command.empty())
+        return "";
+    at += 4;
+    const size_t end = usage.find("\n\n", at);
+    return usage.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+}
+
 } // namespace
 
 int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
@@ -759,6 +774,14 @@ int run_cli(const std::vector<std::string>& words, std::ostream& out, std::ostre
     try {
         if (command == "--help" || command == "-h" || command == "help") {
             out << kUsage;
+            return 0;
+        }
+        if (std::find_if(words.begin() + 1, words.end(),
+                         [](const std::string& w) { return w == "--help" || w == "-h"; }) != words.end()) {
+            const std::string part = usage_of(command);
+            if (part.empty())
+                throw UsageError("unknown command \"" + echo(command) + "\"");
+            out << "usage: bench " << part;
             return 0;
         }
         if (command == "list")

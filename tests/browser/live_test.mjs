@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { kWaitMs, launch, sleep, until } from './browsing.mjs';
 import { serve, interrupt } from './served.mjs';
@@ -174,6 +174,9 @@ test('the page draws the panel as it runs', async () => {
   const first = Number(await page.locator('#panel').getAttribute('data-frame'));
   await page.waitForFunction((f) => Number(document.getElementById('panel').dataset.frame) > f + 5, first);
   assert.ok(await brightness() > 20, 'the panel is drawn');
+  // The variables the aircraft writes read in a pilot's units too: the latitude of the runway.
+  await until(() => page.locator('#variables tr[data-token="71"] td.reads').textContent(),
+    (t) => /^52\.3\d* deg N$/.test(t), 'the latitude reads in degrees');
   await shot('opened');
 });
 
@@ -192,12 +195,15 @@ test('the record button records the run into a file the bench names', async () =
 test('the battery switch: its event listed, its click heard, the powered pictures change', async () => {
   const caution = gauge('Master_caution');
   const unpowered = await brightness(caution);
+  await page.locator('#checklist li.next', { hasText: 'BATT on' }).waitFor();
   await clickAt((await switchesOf('Power_switches'))[0]); // BATT
   await listed('event', 'key event 0x102c1');
   await listed('sound', 'Hxclick2.wav');
   await until(() => variable(364), (v) => v === 1, 'the master power is on');
   await until(() => brightness(caution), (v) => v > unpowered + 2, 'the caution lamps light with power');
   await until(played, (p) => p.includes('Hxclick2.wav'), 'the click is played');
+  await page.locator('#checklist li.done', { hasText: 'BATT on' }).waitFor();
+  await page.locator('#checklist li.next', { hasText: 'Ignition' }).waitFor();
   await shot('battery');
   await keepPicture();
 });
@@ -223,8 +229,12 @@ test('the engine starts by clicks: pump, ignition, starter; its sounds listed; i
   const [pump] = await switchesOf('Fuel_pump_switch');
   const [starter, ignition] = await switchesOf('Start_switches');
   const sounds = await count('sound');
+  await clickAt(starter); // out of turn: refused, and the checklist says why
+  await page.locator('#refused', { hasText: 'ignition first, then the starter' }).waitFor();
+  await listed('event', 'start switch refused: ignition first');
   await clickAt(pump); // the pump runs when the module loads: off, and on again
   await clickAt(pump);
+  await page.waitForTimeout(1000); // the refused switch falls back
   await clickAt(ignition);
   await listed('sound', 'HxturbIG.WAV');
   const stopped = await brightness(annunciators);
@@ -233,6 +243,9 @@ test('the engine starts by clicks: pump, ignition, starter; its sounds listed; i
   assert.ok(await count('sound') >= sounds + 3, 'the pump\'s and the ignition\'s sounds are listed');
   await until(played, (p) => p.includes('HxturbIG.WAV'), 'the ignition is played');
   await until(() => variable(131), (v) => v === 1, 'the engine runs');
+  await page.locator('#checklist li.done', { hasText: 'Engine running' }).waitFor();
+  await page.locator('#checklist li.next', { hasText: 'GEN on' }).waitFor();
+  assert.ok(await page.locator('#refused').isHidden(), 'the refusal is gone once a step is done');
   await until(() => brightness(annunciators), (v) => Math.abs(v - stopped) > 1, 'the engine-out lamp goes out');
   await until(() => variable(624), (v) => v > 30, 'the RPM rises');
   await shot('engine-running');
@@ -252,6 +265,8 @@ test('the throttle is dragged from idle to full', async () => {
   await page.mouse.up();
   await listed('event', 'key event 0x1011c');
   await until(() => variable(558), (v) => v > 0.9, 'the throttle is full');
+  assert.equal(await page.locator('#log li', { hasText: 'key event 0x1011c' }).count(), 1, 'one drag, one line');
+  assert.match(await page.locator('#log li', { hasText: 'key event 0x1011c' }).textContent(), /throttle \(key event 0x1011c, value \d+\)/);
   await shot('throttle-full');
   await keepPicture();
 });
@@ -335,6 +350,7 @@ test('a knob click is routed through its mouse area: its event listed, its varia
   const [x, y] = await onScreen(area.x + area.w / 2, area.y + area.h / 2);
   await page.mouse.move(x, y);
   assert.match(await page.locator('#panel').evaluate((c) => c.style.cursor), /url\(/, 'the increase cursor');
+  assert.equal(await page.locator('#panel').getAttribute('title'), `${area.gauge}: altimeter setting up (key event 0x1015b)`);
   const before = Number(await variableInput(76).inputValue());
   await page.mouse.click(x, y);
   await page.locator('#log li', { hasText: 'key event 0x1015b' }).first().waitFor();
@@ -352,11 +368,52 @@ test('the mouse areas are outlined on demand', async () => {
   await until(() => brightness(inside), (v) => Math.abs(v - plain) < 1, 'the outlines go');
 });
 
-test('a host variable typed in the side panel is written', async () => {
+// Each click on a switch, from the press in the page until the page's canvas shows the switch
+// moved (as live_benchmark.mjs measures it): the median and the worst of 30, written into
+// click-to-photon.txt.
+test('a click shows on the page within a few updates', async () => {
+  const [lights] = await switchesOf('Switchbank');
+  const box = { x: Math.floor(lights.x), y: Math.floor(lights.y), w: Math.ceil(lights.w), h: Math.ceil(lights.h) };
+  const took = [];
+  for (let i = 0; i < 30; ++i) {
+    await page.evaluate((b) => {
+      const canvas = document.getElementById('panel');
+      const pixels = () => canvas.getContext('2d').getImageData(b.x, b.y, b.w, b.h).data;
+      const before = pixels();
+      window.photon = new Promise((done) => {
+        canvas.addEventListener('pointerdown', () => {
+          const pressed = performance.now();
+          const look = () => {
+            if (pixels().some((v, at) => v !== before[at])) done(performance.now() - pressed);
+            else setTimeout(look, 0);
+          };
+          look();
+        }, { capture: true, once: true });
+      });
+    }, box);
+    await clickAt(lights);
+    took.push(await page.evaluate(() => window.photon));
+    await sleep(150);
+  }
+  took.sort((a, b) => a - b);
+  const median = (took[14] + took[15]) / 2;
+  const worst = took[took.length - 1];
+  const line = `click-to-photon over 30 clicks: median ${median.toFixed(0)} ms, worst ${worst.toFixed(0)} ms`;
+  console.log(line);
+  writeFileSync(join(out, 'click-to-photon.txt'), `${line}\n`);
+  assert.ok(median < 1000, line);
+});
+
+test('a host variable typed in the side panel is written; a refusal goes once an edit is taken', async () => {
+  await page.locator('#add-token').fill('424242');
+  await page.locator('#add-value').fill('1');
+  await page.locator('#add-value').press('Enter');
+  await page.locator('#status', { hasText: 'no variable 424242 on this panel' }).waitFor();
   await variableInput(109).fill('8800');
   await variableInput(109).press('Enter');
   await page.locator('#panel').focus();
   await until(() => variable(109), (v) => v === 8800, 'the commanded altitude is 8800');
+  await until(() => page.locator('#status').textContent(), (t) => t === '', 'the refusal is gone');
 });
 
 test('pause stands the clock still and a step moves it one update', async () => {

@@ -31,6 +31,7 @@ let socket = null;
 let retryMs = kFirstRetryMs;
 let areas = [];
 let names = {};
+let readings = {}; // by token: [unit, scale, offset], the value as a pilot reads it
 let gauges = [];
 let paused = false;
 let recording = '';
@@ -41,6 +42,7 @@ let showing = { x: 0, y: 0 }; // the corner of what the page shows, on the panel
 // The renderer, made once; the records are taken, and the panel drawn, in the order they came.
 const made = import('/panel.mjs').then(({ PanelRenderer }) => PanelRenderer.create());
 let drawing = Promise.resolve();
+let editing = null; // the value last typed, { token, value }, until the state shows it
 const held = new Set();
 // Controls the pilot changed whose change the bench has not shown yet: they keep the pilot's value.
 const changing = new Map();
@@ -52,7 +54,13 @@ function cursorOf(sign) {
   return `url("data:image/svg+xml,${encodeURIComponent(svg)}") 12 12, pointer`;
 }
 
-function status(text) { $('status').textContent = text; }
+// What the page says; a refusal (or a value that is no number) stays until the next edit is
+// taken, or something else is said.
+function status(text, refusal = false) {
+  $('status').textContent = text;
+  if (refusal) $('status').dataset.refusal = '1';
+  else delete $('status').dataset.refusal;
+}
 
 // An input for the bench, PATH?QUERY as the HTTP routes take it; false when it cannot be sent.
 function send(input) {
@@ -150,7 +158,7 @@ function showVariables(variables) {
     if (!row) {
       row = document.createElement('tr');
       row.dataset.token = token;
-      row.innerHTML = '<td></td><td></td><td><input></td>';
+      row.innerHTML = '<td></td><td></td><td><input></td><td class="reads"></td>';
       row.cells[0].textContent = tokenText(token);
       row.cells[1].textContent = names[token] || '';
       const input = row.querySelector('input');
@@ -161,16 +169,34 @@ function showVariables(variables) {
     }
     const input = row.querySelector('input');
     if (document.activeElement !== input) input.value = value === null ? 'not a number' : readable(value);
+    row.cells[3].textContent = reading(token, value);
+    editShown(token, value);
   }
+}
+
+// The value in the unit a pilot reads it in, where the bench knows one.
+function reading(token, value) {
+  const unit = readings[token];
+  if (!unit || value === null) return '';
+  const [name, scale, offset] = unit;
+  const shown = value * scale + offset;
+  return `${Math.abs(shown) >= 100 ? shown.toFixed(0) : Number(shown.toFixed(Math.abs(shown) >= 10 ? 1 : 4))} ${name}`;
 }
 
 function setVariable(token, text) {
   const value = Number(text.trim());
   if (text.trim() === '' || !Number.isFinite(value)) {
-    status(`"${text}" is not a number`);
+    status(`"${text}" is not a number`, true);
     return;
   }
-  send(`/api/set?token=${token}&value=${encodeURIComponent(String(value))}`);
+  if (send(`/api/set?token=${token}&value=${encodeURIComponent(String(value))}`)) editing = { token, value };
+}
+
+// An edit the bench has taken, as its state shows it: what was said of an edit before is old.
+function editShown(token, value) {
+  if (!editing || editing.token !== token || value === null || Math.abs(value - editing.value) > 1e-9 * Math.max(1, Math.abs(value))) return;
+  editing = null;
+  if ($('status').dataset.refusal) status('');
 }
 
 function showNote(note) {
@@ -181,6 +207,9 @@ function showNote(note) {
   time.textContent = `${note.time_s.toFixed(1)} s`;
   item.append(time, note.text);
   const log = $('log');
+  if (note.kind === 'event') item.dataset.event = note.event;
+  // The same event again in one drag takes the last line's place.
+  if (note.again && log.firstChild && log.firstChild.dataset.event === String(note.event)) log.firstChild.remove();
   log.prepend(item);
   while (log.children.length > kMaxLog) log.lastChild.remove();
   if (note.kind === 'module') status(note.text);
@@ -227,6 +256,7 @@ function change(id, value, input) {
 // windows. The picture stays as it was until the panel comes.
 function showInfo(info) {
   names = info.names;
+  readings = info.readings || {};
   gauges = info.gauges;
   document.title = windowName === null ? `Bench: ${info.layout}` : `Bench: ${windowName} of ${info.layout}`;
   $('windows').replaceChildren(...info.windows.map((w) => {
@@ -244,6 +274,7 @@ function showInfo(info) {
 
 function showUpdate(update) {
   if (update.areas) areas = update.areas;
+  if (update.checklist) showChecklist(update.checklist);
   for (const note of update.log || []) showNote(note);
   if (update.state) showState(update.state);
   heard = true;
@@ -254,7 +285,7 @@ function takeText(text) {
   if (message.type === 'info') showInfo(message);
   else if (message.type === 'update') showUpdate(message);
   else if (message.type === 'refused') {
-    status(message.text);
+    status(message.text, true);
     changing.clear();
   }
 }
@@ -306,7 +337,7 @@ function showCursor(x, y) {
   const area = areaAt(x, y);
   canvas.style.cursor = !area ? 'default' : kCursors[area.cursor] || (area.flags & kDragFlag ? 'ns-resize' : 'pointer');
   const gauge = gauges.find((g) => x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h);
-  canvas.title = area ? `${area.gauge}: ${area.label}` : gauge ? gauge.name : '';
+  canvas.title = area ? `${area.gauge}: ${area.purpose || area.label}` : gauge ? gauge.name : '';
 }
 
 // The connection keeps the mouse's inputs in order; the browser sends at most one move a frame.
@@ -379,7 +410,7 @@ $('add').addEventListener('submit', (event) => {
   const text = $('add-token').value.trim();
   const token = /^0x[0-9a-f]+$/i.test(text) ? parseInt(text, 16) : /^[0-9]+$/.test(text) ? Number(text) : NaN;
   if (!Number.isInteger(token)) {
-    status(`"${text}" is not a token number`);
+    status(`"${text}" is not a token number`, true);
     return;
   }
   setVariable(token, $('add-value').value);
