@@ -3,10 +3,11 @@
 // node tests/browser/live_benchmark.mjs [--wine] BENCH MODULE_DIR LAYOUT
 //   The bench follows the demo flight to its level-off at 4500 feet (at 8 times the speed, with no
 //   page open), then flies straight and level at 1x while it is measured:
+//   no page:    the server's processor time over 20 s
 //   one page:   the server's processor time, the bytes that reach the page (as chromium counts
 //               them on the wire) and the updates it draws, over 20 s
 //   latency:    from a click on the battery switch to the page showing its changed pixels, 30 clicks
-//   ten pages:  the server's processor time and the updates each page draws, over 20 s
+//   four pages, ten pages: the server's processor time and the updates each page draws, over 20 s
 //   pages come and go: the server's memory before and after 300 pages opened and closed in turn
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -19,7 +20,7 @@ const kMeasure_s = 20;
 const kClicks = 30;
 const kBetweenClicksMs = 300;
 const kClickWaitMs = 5000;
-const kPages = 10;
+const kPageCounts = [4, 10];
 const kComings = 300;
 const kLevelOff_s = 100; // where the demo flight levels off
 const kCruise_s = 3600;
@@ -157,6 +158,9 @@ try {
     return { cpu: 100 * cpu / kMeasure_s, drawn };
   };
 
+  const idle = await measured([]);
+  console.log(`no page: the server ${idle.cpu.toFixed(1)} % of one core (${pids.length} processes, ${kMeasure_s} s)`);
+
   const page = await openPage(browser, address);
   const network = await page.context().newCDPSession(page);
   await network.send('Network.enable');
@@ -205,11 +209,13 @@ try {
     `from a click to its pixels, ${latencies.length} of ${kClicks} clicks seen`);
 
   const pages = [page];
-  while (pages.length < kPages) pages.push(await openPage(browser, address));
-  await sleep(1000);
-  const ten = await measured(pages);
-  console.log(`ten pages: the server ${ten.cpu.toFixed(1)} % of one core, each page ${Math.min(...ten.drawn).toFixed(1)} ` +
-    `to ${Math.max(...ten.drawn).toFixed(1)} updates a second drawn (median ${median(ten.drawn).toFixed(1)})`);
+  for (const count of kPageCounts) {
+    while (pages.length < count) pages.push(await openPage(browser, address));
+    await sleep(1000);
+    const many = await measured(pages);
+    console.log(`${count} pages: the server ${many.cpu.toFixed(1)} % of one core, each page ${Math.min(...many.drawn).toFixed(1)} ` +
+      `to ${Math.max(...many.drawn).toFixed(1)} updates a second drawn (median ${median(many.drawn).toFixed(1)})`);
+  }
   for (const p of pages.slice(1)) await p.close();
 
   // Pages come and go: each opens the panel's connection, takes its first picture and leaves.
