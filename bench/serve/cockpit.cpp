@@ -126,10 +126,10 @@ Cockpit::Cockpit(CockpitOptions options) : options_(std::move(options)), started
                                                                                    : *options_.flight_path));
         for (const auto& [name, token] : flight_->names)
             names_[token] = name;
-    } else {
-        for (const auto& [token, name] : FlightModel::names())
-            names_.try_emplace(token, name);
     }
+    // A flight names what it sets; where the aircraft is has its names with or without one.
+    for (const auto& [token, name] : FlightModel::names())
+        names_.try_emplace(token, name);
     std::error_code failure;
     for (const auto& entry : fs::directory_iterator(fs::path(options_.module_dir) / kSoundFolder, failure)) {
         const std::string name = entry.path().filename().string();
