@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "bench/aircraft/tokens.h"
+
 namespace bench {
 namespace {
 
-constexpr uint32_t kPowerToken = 364;
-constexpr uint32_t kEngineRunningToken = 131;
-constexpr uint32_t kGeneratorToken = 565;
-constexpr uint32_t kThrottleToken = 558;
 constexpr double kTakeOffThrottle = 0.9;
 // The start switches' sounds: the ignition taken, a press refused.
 constexpr const char* kIgnitionSound = "hxturbig.wav";
@@ -42,7 +40,7 @@ std::string lower(std::string text) {
 }
 
 // The start switches take a press with the power at exactly 1.
-bool powered(const Host& host) { return host.value(kPowerToken) == 1.0; }
+bool powered(const Host& host) { return host.value(kMasterPowerToken) == 1.0; }
 bool running(const Host& host) { return host.value(kEngineRunningToken) == 1.0; }
 
 } // namespace

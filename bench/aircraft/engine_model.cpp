@@ -5,16 +5,12 @@
 #include <cmath>
 
 #include "bench/aircraft/flight.h"
+#include "bench/aircraft/tokens.h"
 #include "bench/aircraft/units.h"
 #include "bench/host/host.h"
 
 namespace bench {
 namespace {
-
-constexpr uint32_t kEngineRunningToken = 131;
-constexpr uint32_t kThrottleToken = 558;
-constexpr uint32_t kBatteryToken = 364;
-constexpr uint32_t kGeneratorToken = 565;
 
 constexpr uint32_t kRpmToken = 624;
 constexpr uint32_t kExhaustToken = 567;
@@ -153,7 +149,7 @@ EngineInputs engine_inputs(const Host& host) {
     return EngineInputs{
         .running = host.value(kEngineRunningToken) >= kOn,
         .throttle = host.value(kThrottleToken),
-        .battery = host.value(kBatteryToken) >= kOn,
+        .battery = host.value(kMasterPowerToken) >= kOn,
         .generator = host.value(kGeneratorToken) >= kOn,
     };
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench/aircraft/tokens.h"
 #include "bench/host/clock.h"
 
 namespace bench {
@@ -31,8 +32,6 @@ struct Row {
     double max;
 };
 
-constexpr uint32_t kPowerToken = 364;
-constexpr uint32_t kEngineRunningToken = 131;
 constexpr uint32_t kFuelTankTokens[] = {291, 297};
 constexpr uint32_t kGearHandleToken = 331;
 constexpr double kGearDown = 16383;
@@ -182,7 +181,7 @@ void Systems::tick(Variables& variables) {
     double fuel = 0;
     for (uint32_t tank : kFuelTankTokens)
         fuel += variables.value(tank);
-    if (variables.value(kPowerToken) == 0.0 || !fuel_pump_on_ || fuel <= 0.0) {
+    if (variables.value(kMasterPowerToken) == 0.0 || !fuel_pump_on_ || fuel <= 0.0) {
         start_ticks_left_ = 0;
         return;
     }
