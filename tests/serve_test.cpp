@@ -499,6 +499,16 @@ struct Answer {
     std::map<std::string, std::string> headers;
 };
 
+// An answer as the tests read it: its status, body and header fields.
+Answer answer_of(const http::response<http::string_body>& res) {
+    Answer answer;
+    answer.status = res.result_int();
+    answer.body = res.body();
+    for (const auto& field : res)
+        answer.headers[std::string(field.name_string())] = std::string(field.value());
+    return answer;
+}
+
 // One request on a connection of its own to the address, as a script would send it.
 Answer request(int port, http::verb verb, const std::string& target,
                const std::map<std::string, std::string>& headers = {}, const std::string& body = "",
@@ -524,10 +534,7 @@ Answer request(int port, http::verb verb, const std::string& target,
             http::async_read(stream, buffer, res, [&](beast::error_code failure, size_t) {
                 if (failure)
                     return;
-                answer.status = res.result_int();
-                answer.body = res.body();
-                for (const auto& field : res)
-                    answer.headers[std::string(field.name_string())] = std::string(field.value());
+                answer = answer_of(res);
             });
         });
     });
@@ -1348,10 +1355,7 @@ Answer raw_request(int port, const std::string& bytes) {
                 http::async_read(stream, buffer, res, [&](beast::error_code failure, size_t) {
                     if (failure)
                         return;
-                    answer.status = res.result_int();
-                    answer.body = res.body();
-                    for (const auto& field : res)
-                        answer.headers[std::string(field.name_string())] = std::string(field.value());
+                    answer = answer_of(res);
                 });
             });
         });
